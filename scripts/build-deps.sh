@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Cross-builds libjpeg-turbo (Debian source package) and GoogleTest (Debian's sources)
+# into build/deps. Each is skipped once built.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
+mkdir -p "$DEPS/src"
+
+if [ ! -f "$DEPS/jpeg/lib/libjpeg.a" ]; then
+  cd "$DEPS/src"
+  if ! ls -d libjpeg-turbo-*/ >/dev/null 2>&1; then
+    apt-get source --download-only libjpeg-turbo >"$DEPS/src/apt-source.log" 2>&1 || fail "apt-get source libjpeg-turbo failed (is deb-src enabled?)"
+    dpkg-source -x libjpeg-turbo_*.dsc >>"$DEPS/src/apt-source.log" 2>&1 || fail "could not unpack libjpeg-turbo source"
+  fi
+  srcdir=$(ls -d "$DEPS"/src/libjpeg-turbo-*/ | head -1)
+  cmake -S "$srcdir" -B "$DEPS/src/jpeg-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS/jpeg" -DENABLE_SHARED=OFF \
+    -DENABLE_STATIC=ON -DWITH_SIMD=ON -DWITH_TURBOJPEG=OFF -DCMAKE_ASM_NASM_COMPILER=nasm \
+    >"$DEPS/src/jpeg-configure.log" 2>&1 || fail "libjpeg-turbo configure failed: see $DEPS/src/jpeg-configure.log"
+  cmake --build "$DEPS/src/jpeg-build" --target jpeg-static >"$DEPS/src/jpeg-build.log" 2>&1 \
+    || fail "libjpeg-turbo build failed: see $DEPS/src/jpeg-build.log"
+  mkdir -p "$DEPS/jpeg/lib" "$DEPS/jpeg/include"
+  cp "$DEPS/src/jpeg-build/libjpeg.a" "$DEPS/jpeg/lib/"
+  cp "$srcdir"/jpeglib.h "$srcdir"/jmorecfg.h "$srcdir"/jerror.h "$DEPS/src/jpeg-build/jconfig.h" "$DEPS/jpeg/include/"
+fi
+
+if [ ! -f "$DEPS/gtest/lib/libgtest.a" ]; then
+  [ -d /usr/src/googletest ] || fail "/usr/src/googletest is missing (package googletest)"
+  cmake -S /usr/src/googletest -B "$DEPS/src/gtest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS/gtest" -DBUILD_GMOCK=OFF \
+    -Dgtest_disable_pthreads=OFF >"$DEPS/src/gtest-configure.log" 2>&1 \
+    || fail "googletest configure failed: see $DEPS/src/gtest-configure.log"
+  cmake --build "$DEPS/src/gtest-build" --target install >"$DEPS/src/gtest-build.log" 2>&1 \
+    || fail "googletest build failed: see $DEPS/src/gtest-build.log"
+fi

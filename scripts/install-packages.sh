@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need. Safe to run again.
+set -euo pipefail
+fail() { echo "install-packages: $*" >&2; exit 1; }
+[ "$(id -u)" = 0 ] || fail "run as root (apt-get needs it)"
+
+PKGS=(
+  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build nasm make
+  wine64 xvfb xauth x11-utils
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  fonts-ipafont-gothic locales googletest ffmpeg imagemagick dpkg-dev
+  libjpeg-turbo-progs
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+# deb-src is needed for the libjpeg-turbo source package.
+src=/etc/apt/sources.list.d/debian.sources
+need_update=0
+if [ -f "$src" ] && grep -q '^Types: deb$' "$src"; then
+  sed -i 's/^Types: deb$/Types: deb deb-src/' "$src"
+  need_update=1
+fi
+if ! ls /var/lib/apt/lists/*Sources* >/dev/null 2>&1; then need_update=1; fi
+
+if [ ${#missing[@]} -gt 0 ] || [ $need_update = 1 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update || fail "apt-get update failed"
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --no-install-recommends "${missing[@]}" || fail "apt-get install failed: ${missing[*]}"
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+  sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen || fail "locale-gen failed"
+fi

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test under Wine on an Xvfb display.
+# Extra arguments go to ctest (for example -R imaging).
+set -euo pipefail
+dir=$(dirname "$0")
+bash "$dir/setup.sh"
+bash "$dir/build.sh"
+source "$dir/env.sh"
+ensure_display
+"$WINESERVER" -p
+# Start Wine's background services now, outside ctest: they would otherwise inherit the
+# output pipe of the first test and keep ctest waiting for it to close.
+"$WINE" cmd /c exit >"$BUILD/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $BUILD/wine-warmup.log"
+trap '"$WINESERVER" -k 2>/dev/null || true; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+cd "$BUILD/out"
+ctest --output-on-failure --timeout 300 "$@"
