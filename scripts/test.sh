@@ -7,7 +7,8 @@ bash "$dir/setup.sh"
 bash "$dir/build.sh"
 source "$dir/env.sh"
 ensure_display
-"$WINESERVER" -p
+# A server already running (exit code 2) is as good as a new one.
+"$WINESERVER" -p || [ $? = 2 ] || fail "wineserver does not start"
 # Start Wine's background services now, outside ctest: they would otherwise inherit the
 # output pipe of the first test and keep ctest waiting for it to close.
 "$WINE" cmd /c exit >"$BUILD/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $BUILD/wine-warmup.log"
