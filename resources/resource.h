@@ -1,2 +1,90 @@
 #pragma once
 // Resource ids shared by the resource script and the code.
+// Control ids belong to their dialog: the same number can mean different controls in two dialogs.
+
+// Dialogs
+#define IDD_MAIN 101
+#define IDD_ABOUT 105
+#define IDD_JPEG_SETTINGS 106
+#define IDD_FOLDER_SETTINGS 107
+#define IDD_TIME_RANGE 108
+
+// Icons
+#define IDI_PINDAREL 102
+
+// Menus
+#define IDR_PREVIEW_MENU 103
+#define IDR_MAIN_MENU 104
+
+// Controls without an id (labels, lines, frames)
+#define IDC_STATIC (-1)
+
+// Main dialog (IDD_MAIN)
+#define IDC_MAIN_INPUT_PATH 1000
+#define IDC_MAIN_BROWSE_INPUT 1001
+#define IDC_MAIN_OUTPUT_FOLDER 1002
+#define IDC_MAIN_BROWSE_OUTPUT 1003
+#define IDC_MAIN_WIDTH 1004
+#define IDC_MAIN_HEIGHT 1005
+#define IDC_MAIN_COLUMNS 1006
+#define IDC_MAIN_ROWS 1007
+#define IDC_MAIN_SIZE_PIXELS 1008
+#define IDC_MAIN_SIZE_PERCENT 1009
+#define IDC_MAIN_CREATE 1012
+#define IDC_MAIN_EXIT 1013
+#define IDC_MAIN_IMAGE_NAME 1014
+#define IDC_MAIN_BMP 1015
+#define IDC_MAIN_JPEG 1016
+#define IDC_MAIN_COLUMNS_SPIN 1018
+#define IDC_MAIN_ROWS_SPIN 1019
+#define IDC_MAIN_KEEP_ASPECT 1020
+#define IDC_MAIN_EFFECT 1025
+#define IDC_MAIN_FILE_MODE 1026
+#define IDC_MAIN_FOLDER_MODE 1027
+#define IDC_MAIN_INPUT_LABEL 1029
+#define IDC_MAIN_TIME_ENABLE 1037
+#define IDC_MAIN_TIME_SETTINGS 1038
+
+// About dialog (IDD_ABOUT); OK is IDOK
+#define IDC_ABOUT_HOMEPAGE 1021
+
+// JPEG settings dialog (IDD_JPEG_SETTINGS); OK and Cancel are IDOK and IDCANCEL
+#define IDC_JPEG_QUALITY 1010
+#define IDC_JPEG_QUALITY_VALUE 1011
+#define IDC_JPEG_PROGRESSIVE 1017
+
+// Folder conversion settings dialog (IDD_FOLDER_SETTINGS); OK and Cancel are IDOK and IDCANCEL
+#define IDC_FOLDER_EXTENSIONS 1030
+#define IDC_FOLDER_MOVIE_NAME 1031
+#define IDC_FOLDER_SERIAL 1032
+#define IDC_FOLDER_START_NO 1034
+#define IDC_FOLDER_DIGITS 1035
+#define IDC_FOLDER_START_NO_SPIN 1036
+#define IDC_FOLDER_DIGITS_SPIN 1037
+#define IDC_FOLDER_ADD_EXT_SIZE 1040
+
+// Time range dialog (IDD_TIME_RANGE); OK and Cancel are IDOK and IDCANCEL
+#define IDC_TIME_START_HOURS 1039
+#define IDC_TIME_START_MINUTES 1040
+#define IDC_TIME_START_SECONDS 1041
+#define IDC_TIME_END_HOURS 1042
+#define IDC_TIME_END_MINUTES 1043
+#define IDC_TIME_END_SECONDS 1044
+
+// Preview window menu (IDR_PREVIEW_MENU)
+#define IDM_PREVIEW_STOP 40001
+#define IDM_PREVIEW_CLOSE 40002
+#define IDM_PREVIEW_STOP_ALL 40011
+
+// Main dialog menu (IDR_MAIN_MENU)
+#define IDM_EXIT 40003
+#define IDM_AUTO_CLOSE_PREVIEW 40004
+#define IDM_START_AFTER_DROP 40005
+#define IDM_CONFIRM_OVERWRITE 40006
+#define IDM_HELP 40007
+#define IDM_ABOUT 40008
+#define IDM_JPEG_SETTINGS 40009
+#define IDM_FOLDER_SETTINGS 40010
+#define IDM_AUTO_IMAGE_NAME 40012
+#define IDM_AUTO_OUTPUT_FOLDER 40013
+#define IDM_QUIET_FOLDER_ERRORS 40014

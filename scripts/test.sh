@@ -7,11 +7,12 @@ bash "$dir/setup.sh"
 bash "$dir/build.sh"
 source "$dir/env.sh"
 ensure_display
-# A server already running (exit code 2) is as good as a new one.
-"$WINESERVER" -p || [ $? = 2 ] || fail "wineserver does not start"
+# A server already running (exit code 2) is as good as a new one; only one we started is stopped.
+started_server=1
+"$WINESERVER" -p || { [ $? = 2 ] && started_server=0; } || fail "wineserver does not start"
 # Start Wine's background services now, outside ctest: they would otherwise inherit the
 # output pipe of the first test and keep ctest waiting for it to close.
 "$WINE" cmd /c exit >"$BUILD/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $BUILD/wine-warmup.log"
-trap '"$WINESERVER" -k 2>/dev/null || true; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 cd "$BUILD/out"
 ctest --output-on-failure --timeout 300 "$@"
