@@ -1,0 +1,26 @@
+#pragma once
+#include <windows.h>
+
+#include "ui/window/Window.h"
+
+// Holder of a control's handle. The control keeps its system class's window
+// procedure; nothing binds it to the object.
+class ChildControl : public Window {
+ public:
+  ChildControl() = default;
+
+  LRESULT Finish(int notHandled, LRESULT out, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // hwnd = the dialog's control `id`, null if there is none.
+  void AttachDlgItem(HWND parentDialog, int id);
+  // bounds holds x, y, width, height (in left, top, right, bottom). 1 if made, else 0.
+  int CreateChild(DWORD exStyle,
+                  const char* className,
+                  DWORD style,
+                  const RECT& bounds,
+                  HWND parent,
+                  int id);
+
+  // The procedure the control had before subclassing; this program never subclasses.
+  WNDPROC prevWndProc = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "ui/window/Dialog.h"
+
+LRESULT Dialog::Finish(int notHandled, LRESULT out, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    return out;
+  }
+  return notHandled ? FALSE : TRUE;
+}
+
+// The one place that binds a dialog object: it arrives as the initialisation parameter
+// and lives in the dialog's user slot from then on. Messages before that get FALSE.
+INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dialog* object = nullptr;
+  if (message == WM_INITDIALOG) {
+    object = reinterpret_cast<Dialog*>(lParam);
+    if (object) {
+      object->hwnd = window;
+      SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(object));
+    }
+  } else {
+    object = reinterpret_cast<Dialog*>(GetWindowLongPtrA(window, DWLP_USER));
+  }
+  if (!object) {
+    return FALSE;
+  }
+  return object->Dispatch(message, wParam, lParam);
+}
+
+INT_PTR Dialog::ShowModal(int templateId, HWND parent) {
+  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(LOWORD(templateId)), parent,
+                         DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+int Dialog::CreateModeless(int templateId, HWND parent) {
+  HWND made = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(LOWORD(templateId)),
+                                 parent, DialogProc, reinterpret_cast<LPARAM>(this));
+  return made ? 1 : 0;
+}
+
+int Dialog::End(INT_PTR result) {
+  int ended = EndDialog(hwnd, result);
+  hwnd = nullptr;
+  return ended;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <windows.h>
+
+#include "ui/window/Window.h"
+
+class TextBuffer;
+
+// A dialog box made from a template of this executable, bound at WM_INITDIALOG.
+// Answers: TRUE for a handled message, FALSE otherwise; WM_INITDIALOG answers the
+// handler's out-value (FALSE by default, so the focus is not moved).
+class Dialog : public Window {
+ public:
+  Dialog() = default;
+
+  LRESULT Finish(int notHandled, LRESULT out, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The value passed to End, or DialogBoxParamA's failure value (-1 or 0).
+  INT_PTR ShowModal(int templateId, HWND parent);
+  // 1 if the dialog window was made, else 0. hwnd is bound during creation.
+  int CreateModeless(int templateId, HWND parent);
+  // Ends a modal dialog; hwnd becomes null. EndDialog's result.
+  int End(INT_PTR result);
+
+  // Dialog item operations on the item with control number `id`.
+  void EnableItem(int id, int enable);
+  // 0 when the text is not a number.
+  UINT GetItemInt(int id, int isSigned) const;
+  int SetItemInt(int id, UINT value, int isSigned);
+  // At most Size() - 1 characters arrive. Returns the number copied.
+  UINT GetItemText(int id, TextBuffer& text) const;
+  int SetItemText(int id, const char* text);
+  int GetItemTextLength(int id) const;
+  // 1 only for BST_CHECKED; an indeterminate button counts as 0.
+  int IsButtonChecked(int id) const;
+  int CheckButton(int id, UINT state);
+};

@@ -1,0 +1,118 @@
+#include "ui/window/Window.h"
+
+int Window::Invalidate(const RECT* rect, int erase) {
+  return InvalidateRect(hwnd, rect, erase);
+}
+
+int Window::InvalidateAll() {
+  return InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+int Window::Show(int command) {
+  return ShowWindow(hwnd, command);
+}
+
+HICON Window::SetIcon(WPARAM kind, HICON icon) {
+  return reinterpret_cast<HICON>(
+      SendMessageA(hwnd, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon)));
+}
+
+int Window::SetText(const char* text) {
+  return SetWindowTextA(hwnd, text);
+}
+
+int Window::GetNormalPosition(POINT& point) const {
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof(placement);
+  if (!GetWindowPlacement(hwnd, &placement)) {
+    return 0;
+  }
+  point.x = placement.rcNormalPosition.left;
+  point.y = placement.rcNormalPosition.top;
+  return 1;
+}
+
+int Window::WindowRect(RECT& rect) const {
+  return GetWindowRect(hwnd, &rect);
+}
+
+int Window::ClientRect(RECT& rect) const {
+  return GetClientRect(hwnd, &rect);
+}
+
+SIZE& Window::WindowSize(SIZE& size) const {
+  RECT rect = {};
+  GetWindowRect(hwnd, &rect);
+  size.cx = rect.right - rect.left;
+  size.cy = rect.bottom - rect.top;
+  return size;
+}
+
+SIZE& Window::ClientSize(SIZE& size) const {
+  RECT rect = {};
+  GetClientRect(hwnd, &rect);
+  size.cx = rect.right - rect.left;
+  size.cy = rect.bottom - rect.top;
+  return size;
+}
+
+LONG_PTR Window::SetLong(int index, LONG_PTR value) {
+  return SetWindowLongPtrA(hwnd, index, value);
+}
+
+int Window::MoveTo(int x, int y) {
+  return SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+POINT CenteredPosition(const RECT& workArea, SIZE size, const RECT& reference) {
+  const LONG referenceWidth = reference.right - reference.left;
+  const LONG referenceHeight = reference.bottom - reference.top;
+  POINT at = {reference.left, reference.top};
+  // A window that does not fit starts at the reference's edge rather than before it.
+  if (referenceWidth > size.cx) {
+    at.x += (referenceWidth - size.cx) / 2;
+  }
+  if (referenceHeight > size.cy) {
+    at.y += (referenceHeight - size.cy) / 2;
+  }
+  // Right and bottom first, so a window larger than the work area keeps its left and
+  // top edges (title bar) in view.
+  if (at.x + size.cx > workArea.right) {
+    at.x = workArea.right - size.cx;
+  }
+  if (at.x < workArea.left) {
+    at.x = workArea.left;
+  }
+  if (at.y + size.cy > workArea.bottom) {
+    at.y = workArea.bottom - size.cy;
+  }
+  if (at.y < workArea.top) {
+    at.y = workArea.top;
+  }
+  return at;
+}
+
+void Window::Center(HWND reference) {
+  RECT workArea = {};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+  SIZE size = {};
+  WindowSize(size);
+  RECT around = workArea;
+  if (reference) {
+    GetWindowRect(reference, &around);
+  }
+  const POINT at = CenteredPosition(workArea, size, around);
+  MoveTo(at.x, at.y);
+}
+
+LRESULT Window::Send(UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageA(hwnd, message, wParam, lParam);
+}
+
+int Window::Post(UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostMessageA(hwnd, message, wParam, lParam);
+}
+
+LRESULT Window::SendItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendDlgItemMessageA(hwnd, id, message, wParam, lParam);
+}
