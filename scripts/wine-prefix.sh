@@ -2,19 +2,21 @@
 # Creates the project's Wine prefix once, with Japanese UI fonts mapped to IPA Gothic.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
-stamp=$WINEPREFIX/.pindarel-ready
+stamp=$WINEPREFIX/.pindarel-ready-2
 [ -f "$stamp" ] && exit 0
 ensure_display
 mkdir -p "$WINEPREFIX"
 "$WINE" wineboot -i >"$BUILD/wineboot.log" 2>&1 || fail "wineboot failed: see $BUILD/wineboot.log"
-reg=$BUILD/fonts.reg
+reg=$BUILD/prefix-settings.reg
 {
   printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
   for f in "ＭＳ Ｐゴシック" "ＭＳ ゴシック" "MS PGothic" "MS Gothic" "MS UI Gothic" "ＭＳ 明朝" "ＭＳ Ｐ明朝" "MS Mincho" "MS PMincho" "Meiryo" "メイリオ"; do
     printf '"%s"="IPAPGothic"\r\n' "$f"
   done
+  # Xvfb has no window manager: unmanaged windows hide at once instead of waiting for one.
+  printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
 } | iconv -f UTF-8 -t CP932 > "$reg"
-"$WINE" regedit "$reg" >>"$BUILD/wineboot.log" 2>&1 || fail "regedit of the font replacements failed"
+"$WINE" regedit "$reg" >>"$BUILD/wineboot.log" 2>&1 || fail "regedit of the prefix settings failed"
 "$WINESERVER" -w
 [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 touch "$stamp"
