@@ -1,0 +1,24 @@
+#include "ui/controls/ListBoxCtl.h"
+
+#include "app/text/TextBuffer.h"
+
+namespace {
+const char kListBoxClass[] = "LISTBOX";
+}  // namespace
+
+int ListBoxCtl::Create(DWORD exStyle, DWORD style, const RECT& bounds, HWND parent, int id) {
+  return CreateChild(exStyle, kListBoxClass, style, bounds, parent, id);
+}
+
+LRESULT ListBoxCtl::AddString(const char* text) {
+  return Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+LRESULT ListBoxCtl::GetTextLength(int index) {
+  return Send(LB_GETTEXTLEN, index, 0);
+}
+
+LRESULT ListBoxCtl::GetText(int index, TextBuffer& text) {
+  text.Reserve(static_cast<int>(GetTextLength(index)));
+  return Send(LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.Chars()));
+}
