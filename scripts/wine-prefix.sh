@@ -2,7 +2,7 @@
 # Creates the project's Wine prefix once, with Japanese UI fonts mapped to IPA Gothic.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
-stamp=$WINEPREFIX/.pindarel-ready-2
+stamp=$WINEPREFIX/.pindarel-ready-3
 [ -f "$stamp" ] && exit 0
 ensure_display
 mkdir -p "$WINEPREFIX"
@@ -15,6 +15,8 @@ reg=$BUILD/prefix-settings.reg
   done
   # Xvfb has no window manager: unmanaged windows hide at once instead of waiting for one.
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
+  # A crashing test ends at once instead of waiting in winedbg.
+  printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=""\r\n'
 } | iconv -f UTF-8 -t CP932 > "$reg"
 "$WINE" regedit "$reg" >>"$BUILD/wineboot.log" 2>&1 || fail "regedit of the prefix settings failed"
 "$WINESERVER" -w

@@ -1,0 +1,12 @@
+#include "imaging/GdiObject.h"
+
+GdiObject::~GdiObject() {
+  Release();
+}
+
+void GdiObject::Release() {
+  if (handle) {
+    DeleteObject(handle);
+    handle = nullptr;
+  }
+}
