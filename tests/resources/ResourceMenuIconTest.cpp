@@ -1,0 +1,234 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr size_t kTextCapacity = 512;
+
+// One entry of a menu: a command, a separator (id 0, no text) or a popup (id 0, with items).
+struct ExpectedItem {
+  UINT id;
+  const char* text;
+  bool grayed;
+};
+
+struct ExpectedPopup {
+  const char* text;
+  std::vector<ExpectedItem> items;
+};
+
+struct MenuItem {
+  UINT type = 0;
+  UINT state = 0;
+  UINT id = 0;
+  HMENU popup = nullptr;
+  std::string text;
+};
+
+MenuItem ReadItem(HMENU menu, UINT position) {
+  char text[kTextCapacity] = {};
+  MENUITEMINFOA info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+  info.dwTypeData = text;
+  info.cch = sizeof(text);
+  MenuItem item;
+  EXPECT_TRUE(GetMenuItemInfoA(menu, position, TRUE, &info)) << "position " << position;
+  item.type = info.fType;
+  item.state = info.fState;
+  item.id = info.wID;
+  item.popup = info.hSubMenu;
+  item.text = text;
+  return item;
+}
+
+// A holder for a menu loaded from the resources.
+class LoadedMenu {
+ public:
+  explicit LoadedMenu(int id) : menu_(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id))) {}
+  ~LoadedMenu() {
+    if (menu_)
+      DestroyMenu(menu_);
+  }
+  LoadedMenu(const LoadedMenu&) = delete;
+  LoadedMenu& operator=(const LoadedMenu&) = delete;
+  HMENU get() const { return menu_; }
+
+ private:
+  HMENU menu_;
+};
+
+void ExpectCommands(HMENU menu, const std::vector<ExpectedItem>& expected) {
+  ASSERT_EQ(static_cast<int>(expected.size()), GetMenuItemCount(menu));
+  for (UINT i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("item " + std::to_string(i));
+    MenuItem item = ReadItem(menu, i);
+    EXPECT_EQ(nullptr, item.popup);
+    if (!expected[i].text) {
+      EXPECT_EQ(static_cast<UINT>(MFT_SEPARATOR), item.type & MFT_SEPARATOR);
+      continue;
+    }
+    EXPECT_EQ(static_cast<UINT>(MFT_STRING), item.type);
+    EXPECT_EQ(expected[i].id, item.id);
+    EXPECT_EQ(expected[i].text, item.text);
+    EXPECT_EQ(0u, item.state & MFS_CHECKED);
+    EXPECT_EQ(expected[i].grayed, (item.state & MFS_GRAYED) != 0);
+  }
+}
+
+// The preview window's bar: three commands, no popups, only "閉じる(&C)" grayed.
+TEST(MenuResources, PreviewMenuHoldsTheRunCommands) {
+  LoadedMenu menu(IDR_PREVIEW_MENU);
+  ASSERT_NE(nullptr, menu.get());
+  ExpectCommands(menu.get(),
+                 {
+                     {IDM_PREVIEW_STOP, "\x92\x86\x8E\x7E(&S)", false},  // 中止(&S)
+                     // 全て中止(&A)
+                     {IDM_PREVIEW_STOP_ALL, "\x91\x53\x82\xC4\x92\x86\x8E\x7E(&A)", false},
+                     // 閉じる(&C)
+                     {IDM_PREVIEW_CLOSE, "\x95\xC2\x82\xB6\x82\xE9(&C)", true},
+                 });
+}
+
+// The main dialog's bar: three popups with their commands, nothing checked or grayed.
+TEST(MenuResources, MainMenuHoldsThePopupsAndCommands) {
+  const std::vector<ExpectedPopup> popups = {
+      {"\x83\x74\x83\x40\x83\x43\x83\x8B(&F)",          // ファイル(&F)
+       {{IDM_EXIT, "\x8F\x49\x97\xB9(&X)", false}}},    // 終了(&X)
+      {"\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93(&O)",  // オプション(&O)
+       {
+           {IDM_JPEG_SETTINGS, "JPEG\x90\xDD\x92\xE8(&J)", false},  // JPEG設定(&J)
+           // フォルダ変換設定(&F)
+           {IDM_FOLDER_SETTINGS,
+            "\x83\x74\x83\x48\x83\x8B\x83\x5F\x95\xCF\x8A\xB7\x90\xDD\x92\xE8(&F)", false},
+           {0, nullptr, false},
+           // プレビューウィンドウを自動で閉じる(&C)
+           {IDM_AUTO_CLOSE_PREVIEW,
+            "\x83\x76\x83\x8C\x83\x72\x83\x85\x81\x5B\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82"
+            "\xF0"
+            "\x8E\xA9\x93\xAE\x82\xC5\x95\xC2\x82\xB6\x82\xE9(&C)",
+            false},
+           // ファイルをD&&D後、すぐに作成を開始する(&D)
+           {IDM_START_AFTER_DROP,
+            "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0"
+            "D&&"
+            "D\x8C\xE3\x81\x41\x82\xB7\x82\xAE\x82\xC9\x8D\xEC\x90\xAC\x82\xF0\x8A\x4A\x8E\x6E\x82"
+            "\xB7\x82\xE9(&D)",
+            false},
+           // 上書き確認メッセージを表示する(&O)
+           {IDM_CONFIRM_OVERWRITE,
+            "\x8F\xE3\x8F\x91\x82\xAB\x8A\x6D\x94\x46\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82"
+            "\xF0"
+            "\x95\x5C\x8E\xA6\x82\xB7\x82\xE9(&O)",
+            false},
+           // 自動的に画像ファイル名を指定する(&N)
+           {IDM_AUTO_IMAGE_NAME,
+            "\x8E\xA9\x93\xAE\x93\x49\x82\xC9\x89\xE6\x91\x9C\x83\x74\x83\x40\x83\x43\x83\x8B\x96"
+            "\xBC"
+            "\x82\xF0\x8E\x77\x92\xE8\x82\xB7\x82\xE9(&N)",
+            false},
+           // 自動的に画像出力フォルダを指定する(&M)
+           {IDM_AUTO_OUTPUT_FOLDER,
+            "\x8E\xA9\x93\xAE\x93\x49\x82\xC9\x89\xE6\x91\x9C\x8F\x6F\x97\xCD\x83\x74\x83\x48\x83"
+            "\x8B"
+            "\x83\x5F\x82\xF0\x8E\x77\x92\xE8\x82\xB7\x82\xE9(&M)",
+            false},
+           // フォルダ変換時、エラーメッセージを表示しない(&E)
+           {IDM_QUIET_FOLDER_ERRORS,
+            "\x83\x74\x83\x48\x83\x8B\x83\x5F\x95\xCF\x8A\xB7\x8E\x9E\x81\x41\x83\x47\x83\x89\x81"
+            "\x5B"
+            "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xF0\x95\x5C\x8E\xA6\x82\xB5\x82\xC8\x82"
+            "\xA2"
+            "(&E)",
+            false},
+       }},
+      {"\x83\x77\x83\x8B\x83\x76(&H)",  // ヘルプ(&H)
+       {
+           {IDM_HELP, "\x83\x77\x83\x8B\x83\x76(&H)", false},  // ヘルプ(&H)
+           // バージョン情報(&A)
+           {IDM_ABOUT, "\x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93\x8F\xEE\x95\xF1(&A)", false},
+       }},
+  };
+  LoadedMenu menu(IDR_MAIN_MENU);
+  ASSERT_NE(nullptr, menu.get());
+  ASSERT_EQ(static_cast<int>(popups.size()), GetMenuItemCount(menu.get()));
+  for (UINT i = 0; i < popups.size(); ++i) {
+    SCOPED_TRACE("popup " + std::to_string(i));
+    MenuItem bar = ReadItem(menu.get(), i);
+    EXPECT_EQ(popups[i].text, bar.text);
+    EXPECT_EQ(0u, bar.state & (MFS_CHECKED | MFS_GRAYED));
+    ASSERT_NE(nullptr, bar.popup);
+    ExpectCommands(bar.popup, popups[i].items);
+  }
+}
+
+// The icon resource holds its own image for each size the program asks for.
+TEST(IconResource, HoldsNativeImagesAt16And32) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(IDI_PINDAREL), RT_GROUP_ICON);
+  ASSERT_NE(nullptr, group);
+  BYTE* directory = static_cast<BYTE*>(LockResource(LoadResource(module, group)));
+  ASSERT_NE(nullptr, directory);
+  for (int size : {16, 32}) {
+    SCOPED_TRACE(size);
+    int imageId = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+    HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(imageId), RT_ICON);
+    ASSERT_NE(nullptr, image);
+    auto header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(module, image)));
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(size, header->biWidth);
+    EXPECT_EQ(2 * size, header->biHeight);  // colour image and mask
+  }
+}
+
+// Loaded at each size, the icon draws a picture covering most of its square.
+TEST(IconResource, LoadsAndDrawsAt16And32) {
+  constexpr COLORREF kBackground = RGB(255, 0, 255);
+  // More than three quarters of the square is drawn.
+  constexpr int kCoveredShareMultiplier = 3;
+  constexpr int kCoveredShareDivisor = 4;
+  for (int size : {16, 32}) {
+    SCOPED_TRACE(size);
+    HICON icon =
+        static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PINDAREL),
+                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    ASSERT_NE(nullptr, icon);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour = {};
+    GetObjectA(info.hbmColor, sizeof(colour), &colour);
+    EXPECT_EQ(size, colour.bmWidth);
+    EXPECT_EQ(size, colour.bmHeight);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    HBRUSH brush = CreateSolidBrush(kBackground);
+    RECT all = {0, 0, size, size};
+    FillRect(dc, &all, brush);
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    int covered = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x)
+        covered += GetPixel(dc, x, y) != kBackground;
+    }
+    EXPECT_GT(covered * kCoveredShareDivisor, size * size * kCoveredShareMultiplier);
+    SelectObject(dc, previous);
+    DeleteObject(brush);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    DestroyIcon(icon);
+  }
+}
+
+}  // namespace

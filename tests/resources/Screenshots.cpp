@@ -1,0 +1,63 @@
+#include "Screenshots.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr char kFolderVariable[] = "PINDAREL_SHOTS_DIR";
+constexpr DWORD kPaintMs = 400;
+constexpr DWORD kWaitMs = 20000;
+constexpr DWORD kPollMs = 20;
+
+std::string ShotsFolder() {
+  char folder[MAX_PATH] = {};
+  DWORD length = GetEnvironmentVariableA(kFolderVariable, folder, sizeof(folder));
+  return length > 0 && length < sizeof(folder) ? folder : "";
+}
+
+void PumpFor(DWORD ms) {
+  DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(kPollMs);
+  } while (GetTickCount() - start < ms);
+}
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool ScreenshotsWanted() {
+  return !ShotsFolder().empty();
+}
+
+int TakeScreenshot(const char* name, const RECT& area) {
+  std::string base = ShotsFolder() + "\\" + name;
+  std::string pending = base + ".tmp";
+  std::string ready = base + ".ready";
+  std::string done = base + ".done";
+  PumpFor(kPaintMs);
+  // Written under another name first, so the script never reads half a request.
+  FILE* request = std::fopen(pending.c_str(), "w");
+  if (!request)
+    return 0;
+  std::fprintf(request, "%ld %ld %ld %ld\n", area.left, area.top, area.right - area.left,
+               area.bottom - area.top);
+  std::fclose(request);
+  if (!MoveFileA(pending.c_str(), ready.c_str()))
+    return 0;
+  DWORD start = GetTickCount();
+  while (!FileExists(done) && GetTickCount() - start < kWaitMs)
+    PumpFor(kPollMs);
+  int taken = FileExists(done) ? 1 : 0;
+  DeleteFileA(done.c_str());
+  DeleteFileA(ready.c_str());
+  return taken;
+}

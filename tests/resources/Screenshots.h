@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+// Screenshots for looking at the dialogs: scripts/screenshots.sh sets PINDAREL_SHOTS_DIR to a
+// folder it watches and takes a picture of the screen whenever a request file appears there.
+
+// True when a screenshot script is watching.
+bool ScreenshotsWanted();
+
+// Lets `area` (screen pixels) paint, asks the watching script for a picture named `name` and
+// keeps pumping messages until the picture is taken. 1 when it was taken, 0 otherwise.
+int TakeScreenshot(const char* name, const RECT& area);
