@@ -1,0 +1,289 @@
+// Times the imaging operations on the sizes the program meets: frame to cell scaling, the cell
+// effects and the JPEG output of a sheet. One line per case:
+//   case <name> <median seconds per call> <megapixels of input per second>
+// Usage: bench_imaging.exe [--sheet <P6 PPM file>]  (without one, a sheet is composed here)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "imaging/DibImage.h"
+#include "imaging/ResampleTable.h"
+#include "imaging/Resampler.h"
+
+namespace {
+
+constexpr int kFrameBits = 32;
+constexpr int kCellBits = 24;
+constexpr int kWarmupRuns = 2;
+constexpr int kResampleRuns = 31;
+constexpr int kPlainRuns = 7;
+constexpr int kEffectRuns = 101;
+constexpr int kJpegRuns = 11;
+constexpr int kCellWidth = 320;
+constexpr int kCellHeight = 180;
+constexpr int kSheetColumns = 10;
+constexpr int kSheetRows = 10;
+constexpr int kJpegQuality = 85;
+constexpr int kSharpenDivisor = 6;
+constexpr int kBlurDivisor = 5;
+constexpr int kContrastCut = 16;
+constexpr int kPpmMaxValue = 255;
+constexpr double kMega = 1e6;
+const char kJpegOutput[] = "bench_sheet.jpg";
+
+LONGLONG Ticks() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+double TicksToSeconds(LONGLONG ticks) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
+}
+
+// Median time of `run`, each call preceded by an untimed `prepare`.
+template <class Prepare, class Run>
+double MedianSeconds(int runs, Prepare prepare, Run run) {
+  std::vector<double> samples;
+  for (int n = 0; n < kWarmupRuns + runs; ++n) {
+    prepare();
+    const LONGLONG start = Ticks();
+    run();
+    const LONGLONG stop = Ticks();
+    if (n >= kWarmupRuns)
+      samples.push_back(TicksToSeconds(stop - start));
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+template <class Run>
+double MedianSeconds(int runs, Run run) {
+  return MedianSeconds(
+      runs, [] {}, run);
+}
+
+void Report(const char* name, double seconds, double inputPixels) {
+  std::printf("case %s %.6f %.2f\n", name, seconds, inputPixels / seconds / kMega);
+  std::fflush(stdout);
+}
+
+// A busy picture (gradients crossed with a hashed texture), different for every seed.
+int MakeFrame(DibImage& image, int width, int height, int bitCount, unsigned seed) {
+  if (!image.Create(width, height, bitCount, nullptr))
+    return 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      BYTE* pixel = image.PixelAddress(x, y);
+      unsigned hash = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
+      hash ^= hash >> 13;
+      for (int b = 0; b < image.BytesPerPixel(); ++b)
+        pixel[b] = static_cast<BYTE>(((x + seed * 31) * (b + 1) + y * (3 - b)) / 4 +
+                                     (hash >> (b * 8) & 0x3F));
+    }
+  }
+  return 1;
+}
+
+int ReadPpmNumber(FILE* file, int& value) {
+  int c = std::fgetc(file);
+  while (c == '#' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    if (c == '#') {
+      while (c != '\n' && c != EOF)
+        c = std::fgetc(file);
+    }
+    c = std::fgetc(file);
+  }
+  if (c < '0' || c > '9')
+    return 0;
+  value = 0;
+  while (c >= '0' && c <= '9') {
+    value = value * 10 + (c - '0');
+    c = std::fgetc(file);
+  }
+  return 1;  // the one whitespace byte after the number is consumed
+}
+
+// Reads a binary PPM (P6, 8 bits) into a 24-bit image; rows of the file run from the top.
+int LoadPpm(const char* path, DibImage& image) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file)
+    return 0;
+  int width = 0;
+  int height = 0;
+  int maxValue = 0;
+  char magic[2] = {};
+  const bool header = std::fread(magic, 1, sizeof(magic), file) == sizeof(magic) &&
+                      magic[0] == 'P' && magic[1] == '6' && ReadPpmNumber(file, width) &&
+                      ReadPpmNumber(file, height) && ReadPpmNumber(file, maxValue) &&
+                      maxValue == kPpmMaxValue;
+  int ok = header && image.Create(width, height, kCellBits, nullptr);
+  std::vector<BYTE> row(static_cast<size_t>(width) * 3);
+  for (int y = 0; ok && y < height; ++y) {
+    ok = std::fread(row.data(), 1, row.size(), file) == row.size();
+    BYTE* pixel = image.PixelAddress(0, y);
+    for (int x = 0; ok && x < width; ++x, pixel += 3) {
+      pixel[0] = row[x * 3 + 2];
+      pixel[1] = row[x * 3 + 1];
+      pixel[2] = row[x * 3];
+    }
+  }
+  std::fclose(file);
+  return ok;
+}
+
+// A sheet as the program makes one: frames scaled into a grid of cells.
+int ComposeSheet(DibImage& sheet) {
+  if (!sheet.Create(kCellWidth * kSheetColumns, kCellHeight * kSheetRows, kCellBits, nullptr))
+    return 0;
+  for (int cell = 0; cell < kSheetColumns * kSheetRows; ++cell) {
+    DibImage frame;
+    DibImage scaled;
+    if (!MakeFrame(frame, 640, 360, kFrameBits, cell))
+      return 0;
+    frame.ResampleTo(scaled, kCellWidth, kCellHeight);
+    sheet.Paste(cell % kSheetColumns * kCellWidth, cell / kSheetColumns * kCellHeight, scaled, 0, 0,
+                0, 0);
+  }
+  return 1;
+}
+
+const char* EngineName(ResampleEngine engine) {
+  switch (engine) {
+    case ResampleEngine::kPlain:
+      return "plain";
+    case ResampleEngine::kSse2:
+      return "sse2";
+    case ResampleEngine::kSse41:
+      return "sse41";
+  }
+  return "?";
+}
+
+struct ResampleCase {
+  int width;
+  int height;
+  int targetWidth;
+  int targetHeight;
+};
+
+const ResampleCase kResampleCases[] = {
+    {1920, 1080, 320, 180},
+    {1280, 720, 256, 144},
+    {320, 240, 640, 480},
+};
+
+int BenchResampling() {
+  for (const ResampleCase& c : kResampleCases) {
+    DibImage frame;
+    if (!MakeFrame(frame, c.width, c.height, kFrameBits, 1))
+      return 0;
+    const double pixels = static_cast<double>(c.width) * c.height;
+    char name[96];
+    std::snprintf(name, sizeof(name), "resample_%dx%d_to_%dx%d", c.width, c.height, c.targetWidth,
+                  c.targetHeight);
+    DibImage cell;
+    Report(name,
+           MedianSeconds(kResampleRuns,
+                         [&] { frame.ResampleTo(cell, c.targetWidth, c.targetHeight); }),
+           pixels);
+    // The other engines, to show what the vector code buys.
+    for (ResampleEngine engine : {ResampleEngine::kSse2, ResampleEngine::kPlain}) {
+      if (engine == FastestResampleEngine())
+        continue;
+      char engineCase[128];
+      std::snprintf(engineCase, sizeof(engineCase), "%s_%s", name, EngineName(engine));
+      const int runs = engine == ResampleEngine::kPlain ? kPlainRuns : kResampleRuns;
+      Report(engineCase,
+             MedianSeconds(
+                 runs, [&] { ResampleWith(engine, frame, cell, c.targetWidth, c.targetHeight); }),
+             pixels);
+    }
+    char tablesCase[128];
+    std::snprintf(tablesCase, sizeof(tablesCase), "%s_tables_only", name);
+    Report(tablesCase,
+           MedianSeconds(kResampleRuns,
+                         [&] {
+                           ResampleTable columns;
+                           ResampleTable rows;
+                           columns.Build(c.width, c.targetWidth);
+                           rows.Build(c.height, c.targetHeight);
+                         }),
+           pixels);
+  }
+  return 1;
+}
+
+int BenchEffects() {
+  DibImage frame;
+  DibImage pristine;
+  DibImage cell;
+  if (!MakeFrame(frame, 1920, 1080, kFrameBits, 7) ||
+      !cell.Create(kCellWidth, kCellHeight, kCellBits, nullptr)) {
+    return 0;
+  }
+  frame.ResampleTo(pristine, kCellWidth, kCellHeight);
+  const double pixels = static_cast<double>(kCellWidth) * kCellHeight;
+  auto restore = [&] { cell.Paste(0, 0, pristine, 0, 0, 0, 0); };
+  Report("effect_grayscale_320x180",
+         MedianSeconds(kEffectRuns, restore, [&] { cell.ToGrayscale(); }), pixels);
+  Report("effect_sepia_320x180", MedianSeconds(kEffectRuns, restore, [&] { cell.ToSepia(); }),
+         pixels);
+  Report("effect_sharpen_320x180",
+         MedianSeconds(kEffectRuns, restore,
+                       [&] { cell.Convolve3x3(SharpenKernel, kSharpenDivisor); }),
+         pixels);
+  Report("effect_blur_320x180",
+         MedianSeconds(kEffectRuns, restore, [&] { cell.Convolve3x3(BlurKernel, kBlurDivisor); }),
+         pixels);
+  Report("effect_contrast_320x180",
+         MedianSeconds(kEffectRuns, restore, [&] { cell.StretchContrast(kContrastCut); }), pixels);
+  return 1;
+}
+
+int BenchJpeg(const char* sheetPath) {
+  DibImage sheet;
+  if (sheetPath ? !LoadPpm(sheetPath, sheet) : !ComposeSheet(sheet)) {
+    std::fprintf(stderr, "bench_imaging: no sheet from %s\n", sheetPath ? sheetPath : "cells");
+    return 0;
+  }
+  const double pixels = static_cast<double>(sheet.Width()) * sheet.Height();
+  char name[96];
+  for (int progressive : {0, 1}) {
+    std::snprintf(name, sizeof(name), "jpeg_%dx%d_q%d_%s", sheet.Width(), sheet.Height(),
+                  kJpegQuality, progressive ? "progressive" : "baseline");
+    int saved = 1;
+    const double seconds = MedianSeconds(
+        kJpegRuns, [&] { saved &= sheet.SaveJpeg(kJpegOutput, kJpegQuality, progressive); });
+    if (!saved) {
+      std::fprintf(stderr, "bench_imaging: SaveJpeg failed\n");
+      return 0;
+    }
+    Report(name, seconds, pixels);
+    char copy[128];
+    std::snprintf(copy, sizeof(copy), "bench_sheet_%s.jpg",
+                  progressive ? "progressive" : "baseline");
+    CopyFileA(kJpegOutput, copy, FALSE);
+  }
+  DeleteFileA(kJpegOutput);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* sheetPath = nullptr;
+  for (int n = 1; n + 1 < argc; ++n) {
+    if (std::strcmp(argv[n], "--sheet") == 0)
+      sheetPath = argv[n + 1];
+  }
+  std::printf("# resampler engine: %s\n", EngineName(FastestResampleEngine()));
+  if (!BenchResampling() || !BenchEffects() || !BenchJpeg(sheetPath))
+    return 1;
+  return 0;
+}

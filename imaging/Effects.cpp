@@ -1,0 +1,148 @@
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "imaging/DibImage.h"
+
+const int SharpenKernel[9] = {-1, 0, -1, 0, 10, 0, -1, 0, -1};
+const int BlurKernel[9] = {0, 1, 0, 1, 1, 1, 0, 1, 0};
+
+namespace {
+
+// Only blue, green and red are touched; 8- and 16-bit pixels have no such bytes.
+constexpr int kMinBytesPerPixel = 3;
+constexpr int kChannels = 3;
+constexpr int kMaxLevel = 255;
+constexpr int kLevels = 256;
+
+// Luminance weights for blue, green and red; they sum to 256.
+constexpr int kBlueWeight = 29;
+constexpr int kGreenWeight = 150;
+constexpr int kRedWeight = 77;
+constexpr int kWeightShift = 8;
+
+// Sepia: blue is pulled down and red pushed up from the luminance.
+constexpr int kSepiaBlueShift = 20;
+constexpr int kSepiaRedShift = 40;
+
+constexpr int kKernelSize = 3;
+constexpr int kContrastMiddle = 128;
+
+int Luminance(const BYTE* pixel) {
+  return (kBlueWeight * pixel[0] + kGreenWeight * pixel[1] + kRedWeight * pixel[2]) >> kWeightShift;
+}
+
+// A released image keeps its geometry, but its pixel memory is gone.
+bool HasColourPixels(const DibImage& image) {
+  return image.Handle() && image.BytesPerPixel() >= kMinBytesPerPixel;
+}
+
+int ClampLevel(int value) {
+  if (value < 0)
+    return 0;
+  return value > kMaxLevel ? kMaxLevel : value;
+}
+
+int ClampIndex(int value, int last) {
+  if (value < 0)
+    return 0;
+  return value > last ? last : value;
+}
+
+}  // namespace
+
+void DibImage::ToGrayscale() {
+  if (!HasColourPixels(*this))
+    return;
+  BYTE* row = bits + topRowOffset;
+  for (int y = 0; y < height; ++y, row -= stride) {
+    BYTE* pixel = row;
+    for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
+      const BYTE level = static_cast<BYTE>(Luminance(pixel));
+      pixel[0] = level;
+      pixel[1] = level;
+      pixel[2] = level;
+    }
+  }
+}
+
+void DibImage::ToSepia() {
+  if (!HasColourPixels(*this))
+    return;
+  BYTE* row = bits + topRowOffset;
+  for (int y = 0; y < height; ++y, row -= stride) {
+    BYTE* pixel = row;
+    for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
+      const int level = Luminance(pixel);
+      pixel[0] = static_cast<BYTE>(level < kSepiaBlueShift ? 0 : level - kSepiaBlueShift);
+      pixel[1] = static_cast<BYTE>(level);
+      pixel[2] = static_cast<BYTE>(level > kMaxLevel - kSepiaRedShift ? kMaxLevel
+                                                                      : level + kSepiaRedShift);
+    }
+  }
+}
+
+void DibImage::Convolve3x3(const int* kernel, int divisor) {
+  if (!HasColourPixels(*this))
+    return;
+  const size_t blockSize = static_cast<size_t>(height) * static_cast<size_t>(stride);
+  // Value-initialised: bytes the loop does not write (row fill, a 32-bit pixel's fourth byte)
+  // end as 0 once the block is copied back.
+  std::unique_ptr<BYTE[]> scratch(new (std::nothrow) BYTE[blockSize]());
+  if (!scratch)
+    return;
+
+  // The block mirrors the image's layout, so the top row sits at the same offset in both.
+  BYTE* outRow = scratch.get() + topRowOffset;
+  for (int y = 0; y < height; ++y, outRow -= stride) {
+    // Rows above and below the picture repeat its edge rows.
+    const BYTE* sourceRows[kKernelSize];
+    for (int r = 0; r < kKernelSize; ++r)
+      sourceRows[r] = bits + topRowOffset - ClampIndex(y + r - 1, height - 1) * stride;
+
+    BYTE* out = outRow;
+    for (int x = 0; x < width; ++x, out += bytesPerPixel) {
+      int columnOffsets[kKernelSize];
+      for (int c = 0; c < kKernelSize; ++c)
+        columnOffsets[c] = ClampIndex(x + c - 1, width - 1) * bytesPerPixel;
+
+      for (int channel = 0; channel < kChannels; ++channel) {
+        int sum = 0;
+        for (int r = 0; r < kKernelSize; ++r) {
+          for (int c = 0; c < kKernelSize; ++c)
+            sum += kernel[kKernelSize * r + c] * sourceRows[r][columnOffsets[c] + channel];
+        }
+        out[channel] = static_cast<BYTE>(ClampLevel(sum / divisor));
+      }
+    }
+  }
+  std::memcpy(bits, scratch.get(), blockSize);
+}
+
+void DibImage::StretchContrast(int cut) {
+  if (!HasColourPixels(*this))
+    return;
+  BYTE table[kLevels];
+  // In double: with a cut of 16 the slope is 8/7, and the entries are its truncated multiples.
+  const double scale =
+      static_cast<double>(kLevels) / ((kContrastMiddle - static_cast<double>(cut)) * 2);
+  for (int i = 0; i < kLevels; ++i) {
+    if (i < cut)
+      table[i] = 0;
+    else if (i > kMaxLevel - cut)
+      table[i] = kMaxLevel;
+    else
+      table[i] = static_cast<BYTE>(ClampLevel(static_cast<int>(scale * (i - cut))));
+  }
+
+  BYTE* row = bits + topRowOffset;
+  for (int y = 0; y < height; ++y, row -= stride) {
+    BYTE* pixel = row;
+    for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
+      pixel[0] = table[pixel[0]];
+      pixel[1] = table[pixel[1]];
+      pixel[2] = table[pixel[2]];
+    }
+  }
+}

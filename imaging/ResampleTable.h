@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The taps of one Lanczos-3 pass along one axis: for each output position, tapCount source
+// positions (already clamped to the source) and their weights in 16.16 fixed point.
+class ResampleTable {
+ public:
+  ResampleTable() = default;
+  ResampleTable(const ResampleTable&) = delete;
+  ResampleTable& operator=(const ResampleTable&) = delete;
+
+  // Picks the upsampling table when the target is larger, else the downsampling one.
+  int Build(int sourceSize, int targetSize);
+  int BuildUpsampling(int sourceSize, int targetSize);
+  int BuildDownsampling(int sourceSize, int targetSize);
+  void Release();
+
+  int TapCount() const { return tapCount; }
+  int TargetSize() const { return targetSize; }
+  const int32_t* Weights(int position) const { return weights.get() + Offset(position); }
+  const int32_t* Indices(int position) const { return indices.get() + Offset(position); }
+  // The source position of tap 0 before clamping: tap j reads position First + j, clamped.
+  int64_t First(int position) const { return firsts[position]; }
+
+ private:
+  size_t Offset(int position) const { return static_cast<size_t>(position) * tapCount; }
+  int Allocate(int taps, int positions);
+  void StoreWeights(int position, const double* kernel, double sum);
+
+  std::unique_ptr<int32_t[]> weights;
+  std::unique_ptr<int32_t[]> indices;
+  std::unique_ptr<int64_t[]> firsts;
+  std::unique_ptr<double[]> scratch;
+  int tapCount = 0;
+  int targetSize = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+class DibImage;
+class ResampleTable;
+
+// The implementations of the two filter passes. Every engine gives the same bytes; the plain
+// one is kept as the yardstick for the vector ones.
+enum class ResampleEngine { kPlain, kSse2, kSse41 };
+
+// The fastest engine this processor runs (SSE4.1 is looked up at run time).
+ResampleEngine FastestResampleEngine();
+bool ResampleEngineAvailable(ResampleEngine engine);
+
+// DibImage::ResampleTo with a chosen engine.
+void ResampleWith(ResampleEngine engine,
+                  const DibImage& source,
+                  DibImage& dest,
+                  int targetWidth,
+                  int targetHeight);
+
+// Source rows into the intermediate: each source row filtered along x.
+void HorizontalPassPlain(const ResampleTable& table, const DibImage& source, DibImage& target);
+// Intermediate rows into the result: each column filtered along y (both images 24-bit).
+void VerticalPassPlain(const ResampleTable& table, const DibImage& source, DibImage& target);
