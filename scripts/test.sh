@@ -15,4 +15,4 @@ started_server=1
 "$WINE" cmd /c exit >"$BUILD/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $BUILD/wine-warmup.log"
 trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 cd "$BUILD/out"
-ctest --output-on-failure --timeout 300 "$@"
+ctest --output-on-failure --timeout 120 "$@"
