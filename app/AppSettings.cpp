@@ -1,15 +1,5 @@
 #include "app/AppSettings.h"
 
-#include <cstdlib>
-
-namespace {
-
-void ReleaseExtensionList() {
-  AppSettings.Dir_ExtName.Release();
-}
-
-}  // namespace
-
 // Numbers start at 0 and the extension list empty; the settings file fills them at start-up.
 AppSettingsBlock::AppSettingsBlock()
     : OptionFlags(0),
@@ -23,9 +13,6 @@ AppSettingsBlock::AppSettingsBlock()
       Dir_Col(0),
       Dir_ExtName(kDirExtNameCapacity),
       PrevWndW(0),
-      PrevWndH(0) {
-  // The list's storage goes with the process's exit handlers; Release may run again later.
-  std::atexit(ReleaseExtensionList);
-}
+      PrevWndH(0) {}
 
 AppSettingsBlock AppSettings;
