@@ -781,4 +781,33 @@ TEST_F(SaveBmpTest, AWriteThatFailsMidwayIsReportedAsFailure) {
   EXPECT_EQ("BM", received.substr(0, 2));
 }
 
+// A released image keeps its geometry (24 bits here) while its pixel memory is gone: every
+// operation must see that the bitmap is missing rather than trust the geometry.
+TEST(ReleasedImageTest, OperationsLeaveEverythingAlone) {
+  constexpr const char* kPath = "dibimage_released.bmp";
+  DeleteFileA(kPath);
+  DibImage released;
+  ASSERT_EQ(1, released.Create(64, 48, 24, nullptr));
+  released.Release();
+  ASSERT_EQ(3, released.BytesPerPixel());
+
+  EXPECT_EQ(0, released.SaveBmp(kPath));
+  EXPECT_FALSE(FileExists(kPath));
+
+  DibImage dest;
+  ASSERT_EQ(1, dest.Create(16, 12, 24, nullptr));
+  FillPattern(dest, 9);
+  const std::vector<BYTE> before = Snapshot(dest);
+  const HGDIOBJ destHandle = dest.Handle();
+  released.ResampleTo(dest, 32, 24);
+  released.ResampleTo(dest, 16, 12);
+  released.StretchCopyTo(dest, false);
+  EXPECT_EQ(destHandle, dest.Handle());
+  EXPECT_EQ(before, Snapshot(dest));
+
+  DrawTarget target;
+  released.Draw(target.dc, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(0, target.RowsTouched());
+}
+
 }  // namespace

@@ -207,6 +207,20 @@ TEST(EffectsTest, ConvolutionOfSinglePixelFollowsKernel) {
   }
 }
 
+// The kernel's first row weighs the row above and its first column the column to the left:
+// a kernel with only its top-left weight moves every pixel one step right and down.
+TEST(EffectsTest, ConvolutionKernelRowsRunTopToBottomAndColumnsLeftToRight) {
+  const int topLeftOnly[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+  DibImage image;
+  ASSERT_EQ(1, image.Create(4, 4, 24, nullptr));
+  Fill(image, {0, 0, 0});
+  SetPixel(image, 1, 1, {10, 20, 30});
+  image.Convolve3x3(topLeftOnly, 1);
+  ExpectPixel(image, 2, 2, {10, 20, 30});
+  ExpectPixel(image, 1, 1, {0, 0, 0});
+  ExpectPixel(image, 0, 0, {0, 0, 0});
+}
+
 TEST(EffectsTest, SharpenTruncatesSmallSumsTowardZero) {
   DibImage image;
   ASSERT_EQ(1, image.Create(3, 3, 24, nullptr));
