@@ -13,6 +13,15 @@ started_server=1
 # Start Wine's background services now, outside ctest: they would otherwise inherit the
 # output pipe of the first test and keep ctest waiting for it to close.
 "$WINE" cmd /c exit >"$BUILD/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $BUILD/wine-warmup.log"
-trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+# A tiny file system lets the tests see a real "disk full" write failure.
+full=$BUILD/fulldisk
+mkdir -p "$full"
+mounted_full=0
+if mountpoint -q "$full" || { mount -t tmpfs -o size=64k pindarel-full "$full" 2>/dev/null && mounted_full=1; }; then
+  export PINDAREL_FULL_DISK="Z:${full//\//\\}"
+else
+  echo "test.sh: could not mount a small tmpfs; the full-disk cases will be skipped" >&2
+fi
+trap '[ $mounted_full = 1 ] && umount "$full"; [ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 cd "$BUILD/out"
 ctest --output-on-failure --timeout 120 "$@"
