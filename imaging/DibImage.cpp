@@ -225,13 +225,10 @@ int DibImage::SaveBmp(const char* path) const {
   const bool written = WriteAll(file, &fileHeader, sizeof(fileHeader)) &&
                        WriteAll(file, &infoHeader, sizeof(infoHeader)) &&
                        WriteAll(file, bits, pixelBytes);
-  // Only a disk file is removed after a failed write: a device or pipe path is left alone.
-  const bool diskFile = GetFileType(file) == FILE_TYPE_DISK;
   const bool closed = CloseHandle(file) != 0;
   if (written && closed)
     return 1;
   // A partly written picture must not pass for a saved one.
-  if (diskFile)
-    DeleteFileA(path);
+  DeleteFileA(path);
   return 0;
 }
