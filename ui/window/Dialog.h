@@ -27,7 +27,8 @@ class Dialog : public Window {
   // 0 when the text is not a number.
   UINT GetItemInt(int id, int isSigned) const;
   int SetItemInt(int id, UINT value, int isSigned);
-  // At most Size() - 1 characters arrive. Returns the number copied.
+  // Asks for Size() - 1 bytes, so at most capacity - 1 characters arrive. Returns the number
+  // copied.
   UINT GetItemText(int id, TextBuffer& text) const;
   int SetItemText(int id, const char* text);
   int GetItemTextLength(int id) const;

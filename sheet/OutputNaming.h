@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+class TextBuffer;
+
+// Everything the name of a saved sheet depends on, as the save step gathers it.
+struct OutputNameInput {
+  const char* outputFolder = "";
+  const char* imageName = "";
+  bool bmp = false;
+  bool folderRun = false;
+  uint16_t dirFlag = 0;    // folder runs: 0 = named after the movie, else image name + serial
+  uint16_t dirExFlag = 0;  // bit 0: append "[ext][size]" to a name taken from the movie
+  uint16_t dirCol = 0;     // minimum digits of the serial number; 0 = no padding
+  int32_t serialNumber = 0;
+  const char* movieFolder = "";  // folder runs named after the movie: the movie's folder
+  const char* movieName = "";    // and its file name
+};
+
+// The output path: folder, a backslash (always, even after one), the name, ".bmp" or ".jpg".
+// Never fails; a missing movie counts as 0 bytes. The movie's size is read from the disk.
+void BuildOutputPath(const OutputNameInput& input, TextBuffer& path);
