@@ -11,6 +11,9 @@ WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver64
 export WINE WINESERVER
+# Pindarel never plays sound, but DirectShow must find a sound device to render a movie's
+# sound track; this gives it one that plays nothing.
+export ALSA_CONFIG_PATH=$ROOT/scripts/asound-null.conf
 fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
 
 # Starts Xvfb on a free display unless DISPLAY already answers.

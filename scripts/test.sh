@@ -22,6 +22,7 @@ if mountpoint -q "$full" || { mount -t tmpfs -o size=64k pindarel-full "$full" 2
 else
   echo "test.sh: could not mount a small tmpfs; the full-disk cases will be skipped" >&2
 fi
+bash "$dir/make-test-movies.sh" && export PINDAREL_TEST_MOVIES="Z:${BUILD//\//\\}\\testmovies"
 trap '[ $mounted_full = 1 ] && umount "$full"; [ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 cd "$BUILD/out"
 ctest --output-on-failure --timeout 120 "$@"

@@ -1,0 +1,50 @@
+#include "app/FolderSettingsDialog.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "app/AppSettings.h"
+#include "resources/resource.h"
+
+namespace {
+// Up-down ranges: maximum in the low word, minimum 0 in the high word.
+constexpr LPARAM kStartNoRange = MAKELPARAM(32767, 0);
+constexpr LPARAM kDigitsRange = MAKELPARAM(100, 0);
+}  // namespace
+
+int FolderSettingsDialog::OnInitDialog(LRESULT*) {
+  SetItemText(IDC_FOLDER_EXTENSIONS, AppSettings.Dir_ExtName.Chars());
+  // Naming treats every non-zero Dir_Flag as serial naming, so the dialog shows it so too
+  // and OK without changes keeps the meaning.
+  CheckButton(AppSettings.Dir_Flag ? IDC_FOLDER_SERIAL : IDC_FOLDER_MOVIE_NAME, BST_CHECKED);
+  CheckButton(IDC_FOLDER_ADD_EXT_SIZE,
+              (AppSettings.Dir_ExFlag & kDirExFlagExtAndSize) ? BST_CHECKED : BST_UNCHECKED);
+  SetItemInt(IDC_FOLDER_START_NO, static_cast<UINT>(AppSettings.Dir_StartNo), FALSE);
+  SetItemInt(IDC_FOLDER_DIGITS, AppSettings.Dir_Col, FALSE);
+  SendItemMessage(IDC_FOLDER_START_NO_SPIN, UDM_SETRANGE, 0, kStartNoRange);
+  SendItemMessage(IDC_FOLDER_DIGITS_SPIN, UDM_SETRANGE, 0, kDigitsRange);
+  return 1;
+}
+
+int FolderSettingsDialog::OnCommand(UINT id, UINT, HWND) {
+  switch (id) {
+    case IDOK:
+      // Into the field itself, which never grows.
+      GetItemText(IDC_FOLDER_EXTENSIONS, AppSettings.Dir_ExtName);
+      AppSettings.Dir_Flag = IsButtonChecked(IDC_FOLDER_SERIAL) ? 1 : 0;
+      AppSettings.Dir_ExFlag = 0;
+      if (IsButtonChecked(IDC_FOLDER_ADD_EXT_SIZE)) {
+        AppSettings.Dir_ExFlag |= kDirExFlagExtAndSize;
+      }
+      AppSettings.Dir_StartNo = static_cast<int32_t>(GetItemInt(IDC_FOLDER_START_NO, FALSE));
+      AppSettings.Dir_Col = static_cast<uint16_t>(GetItemInt(IDC_FOLDER_DIGITS, FALSE));
+      End(IDOK);
+      return 1;
+    case IDCANCEL:
+      End(0);
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <windows.h>
+
+#include "ui/window/Dialog.h"
+
+// Dialog 107: extensions taken by folder runs and how their sheets are named. AppSettings
+// changes only on OK.
+class FolderSettingsDialog : public Dialog {
+ public:
+  FolderSettingsDialog() = default;
+
+  int OnInitDialog(LRESULT* out) override;
+  int OnCommand(UINT id, UINT code, HWND control) override;
+};

@@ -1,0 +1,53 @@
+#include "app/JpegSettingsDialog.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "app/AppSettings.h"
+#include "resources/resource.h"
+
+namespace {
+constexpr int kMinQuality = 1;
+constexpr int kMaxQuality = 100;
+constexpr int kTicStep = 10;
+constexpr int kRedraw = TRUE;
+}  // namespace
+
+int JpegSettingsDialog::OnInitDialog(LRESULT*) {
+  quality.AttachDlgItem(hwnd, IDC_JPEG_QUALITY);
+  quality.SetRange(kMinQuality, kMaxQuality, kRedraw);
+  quality.SetTic(kMinQuality);
+  for (int tic = kTicStep; tic <= kMaxQuality; tic += kTicStep) {
+    quality.SetTic(tic);
+  }
+  quality.SetPos(AppSettings.JPEGQuality, kRedraw);
+  // The stored value as it is, even where the trackbar can only show its nearest end.
+  SetItemInt(IDC_JPEG_QUALITY_VALUE, AppSettings.JPEGQuality, FALSE);
+  CheckButton(IDC_JPEG_PROGRESSIVE, AppSettings.Progress ? BST_CHECKED : BST_UNCHECKED);
+  return 1;
+}
+
+int JpegSettingsDialog::OnHScroll(UINT code, UINT thumb, HWND source) {
+  const int position = quality.HandleScroll(code, thumb, source);
+  if (position == -1) {
+    return 0;
+  }
+  SetItemInt(IDC_JPEG_QUALITY_VALUE, static_cast<UINT>(position), FALSE);
+  return 1;
+}
+
+int JpegSettingsDialog::OnCommand(UINT id, UINT, HWND) {
+  switch (id) {
+    case IDOK:
+      AppSettings.JPEGQuality = static_cast<uint16_t>(quality.Send(TBM_GETPOS, 0, 0));
+      AppSettings.Progress = IsButtonChecked(IDC_JPEG_PROGRESSIVE) ? 1 : 0;
+      End(IDOK);
+      return 1;
+    case IDCANCEL:
+      End(0);
+      return 1;
+    default:
+      return 0;
+  }
+}

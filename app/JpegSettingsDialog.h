@@ -1,0 +1,18 @@
+#pragma once
+#include <windows.h>
+
+#include "ui/controls/TrackBarCtl.h"
+#include "ui/window/Dialog.h"
+
+// Dialog 106: JPEG quality (trackbar 1 to 100 with its number beside it) and progressive
+// output. AppSettings changes only on OK.
+class JpegSettingsDialog : public Dialog {
+ public:
+  JpegSettingsDialog() = default;
+
+  int OnInitDialog(LRESULT* out) override;
+  int OnCommand(UINT id, UINT code, HWND control) override;
+  int OnHScroll(UINT code, UINT thumb, HWND source) override;
+
+  TrackBarCtl quality;
+};

@@ -1,0 +1,284 @@
+#include "app/SettingsFile.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "app/AppSettings.h"
+#include "app/Application.h"
+#include "app/text/TextBuffer.h"
+#include "resources/resource.h"
+#include "ui/controls/FileWriter.h"
+#include "ui/controls/ProfileReader.h"
+#include "ui/window/Dialog.h"
+
+namespace {
+
+constexpr const char kSection[] = "set";
+constexpr const char kSectionLine[] = "[set]\r\n";
+constexpr const char kPathSeparator[] = "\\";
+constexpr int kPathCapacity = 511;
+// The main dialog's text fields are read and written through buffers of this capacity.
+constexpr int kItemTextCapacity = 511;
+// Room for "=", a signed 32-bit number, CR LF and the terminator after the key.
+constexpr int kIntLineExtra = 20;
+
+constexpr const char kKeyWinX[] = "winx";
+constexpr const char kKeyWinY[] = "winy";
+// Either coordinate at this value (or missing) centres the main dialog.
+constexpr int kNoPosition = -1;
+// Defaults of the main dialog's keys: file mode, JPEG, "image", 30 x 30 percent, 5 columns,
+// 2 rows, aspect kept, no effect, no time window.
+constexpr int kFileMode = 0;
+constexpr int kJpegType = 1;
+constexpr const char kDefaultImageName[] = "image";
+constexpr int kDefaultCellSize = 30;
+constexpr int kDefaultColumns = 5;
+constexpr int kDefaultRows = 2;
+constexpr int kChecked = 1;
+constexpr int kUnchecked = 0;
+constexpr int kPercentSize = 1;
+constexpr int kNoEffect = 0;
+constexpr WPARAM kNoSelection = static_cast<WPARAM>(-1);
+
+// How a key is loaded into and saved from the main dialog or AppSettings.
+enum class Kind {
+  Number32,        // a 32-bit AppSettings field, stored as a signed number
+  Number16,        // a 16-bit AppSettings field: low 16 bits in, widened without sign out
+  RadioPair,       // 0 checks `control`, anything else `control` + 1; saved as 0 or 1
+  ItemText,        // the text of an edit field
+  ItemNumber,      // an edit field holding an unsigned number (0 when empty or not a number)
+  CheckBox,        // non-zero checks the box; saved as 0 or 1
+  ComboSelection,  // the selected index of a combo box; -1 when nothing is selected
+  ExtensionList,   // AppSettings.Dir_ExtName, read within its own capacity
+};
+
+struct SettingKey {
+  const char* key;
+  Kind kind;
+  int control;              // main dialog control, or first button of a radio pair
+  uint32_t* field32;        // Number32
+  uint16_t* field16;        // Number16
+  int defaultNumber;        // default of integer keys
+  const char* defaultText;  // default of text keys
+};
+
+// A signed field seen as its unsigned twin: the file holds the same 32 bits either way.
+uint32_t* Bits32(int32_t* field) {
+  return reinterpret_cast<uint32_t*>(field);
+}
+
+// Every key after "winx" and "winy", in file order; loading and saving walk the same list so
+// every key read is written and every key written is read.
+const SettingKey* SettingKeys(int& count) {
+  static const SettingKey keys[] = {
+      {"PrevWndW", Kind::Number32, 0, Bits32(&AppSettings.PrevWndW), nullptr, kDefaultPrevWndW,
+       nullptr},
+      {"PrevWndH", Kind::Number32, 0, Bits32(&AppSettings.PrevWndH), nullptr, kDefaultPrevWndH,
+       nullptr},
+      {"Option", Kind::Number16, 0, nullptr, &AppSettings.OptionFlags, kDefaultOptionFlags,
+       nullptr},
+      {"ConvFlag", Kind::RadioPair, IDC_MAIN_FILE_MODE, nullptr, nullptr, kFileMode, nullptr},
+      {"InFile", Kind::ItemText, IDC_MAIN_INPUT_PATH, nullptr, nullptr, 0, ""},
+      {"OutDir", Kind::ItemText, IDC_MAIN_OUTPUT_FOLDER, nullptr, nullptr, 0, ""},
+      {"OutFile", Kind::ItemText, IDC_MAIN_IMAGE_NAME, nullptr, nullptr, 0, kDefaultImageName},
+      {"ImgType", Kind::RadioPair, IDC_MAIN_BMP, nullptr, nullptr, kJpegType, nullptr},
+      {"JPEGQuality", Kind::Number16, 0, nullptr, &AppSettings.JPEGQuality, kDefaultJPEGQuality,
+       nullptr},
+      {"Progress", Kind::Number16, 0, nullptr, &AppSettings.Progress, 0, nullptr},
+      {"Width", Kind::ItemNumber, IDC_MAIN_WIDTH, nullptr, nullptr, kDefaultCellSize, nullptr},
+      {"Height", Kind::ItemNumber, IDC_MAIN_HEIGHT, nullptr, nullptr, kDefaultCellSize, nullptr},
+      {"Col", Kind::ItemNumber, IDC_MAIN_COLUMNS, nullptr, nullptr, kDefaultColumns, nullptr},
+      {"Row", Kind::ItemNumber, IDC_MAIN_ROWS, nullptr, nullptr, kDefaultRows, nullptr},
+      {"Aspect", Kind::CheckBox, IDC_MAIN_KEEP_ASPECT, nullptr, nullptr, kChecked, nullptr},
+      {"SizeType", Kind::RadioPair, IDC_MAIN_SIZE_PIXELS, nullptr, nullptr, kPercentSize, nullptr},
+      {"Effect", Kind::ComboSelection, IDC_MAIN_EFFECT, nullptr, nullptr, kNoEffect, nullptr},
+      {"TimeEnable", Kind::CheckBox, IDC_MAIN_TIME_ENABLE, nullptr, nullptr, kUnchecked, nullptr},
+      {"TimeStart", Kind::Number32, 0, &AppSettings.TimeStart, nullptr, 0, nullptr},
+      {"TimeEnd", Kind::Number32, 0, &AppSettings.TimeEnd, nullptr, 0, nullptr},
+      {"Dir_ExtName", Kind::ExtensionList, 0, nullptr, nullptr, 0, kDefaultDirExtName},
+      {"Dir_Flag", Kind::Number16, 0, nullptr, &AppSettings.Dir_Flag, 0, nullptr},
+      {"Dir_ExFlag", Kind::Number16, 0, nullptr, &AppSettings.Dir_ExFlag, 0, nullptr},
+      {"Dir_StartNo", Kind::Number32, 0, Bits32(&AppSettings.Dir_StartNo), nullptr, 0, nullptr},
+      {"Dir_Col", Kind::Number16, 0, nullptr, &AppSettings.Dir_Col, 0, nullptr},
+  };
+  count = static_cast<int>(sizeof(keys) / sizeof(keys[0]));
+  return keys;
+}
+
+// The file path from the folder; 0 when the executable's folder is unknown, so that no
+// settings file lands in the root of the current drive.
+int BuildPath(TextBuffer& path, const char* folder) {
+  if (folder) {
+    path.Assign(folder);
+  } else if (!TheApplication.GetModuleFolder(path)) {
+    return 0;
+  }
+  path.Append(kPathSeparator);
+  path.Append(kSettingsFileName);
+  return 1;
+}
+
+// Checks exactly one button of a pair, so a dialog loaded twice never shows both.
+void CheckPair(Dialog& dialog, int firstButton, int value) {
+  dialog.CheckButton(firstButton, value ? BST_UNCHECKED : BST_CHECKED);
+  dialog.CheckButton(firstButton + 1, value ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void LoadKey(Dialog& dialog, const ProfileReader& reader, const SettingKey& key, TextBuffer& text) {
+  if (key.kind == Kind::ItemText) {
+    reader.GetString(key.key, text, key.defaultText);
+    dialog.SetItemText(key.control, text.Chars());
+    return;
+  }
+  if (key.kind == Kind::ExtensionList) {
+    // Straight into the field, which never grows: a longer text is cut to its capacity.
+    reader.GetString(key.key, AppSettings.Dir_ExtName, key.defaultText);
+    return;
+  }
+  const int value = reader.GetInt(key.key, key.defaultNumber);
+  switch (key.kind) {
+    case Kind::Number32:
+      *key.field32 = static_cast<uint32_t>(value);
+      break;
+    case Kind::Number16:
+      *key.field16 = static_cast<uint16_t>(value);
+      break;
+    case Kind::RadioPair:
+      CheckPair(dialog, key.control, value);
+      break;
+    case Kind::ItemNumber:
+      dialog.SetItemInt(key.control, static_cast<UINT>(value), FALSE);
+      break;
+    case Kind::CheckBox:
+      dialog.CheckButton(key.control, value ? BST_CHECKED : BST_UNCHECKED);
+      break;
+    case Kind::ComboSelection:
+      // An index past the list leaves the combo box without a selection. Wine keeps the old
+      // selection there, so it is cleared explicitly.
+      if (dialog.SendItemMessage(key.control, CB_SETCURSEL, static_cast<WPARAM>(value), 0) ==
+          CB_ERR) {
+        dialog.SendItemMessage(key.control, CB_SETCURSEL, kNoSelection, 0);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WriteInt(FileWriter& writer, const char* key, int value) {
+  TextBuffer line;
+  line.Reserve(static_cast<int>(std::strlen(key)) + kIntLineExtra);
+  std::snprintf(line.Chars(), static_cast<size_t>(line.Size()), "%s=%d\r\n", key, value);
+  writer.WriteText(line.Chars());
+}
+
+void WriteString(FileWriter& writer, const char* key, const char* text) {
+  writer.WriteText(key);
+  writer.WriteText("=");
+  writer.WriteText(text);
+  writer.WriteNewLine();
+}
+
+void SaveKey(Dialog& dialog, FileWriter& writer, const SettingKey& key, TextBuffer& text) {
+  switch (key.kind) {
+    case Kind::Number32:
+      WriteInt(writer, key.key, static_cast<int32_t>(*key.field32));
+      break;
+    case Kind::Number16:
+      WriteInt(writer, key.key, *key.field16);
+      break;
+    case Kind::RadioPair:
+      WriteInt(writer, key.key, dialog.IsButtonChecked(key.control + 1));
+      break;
+    case Kind::ItemText:
+      text.Clear();
+      dialog.GetItemText(key.control, text);
+      WriteString(writer, key.key, text.Chars());
+      break;
+    case Kind::ItemNumber:
+      WriteInt(writer, key.key, static_cast<int>(dialog.GetItemInt(key.control, FALSE)));
+      break;
+    case Kind::CheckBox:
+      WriteInt(writer, key.key, dialog.IsButtonChecked(key.control));
+      break;
+    case Kind::ComboSelection:
+      WriteInt(writer, key.key,
+               static_cast<int>(dialog.SendItemMessage(key.control, CB_GETCURSEL, 0, 0)));
+      break;
+    case Kind::ExtensionList:
+      WriteString(writer, key.key, AppSettings.Dir_ExtName.Chars());
+      break;
+  }
+}
+
+void Load(Dialog& mainDialog, const char* folder) {
+  TextBuffer path(kPathCapacity);
+  if (!BuildPath(path, folder)) {
+    // Reading a file that cannot exist gives every key its default.
+    path.Clear();
+  }
+  ProfileReader reader;
+  reader.SetFile(path.Chars());
+  reader.SetSection(kSection);
+
+  const int x = reader.GetInt(kKeyWinX, kNoPosition);
+  const int y = reader.GetInt(kKeyWinY, kNoPosition);
+  if (x != kNoPosition && y != kNoPosition) {
+    mainDialog.MoveTo(x, y);
+  } else {
+    mainDialog.Center(nullptr);
+  }
+
+  TextBuffer text(kItemTextCapacity);
+  int count = 0;
+  const SettingKey* keys = SettingKeys(count);
+  for (int i = 0; i < count; ++i) {
+    LoadKey(mainDialog, reader, keys[i], text);
+  }
+}
+
+void Save(Dialog& mainDialog, const char* folder) {
+  TextBuffer path(kPathCapacity);
+  if (!BuildPath(path, folder)) {
+    return;
+  }
+  FileWriter writer;
+  if (!writer.Open(path.Chars())) {
+    return;
+  }
+  writer.WriteText(kSectionLine);
+
+  POINT position = {kNoPosition, kNoPosition};
+  mainDialog.GetNormalPosition(position);
+  WriteInt(writer, kKeyWinX, position.x);
+  WriteInt(writer, kKeyWinY, position.y);
+
+  TextBuffer text(kItemTextCapacity);
+  int count = 0;
+  const SettingKey* keys = SettingKeys(count);
+  for (int i = 0; i < count; ++i) {
+    SaveKey(mainDialog, writer, keys[i], text);
+  }
+  writer.Close();
+}
+
+}  // namespace
+
+void LoadSettings(Dialog& mainDialog) {
+  Load(mainDialog, nullptr);
+}
+
+void SaveSettings(Dialog& mainDialog) {
+  Save(mainDialog, nullptr);
+}
+
+void LoadSettings(Dialog& mainDialog, const char* folder) {
+  Load(mainDialog, folder);
+}
+
+void SaveSettings(Dialog& mainDialog, const char* folder) {
+  Save(mainDialog, folder);
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <windows.h>
+
+#include "ui/window/Dialog.h"
+
+// Dialog 108: start and end of the time window as hours, minutes and seconds. AppSettings
+// changes only on OK.
+class TimeRangeDialog : public Dialog {
+ public:
+  TimeRangeDialog() = default;
+
+  int OnInitDialog(LRESULT* out) override;
+  int OnCommand(UINT id, UINT code, HWND control) override;
+};

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the small movies the tests open through DirectShow, in build/testmovies (skipped when
+# they are there already). Every frame of a clip shows its own frame number as a barcode of 16
+# bars across the top half (bar i, from the left, is white when bit i is set), above a solid
+# orange-red field, so a test can tell exactly which frame landed in a cell, which way up it is
+# and whether the colour channels kept their order. Clips run 2 s at 25 frames a second.
+set -euo pipefail
+dir=$(dirname "$0")
+source "$dir/env.sh"
+out=$BUILD/testmovies
+# Bump when the set changes, so old sets are made again.
+stamp=$out/.version-2
+[ -e "$stamp" ] && exit 0
+command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
+rm -rf "$out"
+mkdir -p "$out"
+
+bit="mod(floor(N/pow(2,floor(X*16/W))),2)"
+frames() {
+  local size=$1
+  echo "nullsrc=s=$size:r=25:d=2,format=gbrp,geq=r='if(lt(Y,H/2),255*$bit,220)':g='if(lt(Y,H/2),255*$bit,90)':b='if(lt(Y,H/2),255*$bit,30)',format=yuv420p"
+}
+ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
+
+# Long key-frame distances and B-frames make the decoder work for exact seeks.
+ff -f lavfi -i "$(frames 352x198)" -c:v mpeg4 -vtag XVID -q:v 3 -g 250 "$out/bars352.avi"
+ff -f lavfi -i "$(frames 320x240)" -c:v libx264 -preset veryfast -g 250 -bf 3 "$out/bars320.mp4"
+ff -f lavfi -i "$(frames 352x198)" -c:v libx264 -preset veryfast -g 250 -bf 3 "$out/bars352.mkv"
+ff -f lavfi -i "$(frames 320x240)" -c:v wmv2 -q:v 3 -g 250 "$out/bars320.wmv"
+ff -f lavfi -i "$(frames 176x320)" -c:v mpeg4 -vtag XVID -q:v 3 -g 250 "$out/portrait.avi"
+# An MPEG-1 program stream, whose seeking the platform may do only to the nearest key frame.
+ff -f lavfi -i "$(frames 352x198)" -c:v mpeg1video -q:v 3 -g 12 "$out/bars352.mpg"
+# Video with a sound track, which the graph must render too.
+ff -f lavfi -i "$(frames 320x240)" -f lavfi -i "sine=f=440:d=2" -c:v mpeg4 -vtag XVID -q:v 3 \
+  -c:a pcm_s16le -shortest "$out/withsound.avi"
+# Sound only, and a file that is no movie at all.
+ff -f lavfi -i "sine=f=440:d=2" -c:a pcm_s16le "$out/tone.wav"
+echo "This is a text file, not a movie." >"$out/notmovie.avi"
+touch "$stamp"

@@ -1,0 +1,65 @@
+#pragma once
+#include <windows.h>
+// HDROP
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/common/MessageBoxAnswerer.h"
+
+// A folder of its own under `base` (the working folder when null), removed with everything in it.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const char* name, const char* base = nullptr);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::string PathOf(const char* entry) const;
+  bool WriteFile(const char* entry, const std::string& bytes) const;
+  // "<missing>" when the file cannot be read.
+  std::string ReadFile(const char* entry) const;
+  bool MakeFolder(const char* entry) const;
+
+  std::string path;
+};
+
+// Folder of this test program, without a trailing separator.
+std::string TestProgramFolder();
+// Bytes of a file, or "<missing>".
+std::string ReadWholeFile(const std::string& path);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Window text through WM_GETTEXT (works across processes for edits and statics).
+std::string ItemText(HWND dialog, int id);
+std::string TextOf(HWND window);
+
+// A drop handle as the shell makes it: DROPFILES followed by the ANSI paths, each ended by a
+// NUL, with one more NUL at the end. The receiver frees it with DragFinish.
+HDROP MakeDrop(const std::vector<std::string>& paths);
+
+// Handles what is waiting in this thread's queue, the dialog's keyboard messages first, as the
+// program's message loop does, until nothing has come for quietMs.
+void PumpMessages(HWND dialog, int quietMs);
+
+// Checks of the standard warning box (no owner, default caption, OK, warning icon,
+// task-modal: probe 0 must be a window of the showing thread).
+void ExpectStandardWarning(const MessageBoxSeen& box, const std::string& text);
+#define EXPECT_STANDARD_WARNING(box, text) \
+  do {                                     \
+    SCOPED_TRACE("standard warning");      \
+    ExpectStandardWarning(box, text);      \
+  } while (0)
+
+// Texts the tests compare with, in code page 932.
+extern const char kMovieFileLabel[];
+extern const char kMovieFolderLabel[];
+extern const char kInputMissing[];
+extern const char kOutputFolderMissing[];
+extern const char kImageNameMissing[];
+extern const char kSizeMissing[];
+extern const char kDropFolderPlease[];
+extern const char kDropFilePlease[];
+extern const char kForbiddenCharsText[];
+extern const char kForbiddenCharsCaption[];

@@ -1,0 +1,220 @@
+#include "PreviewTestSupport.h"
+
+#include <cstdlib>
+
+#include "app/AppSettings.h"
+#include "app/MainDialog.h"
+#include "gtest/gtest.h"
+#include "resources/resource.h"
+#include "sheet/PreviewWindow.h"
+
+// "DirectShow初期化中..."
+const char kStartingTitle[] = "DirectShow\x8F\x89\x8A\xFA\x89\xBB\x92\x86...";
+// "ﾌｧｲﾙが一つもありません"
+const char kNoFiles[] =
+    "\xCC\xA7\xB2\xD9\x82\xAA\x88\xEA\x82\xC2\x82\xE0\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// "動画ﾌｧｲﾙが一つもありません"
+const char kNoMovies[] =
+    "\x93\xAE\x89\xE6\xCC\xA7\xB2\xD9\x82\xAA\x88\xEA\x82\xC2\x82\xE0\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1";
+// "動画ﾌｧｲﾙ/ﾌｫﾙﾀﾞを指定してください"
+const char kInputMissing[] =
+    "\x93\xAE\x89\xE6\xCC\xA7\xB2\xD9/\xCC\xAB\xD9\xC0\xDE\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82"
+    "\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+// "画像出力ﾌｫﾙﾀﾞを指定してください"
+const char kOutputMissing[] =
+    "\x89\xE6\x91\x9C\x8F\x6F\x97\xCD\xCC\xAB\xD9\xC0\xDE\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82"
+    "\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+// "幅と高さは0以上の値を入力してください"
+const char kSizeMissing[] =
+    "\x95\x9D\x82\xC6\x8D\x82\x82\xB3\x82\xCD"
+    "0\x88\xC8\x8F\xE3\x82\xCC\x92\x6C\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE"
+    "\x82\xB3\x82\xA2";
+// "中止(&S)"
+const char kStopText[] = "\x92\x86\x8E\x7E(&S)";
+// "全て中止(&A)"
+const char kStopAllText[] = "\x91\x53\x82\xC4\x92\x86\x8E\x7E(&A)";
+// "閉じる(&C)"
+const char kCloseText[] = "\x95\xC2\x82\xB6\x82\xE9(&C)";
+
+namespace {
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..")
+        continue;
+      const std::string full = folder + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(full);
+      else
+        DeleteFileA(full.c_str());
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+TempFolder::TempFolder(const char* name) {
+  char current[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(current), current);
+  path = std::string(current) + "\\" + name;
+  RemoveTree(path);
+  CreateDirectoryA(path.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() {
+  RemoveTree(path);
+}
+
+std::string TempFolder::PathOf(const std::string& entry) const {
+  return path + "\\" + entry;
+}
+
+bool TempFolder::MakeFile(const std::string& entry, const std::string& bytes) const {
+  HANDLE file = CreateFileA(PathOf(entry).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+bool TempFolder::MakeFolder(const std::string& entry) const {
+  return CreateDirectoryA(PathOf(entry).c_str(), nullptr) != 0;
+}
+
+bool TempFolder::CopyIn(const std::string& source, const std::string& entry) const {
+  return CopyFileA(source.c_str(), PathOf(entry).c_str(), FALSE) != 0;
+}
+
+std::vector<std::string> TempFolder::FileNames() const {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE)
+    return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      names.push_back(entry.cFileName);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+void EnsureMainDialog() {
+  if (TheMainDialog.hwnd && IsWindow(TheMainDialog.hwnd))
+    return;
+  ASSERT_EQ(1, TheMainDialog.CreateModeless(IDD_MAIN, nullptr));
+  TheMainDialog.Show(SW_HIDE);
+}
+
+void SetRunFields(const RunFields& fields) {
+  EnsureMainDialog();
+  MainDialog& dialog = TheMainDialog;
+  dialog.CheckButton(IDC_MAIN_FILE_MODE, fields.folderMode ? BST_UNCHECKED : BST_CHECKED);
+  dialog.CheckButton(IDC_MAIN_FOLDER_MODE, fields.folderMode ? BST_CHECKED : BST_UNCHECKED);
+  dialog.SetItemText(IDC_MAIN_INPUT_PATH, fields.input.c_str());
+  dialog.SetItemText(IDC_MAIN_OUTPUT_FOLDER, fields.outputFolder.c_str());
+  dialog.SetItemText(IDC_MAIN_IMAGE_NAME, fields.imageName.c_str());
+  dialog.SetItemInt(IDC_MAIN_WIDTH, static_cast<UINT>(fields.width), 0);
+  dialog.SetItemInt(IDC_MAIN_HEIGHT, static_cast<UINT>(fields.height), 0);
+  dialog.CheckButton(IDC_MAIN_SIZE_PIXELS, fields.percent ? BST_UNCHECKED : BST_CHECKED);
+  dialog.CheckButton(IDC_MAIN_SIZE_PERCENT, fields.percent ? BST_CHECKED : BST_UNCHECKED);
+  dialog.CheckButton(IDC_MAIN_KEEP_ASPECT, BST_UNCHECKED);
+  dialog.SetItemInt(IDC_MAIN_COLUMNS, static_cast<UINT>(fields.columns), 0);
+  dialog.SetItemInt(IDC_MAIN_ROWS, static_cast<UINT>(fields.rows), 0);
+  dialog.CheckButton(IDC_MAIN_BMP, fields.jpeg ? BST_UNCHECKED : BST_CHECKED);
+  dialog.CheckButton(IDC_MAIN_JPEG, fields.jpeg ? BST_CHECKED : BST_UNCHECKED);
+  dialog.CheckButton(IDC_MAIN_TIME_ENABLE, BST_UNCHECKED);
+}
+
+void EnsurePreviewClass() {
+  WNDCLASSEXA existing = {};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExA(GetModuleHandleA(nullptr), kPreviewClassName, &existing))
+    return;
+  ASSERT_NE(0, PreviewWindow::RegisterPreviewClass());
+}
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs)
+      return done();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    PumpMessages();
+  }
+  return true;
+}
+
+SavedRunState::SavedRunState()
+    : optionFlags_(AppSettings.OptionFlags),
+      dirFlag_(AppSettings.Dir_Flag),
+      dirExFlag_(AppSettings.Dir_ExFlag),
+      dirCol_(AppSettings.Dir_Col),
+      dirStartNo_(AppSettings.Dir_StartNo),
+      prevWndW_(AppSettings.PrevWndW),
+      prevWndH_(AppSettings.PrevWndH),
+      dirExtName_(AppSettings.Dir_ExtName.Chars() ? AppSettings.Dir_ExtName.Chars() : "") {}
+
+SavedRunState::~SavedRunState() {
+  AppSettings.OptionFlags = optionFlags_;
+  AppSettings.Dir_Flag = dirFlag_;
+  AppSettings.Dir_ExFlag = dirExFlag_;
+  AppSettings.Dir_Col = dirCol_;
+  AppSettings.Dir_StartNo = dirStartNo_;
+  AppSettings.PrevWndW = prevWndW_;
+  AppSettings.PrevWndH = prevWndH_;
+  AppSettings.Dir_ExtName.Assign(dirExtName_.c_str());
+}
+
+void DestroyLeftoverPreview() {
+  if (ThePreviewWindow.hwnd && IsWindow(ThePreviewWindow.hwnd))
+    DestroyWindow(ThePreviewWindow.hwnd);
+  PumpMessages();
+}
+
+int CommandState(HMENU menu, UINT command) {
+  const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
+  if (state == static_cast<UINT>(-1))
+    return -1;
+  return static_cast<int>(state & (MF_GRAYED | MF_DISABLED));
+}
+
+bool IsGrayed(HMENU menu, UINT command) {
+  return CommandState(menu, command) == MF_GRAYED;
+}
+
+void ExpectWarningBox(const MessageBoxSeen& box, const char* text) {
+  EXPECT_EQ(text, box.text);
+  static const std::string defaultCaption = DefaultMessageBoxCaption();
+  EXPECT_EQ(defaultCaption, box.caption);
+  EXPECT_EQ(nullptr, box.owner);
+  EXPECT_EQ(std::vector<int>{IDOK}, box.buttons);
+  EXPECT_EQ(LoadIcon(nullptr, IDI_WARNING), box.icon);
+  for (size_t i = 0; i < box.probesEnabled.size(); ++i)
+    EXPECT_FALSE(box.probesEnabled[i]) << "probe " << i << " stayed enabled: not task-modal";
+}
+
+std::string TestMovieFolder() {
+  const char* folder = std::getenv("PINDAREL_TEST_MOVIES");
+  return folder ? folder : "";
+}

@@ -1,0 +1,200 @@
+#include "tests/settings/SettingsTestSupport.h"
+
+#include <commctrl.h>
+
+#include "app/AppSettings.h"
+#include "gtest/gtest.h"
+#include "resources/resource.h"
+#include "ui/controls/ComboBoxCtl.h"
+
+namespace {
+
+// The effect list in the program's order: なし, グレイスケール, セピアカラー, シャープ, ぼかし,
+// コントラスト強調.
+const char* const kEffectNames[] = {
+    "\x82\xc8\x82\xb5",
+    "\x83\x4f\x83\x8c\x83\x43\x83\x58\x83\x50\x81\x5b\x83\x8b",
+    "\x83\x5a\x83\x73\x83\x41\x83\x4a\x83\x89\x81\x5b",
+    "\x83\x56\x83\x83\x81\x5b\x83\x76",
+    "\x82\xda\x82\xa9\x82\xb5",
+    "\x83\x52\x83\x93\x83\x67\x83\x89\x83\x58\x83\x67\x8b\xad\x92\xb2",
+};
+// Columns and rows: 1 to 255 (maximum in the low word, minimum in the high word).
+constexpr LPARAM kGridRange = MAKELPARAM(255, 1);
+
+constexpr UINT kTickMs = 10;
+// How long a dialog may stay open after its script before the test gives up on it.
+constexpr int kGraceTicks = 300;
+constexpr int kStartTicks = 500;
+constexpr INT_PTR kAbandoned = -2;
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..")
+        continue;
+      const std::string full = folder + "\\" + name;
+      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(full);
+      else
+        DeleteFileA(full.c_str());
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+struct ModalRun {
+  Dialog* dialog;
+  const std::function<void(HWND)>* script;
+  bool ran;
+  int ticks;
+  HWND window;
+};
+ModalRun* currentRun = nullptr;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+  ModalRun& run = *currentRun;
+  ++run.ticks;
+  if (!run.ran) {
+    if (run.dialog->hwnd) {
+      run.ran = true;
+      run.window = run.dialog->hwnd;
+      run.ticks = 0;
+      (*run.script)(run.window);
+    } else if (run.ticks > kStartTicks) {
+      ADD_FAILURE() << "the dialog never came up";
+      run.ran = true;
+      run.ticks = 0;
+    }
+    return;
+  }
+  if (run.ticks > kGraceTicks && IsWindow(run.window) && run.dialog->hwnd) {
+    ADD_FAILURE() << "the dialog was still open after its script";
+    EndDialog(run.window, kAbandoned);
+  }
+}
+
+}  // namespace
+
+MainTemplateDialog::~MainTemplateDialog() {
+  if (hwnd && IsWindow(hwnd))
+    DestroyWindow(hwnd);
+}
+
+int MainTemplateDialog::Open() {
+  if (!CreateModeless(IDD_MAIN, nullptr))
+    return 0;
+  ComboBoxCtl effects;
+  effects.AttachDlgItem(hwnd, IDC_MAIN_EFFECT);
+  for (const char* name : kEffectNames)
+    effects.AddString(name);
+  SendItemMessage(IDC_MAIN_COLUMNS_SPIN, UDM_SETRANGE, 0, kGridRange);
+  SendItemMessage(IDC_MAIN_ROWS_SPIN, UDM_SETRANGE, 0, kGridRange);
+  return 1;
+}
+
+ScratchFolder::ScratchFolder(const char* name) {
+  char current[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, current);
+  path = std::string(current) + "\\" + name;
+  RemoveTree(path);
+  CreateDirectoryA(path.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder() {
+  RemoveTree(path);
+}
+
+std::string ScratchFolder::PathOf(const char* entry) const {
+  return path + "\\" + entry;
+}
+
+bool ScratchFolder::Write(const char* entry, const std::string& bytes) const {
+  HANDLE file = CreateFileA(PathOf(entry).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  DWORD written = 0;
+  const BOOL ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+std::string ScratchFolder::Read(const char* entry) const {
+  HANDLE file = CreateFileA(PathOf(entry).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return "<missing>";
+  std::string bytes;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+    bytes.append(chunk, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool ScratchFolder::Exists(const char* entry) const {
+  return GetFileAttributesA(PathOf(entry).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ResetAppSettings() {
+  AppSettings.OptionFlags = 0;
+  AppSettings.JPEGQuality = 0;
+  AppSettings.Progress = 0;
+  AppSettings.TimeStart = 0;
+  AppSettings.TimeEnd = 0;
+  AppSettings.Dir_Flag = 0;
+  AppSettings.Dir_ExFlag = 0;
+  AppSettings.Dir_StartNo = 0;
+  AppSettings.Dir_Col = 0;
+  AppSettings.Dir_ExtName.Clear();
+  AppSettings.PrevWndW = 0;
+  AppSettings.PrevWndH = 0;
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char text[2048] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof(text));
+  return text;
+}
+
+void SelectRadio(HWND dialog, int on, int off) {
+  CheckDlgButton(dialog, on, BST_CHECKED);
+  CheckDlgButton(dialog, off, BST_UNCHECKED);
+}
+
+void ClickButton(HWND dialog, int id) {
+  SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+void PressEscape(HWND dialog) {
+  PostMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+void PressCloseBox(HWND dialog) {
+  PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+INT_PTR RunModal(Dialog& dialog,
+                 int templateId,
+                 HWND owner,
+                 const std::function<void(HWND)>& script,
+                 bool* ran) {
+  ModalRun run = {&dialog, &script, false, 0, nullptr};
+  currentRun = &run;
+  // A thread timer: the dialog's own message loop dispatches it.
+  const UINT_PTR timer = SetTimer(nullptr, 0, kTickMs, Tick);
+  const INT_PTR result = dialog.ShowModal(templateId, owner);
+  KillTimer(nullptr, timer);
+  currentRun = nullptr;
+  if (ran)
+    *ran = run.ran && run.window != nullptr;
+  return result;
+}
