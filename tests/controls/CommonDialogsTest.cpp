@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "app/text/TextBuffer.h"
 #include "gtest/gtest.h"
@@ -15,8 +14,6 @@ namespace {
 
 const int kDialogTimeoutMs = 15000;
 // Controls of the system's open-file dialog.
-const int kFileNameBox = 0x47C;    // cmb13
-const int kFileNameEdit = 0x480;   // edt1, in the old-style layout
 const int kFileTypeBox = 0x470;    // cmb1
 const int kReadOnlyCheck = 0x410;  // chx1
 // The folder browser's title line.
@@ -29,32 +26,12 @@ const char kAllFilesLabel[] = "\x82\xb7\x82\xd7\x82\xc4\x82\xcc\xcc\xa7\xb2\xd9(
 const char kMovieFolderTitle[] = "\x93\xae\x89\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f";
 
 // Runs `act` on a watcher thread with the first dialog this thread shows while `show` runs.
-// The open-file dialog moves the current folder; it is put back for the tests that follow.
 int WithDialog(const std::function<int()>& show,
                const std::function<void(HWND)>& act,
                bool* appeared) {
-  const DWORD thread = GetCurrentThreadId();
-  char current[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, current);
-  *appeared = false;
-  std::thread watcher([&] {
-    HWND dialog = WaitForDialog(thread, nullptr, kDialogTimeoutMs);
-    if (!dialog)
-      return;
-    *appeared = true;
-    act(dialog);
-  });
-  int result = show();
-  watcher.join();
-  SetCurrentDirectoryA(current);
+  int result = 0;
+  *appeared = WithDialogWatcher([&] { result = show(); }, act, nullptr, kDialogTimeoutMs);
   return result;
-}
-
-HWND FileNameEdit(HWND dialog) {
-  HWND box = GetDlgItem(dialog, kFileNameBox);
-  if (box)
-    return FindChildOfClass(box, "Edit");
-  return GetDlgItem(dialog, kFileNameEdit);
 }
 
 // What the watcher saw in the open-file dialog before it acted.
@@ -106,7 +83,7 @@ class ChooseOpenFileTest : public testing::Test {
     return result;
   }
 
-  TempFolder folder{"openfile"};
+  TestFolder folder{"openfile"};
 };
 
 TEST_F(ChooseOpenFileTest, FullPathOfAnExistingFile) {
@@ -209,7 +186,7 @@ TEST(ChooseFolderTest, DriveRootIsTrimmedOnlyWhenAsked) {
 }
 
 TEST(ChooseFolderTest, LongPathGrowsASmallBuffer) {
-  TempFolder deep("folder_with_a_name_long_enough_to_pass_the_sixty_three_bytes_of_a_small_buffer",
+  TestFolder deep("folder_with_a_name_long_enough_to_pass_the_sixty_three_bytes_of_a_small_buffer",
                   "C:");
   TextBuffer buffer;
   ASSERT_EQ(63, buffer.Capacity());

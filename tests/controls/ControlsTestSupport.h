@@ -1,9 +1,10 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
 #include <vector>
 
+#include "tests/common/TestFolder.h"
+#include "tests/common/WindowDriving.h"
 #include "ui/window/Window.h"
 
 class ScrollBarCtl;
@@ -30,30 +31,3 @@ class HostWindow : public Window {
   TrackBarCtl* trackBar = nullptr;
   std::vector<Scroll> scrolls;
 };
-
-// A folder of its own under `base` (the working folder when null), removed with
-// everything in it.
-class TempFolder {
- public:
-  explicit TempFolder(const char* name, const char* base = nullptr);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // Full path of an entry inside the folder.
-  std::string PathOf(const char* entry) const;
-  // Writes a file with the given bytes; true on success.
-  bool WriteFile(const char* entry, const std::string& bytes) const;
-  std::string ReadFile(const char* entry) const;
-
-  std::string path;
-};
-
-// Visible top-level dialog (#32770) of the thread other than `except`, or null after timeoutMs.
-HWND WaitForDialog(DWORD threadId, HWND except, int timeoutMs);
-// Presses the dialog button `id` the way a click does (BN_CLICKED to the dialog).
-void PressButton(HWND dialog, int id);
-// Window text, read with the ANSI function.
-std::string TextOf(HWND window);
-// Child window of `parent` of the given class (any depth), or null.
-HWND FindChildOfClass(HWND parent, const char* className);

@@ -26,7 +26,7 @@ class FileFinderTest : public testing::Test {
     ASSERT_TRUE(CreateDirectoryA(folder.PathOf("sub").c_str(), nullptr));
   }
 
-  TempFolder folder{"finder"};
+  TestFolder folder{"finder"};
 };
 
 TEST_F(FileFinderTest, WalksEveryEntryAndTellsFoldersFromFiles) {
@@ -103,7 +103,7 @@ TEST_F(FileFinderTest, FileExistsAndFileSizeOf) {
 
 TEST(FileSizeOfTest, FiveGibibyteFileKeepsTheHighPart) {
   const uint64_t kFiveGiB = 5ull << 30;
-  TempFolder folder("bigfile");
+  TestFolder folder("bigfile");
   const std::string path = folder.PathOf("big.avi");
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -126,7 +126,7 @@ TEST(FileSizeOfTest, FiveGibibyteFileKeepsTheHighPart) {
 }
 
 TEST(FileWriterTest, WritesTextNewLinesAndBytes) {
-  TempFolder folder("writer");
+  TestFolder folder("writer");
   const std::string path = folder.PathOf("out.ini");
   FileWriter writer;
   ASSERT_EQ(1, writer.Open(path.c_str()));
@@ -146,7 +146,7 @@ TEST(FileWriterTest, WritesTextNewLinesAndBytes) {
 }
 
 TEST(FileWriterTest, ReplacesAnExistingFileAndLocksIt) {
-  TempFolder folder("writer");
+  TestFolder folder("writer");
   ASSERT_TRUE(folder.WriteFile("out.ini", "a much longer old content"));
   const std::string path = folder.PathOf("out.ini");
   FileWriter writer;
@@ -164,7 +164,7 @@ TEST(FileWriterTest, ReplacesAnExistingFileAndLocksIt) {
 }
 
 TEST(FileWriterTest, OpenFailureLeavesTheWriterClosed) {
-  TempFolder folder("writer");
+  TestFolder folder("writer");
   FileWriter writer;
   EXPECT_EQ(0, writer.Open(folder.PathOf("missing\\out.ini").c_str()));
   EXPECT_EQ(0u, writer.WriteText("lost"));
@@ -173,7 +173,7 @@ TEST(FileWriterTest, OpenFailureLeavesTheWriterClosed) {
 }
 
 TEST(FileWriterTest, SecondOpenReleasesTheFirstFile) {
-  TempFolder folder("writer");
+  TestFolder folder("writer");
   FileWriter writer;
   ASSERT_EQ(1, writer.Open(folder.PathOf("first.ini").c_str()));
   ASSERT_EQ(1, writer.Open(folder.PathOf("second.ini").c_str()));

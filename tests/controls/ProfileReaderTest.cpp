@@ -32,7 +32,7 @@ class ProfileReaderTest : public testing::Test {
     reader.SetSection("set");
   }
 
-  TempFolder folder{"profile"};
+  TestFolder folder{"profile"};
   ProfileReader reader;
 };
 
@@ -75,7 +75,7 @@ TEST_F(ProfileReaderTest, MissingFileGivesDefaults) {
 
 TEST_F(ProfileReaderTest, KeepsLongPathsAndSections) {
   // A folder name that makes the path longer than the default capacity of 63.
-  TempFolder deep("profile_folder_with_a_rather_long_name_to_pass_sixty_three_bytes");
+  TestFolder deep("profile_folder_with_a_rather_long_name_to_pass_sixty_three_bytes");
   ASSERT_TRUE(deep.WriteFile("Pindarel.ini", "[a_section_name]\r\nkey=9\r\n"));
   ProfileReader distant;
   distant.SetFile(deep.PathOf("Pindarel.ini").c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/common/TestFiles.h"
 
 namespace {
 
@@ -637,30 +638,6 @@ TEST_F(DrawTest, EmptyAndPalettedImagesDrawNothing) {
 
 // ---- SaveBmp ----
 
-std::string ReadWholeFile(const char* path) {
-  std::string content;
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return content;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-    content.append(buffer, got);
-  CloseHandle(file);
-  return content;
-}
-
-void WriteWholeFile(const char* path, const std::string& content) {
-  HANDLE file =
-      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  DWORD written = 0;
-  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(content.size(), written);
-}
-
 bool FileExists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
@@ -703,7 +680,7 @@ TEST_F(SaveBmpTest, WritesTheHeaderThenThePixelMemoryAsStored) {
 }
 
 TEST_F(SaveBmpTest, ReplacesALongerFileEntirely) {
-  WriteWholeFile(kPath, std::string(1000, 'x'));
+  ASSERT_TRUE(WriteWholeFile(kPath, std::string(1000, 'x')));
   DibImage image;
   ASSERT_EQ(1, image.Create(5, 2, 24, nullptr));
   FillPattern(image, 6);
@@ -734,7 +711,7 @@ TEST_F(SaveBmpTest, FileThatCannotBeOpenedFails) {
   EXPECT_FALSE(FileExists("no_such_folder"));
 
   // Held open elsewhere without sharing: the save must fail and leave the file as it was.
-  WriteWholeFile(kPath, "kept");
+  ASSERT_TRUE(WriteWholeFile(kPath, "kept"));
   HANDLE holder =
       CreateFileA(kPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, holder);

@@ -90,7 +90,7 @@ TEST(ApplicationTest, MessageLoopHandsEscToTheDialogAndReturnsTheQuitCode) {
   EXPECT_FALSE(loopTimedOut);
   EXPECT_EQ(0, code);
   EXPECT_FALSE(IsWindow(dialog));
-  const std::string saved = ReadWholeFile(settings);
+  const std::string saved = ReadWholeFile(settings, kMissingFile);
   EXPECT_EQ(0u, saved.find("[set]\r\n")) << saved;
   EXPECT_NE(std::string::npos, saved.find("\r\nInFile=x\r\n")) << saved;
   if (IsWindow(dialog))

@@ -7,33 +7,9 @@
 #include <vector>
 
 #include "tests/common/MessageBoxAnswerer.h"
-
-// A folder of its own under `base` (the working folder when null), removed with everything in it.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const char* name, const char* base = nullptr);
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string PathOf(const char* entry) const;
-  bool WriteFile(const char* entry, const std::string& bytes) const;
-  // "<missing>" when the file cannot be read.
-  std::string ReadFile(const char* entry) const;
-  bool MakeFolder(const char* entry) const;
-
-  std::string path;
-};
-
-// Folder of this test program, without a trailing separator.
-std::string TestProgramFolder();
-// Bytes of a file, or "<missing>".
-std::string ReadWholeFile(const std::string& path);
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
-
-// Window text through WM_GETTEXT (works across processes for edits and statics).
-std::string ItemText(HWND dialog, int id);
-std::string TextOf(HWND window);
+#include "tests/common/TestFiles.h"
+#include "tests/common/TestFolder.h"
+#include "tests/common/WindowDriving.h"
 
 // A drop handle as the shell makes it: DROPFILES followed by the ANSI paths, each ended by a
 // NUL, with one more NUL at the end. The receiver frees it with DragFinish.

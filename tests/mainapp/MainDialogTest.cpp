@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -42,9 +41,7 @@ const char kJpegCaption[] = "JPEG\x90\xDD\x92\xE8";
 const char kFolderCaption[] = "\x83\x74\x83\x48\x83\x8B\x83\x5F\x95\xCF\x8A\xB7\x90\xDD\x92\xE8";
 const char kTimeCaption[] = "\x8E\x9E\x8A\xD4\x94\xCD\x88\xCD\x90\xDD\x92\xE8";
 
-// Controls of the system's open-file dialog and the folder browser.
-constexpr int kFileNameBox = 0x47C;   // cmb13
-constexpr int kFileNameEdit = 0x480;  // edt1, in the old-style layout
+// The folder browser's title line.
 constexpr int kBrowseTitle = 0x3742;
 
 // The option commands and their OptionFlags bits.
@@ -80,58 +77,6 @@ SIZE IconSize(HICON icon) {
   return size;
 }
 
-struct DialogSearch {
-  HWND except;
-  HWND found;
-};
-
-BOOL CALLBACK FindOtherDialog(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<DialogSearch*>(param);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof(className));
-  if (window != search->except && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// A visible dialog of the thread other than `except`, or null after the timeout.
-HWND WaitForOtherDialog(DWORD thread, HWND except) {
-  for (int waited = 0; waited < kDialogTimeoutMs; waited += kPollMs) {
-    DialogSearch search = {except, nullptr};
-    EnumThreadWindows(thread, FindOtherDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found)
-      return search.found;
-    Sleep(kPollMs);
-  }
-  return nullptr;
-}
-
-void PressButton(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-BOOL CALLBACK FindEdit(HWND window, LPARAM param) {
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof(className));
-  if (lstrcmpiA(className, "Edit") == 0) {
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FileNameEdit(HWND dialog) {
-  HWND box = GetDlgItem(dialog, kFileNameBox);
-  if (!box)
-    return GetDlgItem(dialog, kFileNameEdit);
-  HWND edit = nullptr;
-  EnumChildWindows(box, FindEdit, reinterpret_cast<LPARAM>(&edit));
-  return edit;
-}
-
 // What a watcher saw of the dialog the main dialog opened.
 struct OpenedDialog {
   bool appeared = false;
@@ -147,25 +92,19 @@ OpenedDialog CommandWithDialog(HWND mainDialog,
                                UINT command,
                                const std::function<void(HWND)>& act) {
   OpenedDialog seen;
-  const DWORD thread = GetCurrentThreadId();
-  std::thread watcher([&] {
-    HWND dialog = WaitForOtherDialog(thread, mainDialog);
-    if (!dialog)
-      return;
-    seen.appeared = true;
-    seen.caption = TextOf(dialog);
-    seen.browseTitle = TextOf(GetDlgItem(dialog, kBrowseTitle));
-    seen.owner = GetWindow(dialog, GW_OWNER);
-    seen.ownerEnabled = IsWindowEnabled(mainDialog) != 0;
-    act(dialog);
-  });
-  // The open-file dialog may move the current folder; the tests' scratch folders live there.
-  char current[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, current);
-  SendMessageA(mainDialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(mainDialog, command)));
-  watcher.join();
-  SetCurrentDirectoryA(current);
+  seen.appeared = WithDialogWatcher(
+      [&] {
+        SendMessageA(mainDialog, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(mainDialog, command)));
+      },
+      [&](HWND dialog) {
+        seen.caption = TextOf(dialog);
+        seen.browseTitle = TextOf(GetDlgItem(dialog, kBrowseTitle));
+        seen.owner = GetWindow(dialog, GW_OWNER);
+        seen.ownerEnabled = IsWindowEnabled(mainDialog) != 0;
+        act(dialog);
+      },
+      mainDialog, kDialogTimeoutMs);
   return seen;
 }
 
@@ -513,7 +452,7 @@ TEST_F(MainDialogTest, RadioButtonsSwitchLabelAndAspectBox) {
 }
 
 TEST_F(MainDialogTest, DropTakesTheFirstPathAndChecksItAgainstTheMode) {
-  ScratchFolder folder("mainapp_drop");
+  TestFolder folder("mainapp_drop");
   ASSERT_TRUE(folder.WriteFile("first.avi", "x"));
   ASSERT_TRUE(folder.WriteFile("second.avi", "x"));
   ASSERT_TRUE(folder.WriteFile("third.avi", "x"));
@@ -574,7 +513,7 @@ TEST_F(MainDialogTest, DropTakesTheFirstPathAndChecksItAgainstTheMode) {
 }
 
 TEST_F(MainDialogTest, DropWithStartAfterDropValidatesAfterTheDrop) {
-  ScratchFolder folder("mainapp_dropstart");
+  TestFolder folder("mainapp_dropstart");
   ASSERT_TRUE(folder.WriteFile("clip.avi", "x"));
   ASSERT_TRUE(Open());
   AppSettings.OptionFlags = StartAfterDrop | AutoImageName;
@@ -595,7 +534,7 @@ TEST_F(MainDialogTest, DropWithStartAfterDropValidatesAfterTheDrop) {
 }
 
 TEST_F(MainDialogTest, BrowseForAMovieFileFillsNameAndOutputFolder) {
-  ScratchFolder folder("mainapp_browse");
+  TestFolder folder("mainapp_browse");
   ASSERT_TRUE(folder.WriteFile("clip.avi", "x"));
   ASSERT_TRUE(Open());
   AppSettings.OptionFlags = AutoImageName | AutoOutputFolder;
@@ -624,7 +563,7 @@ TEST_F(MainDialogTest, BrowseForAMovieFileFillsNameAndOutputFolder) {
 TEST_F(MainDialogTest, BrowseForFoldersTrimsADriveRoot) {
   // On C:, which the browser lists at once; a path on Wine's Z: (the Unix root) is now and then
   // not found by the browser the first time it opens in a process.
-  ScratchFolder folder("mainapp_browsefolder", "C:");
+  TestFolder folder("mainapp_browsefolder", "C:");
   struct Case {
     const char* label;
     UINT command;
@@ -710,7 +649,7 @@ TEST_F(MainDialogTest, EveryExitCommandSavesTheSettingsAndQuitsWithZero) {
     WPARAM code = 1;
     EXPECT_TRUE(TakeQuit(&code));
     EXPECT_EQ(0u, code);
-    const std::string saved = ReadWholeFile(SettingsPath());
+    const std::string saved = ReadWholeFile(SettingsPath(), kMissingFile);
     EXPECT_EQ(0u, saved.find("[set]\r\n")) << saved;
     EXPECT_NE(std::string::npos, saved.find("\r\nInFile=C:\\saved\\at exit.avi\r\n")) << saved;
   }

@@ -67,7 +67,7 @@ class ProgramCopy {
   ProgramCopy& operator=(const ProgramCopy&) = delete;
 
   bool copied() const { return copied_; }
-  const ScratchFolder& folder() const { return folder_; }
+  const TestFolder& folder() const { return folder_; }
   HANDLE process() const { return process_.hProcess; }
 
   // Starts the program with `arguments` after its quoted name, as the shell does.
@@ -109,7 +109,7 @@ class ProgramCopy {
   std::string Settings() const { return folder_.ReadFile("Pindarel.ini"); }
 
  private:
-  ScratchFolder folder_;
+  TestFolder folder_;
   bool copied_ = false;
   PROCESS_INFORMATION process_ = {};
 };

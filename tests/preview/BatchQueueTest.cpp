@@ -63,7 +63,7 @@ class FillBatchQueueTest : public testing::Test {
 };
 
 TEST_F(FillBatchQueueTest, QueuesTheListedExtensionsInSortedOrder) {
-  TempFolder movies("queue_movies");
+  TestFolder movies("queue_movies");
   // Made in this order on purpose: the queue's order is its own.
   for (const char* name : {"b.avi", "A.avi", "c.avi", "E.AVI", "movie.tar.avi", "noext", "x.mpg",
                            "y.Mpeg", "z.txt", "w.abcdefghijklmno", "v.abcdefghijklmnop"})
@@ -111,10 +111,10 @@ TEST_F(FillBatchQueueTest, QueuesTheListedExtensionsInSortedOrder) {
 }
 
 TEST_F(FillBatchQueueTest, WarnsWhenNothingCanBeQueued) {
-  TempFolder empty("queue_only_folders");
+  TestFolder empty("queue_only_folders");
   ASSERT_TRUE(empty.MakeFolder("one.avi"));
   ASSERT_TRUE(empty.MakeFolder("two"));
-  TempFolder other("queue_no_match");
+  TestFolder other("queue_no_match");
   for (const char* name : {"a.txt", "noext", "b.av", "c.avi.bak"})
     ASSERT_TRUE(other.MakeFile(name));
   struct Row {
@@ -142,7 +142,7 @@ TEST_F(FillBatchQueueTest, WarnsWhenNothingCanBeQueued) {
 }
 
 TEST_F(FillBatchQueueTest, QuietFolderErrorsDoesNotSilenceTheQueueWarnings) {
-  TempFolder empty("queue_quiet");
+  TestFolder empty("queue_quiet");
   AppSettings.OptionFlags = QuietFolderErrors;
   std::vector<MessageBoxSeen> boxes;
   EXPECT_FALSE(Fill(empty.path, "avi", boxes));

@@ -1,7 +1,5 @@
 #include "PreviewTestSupport.h"
 
-#include <cstdlib>
-
 #include "app/AppSettings.h"
 #include "app/MainDialog.h"
 #include "gtest/gtest.h"
@@ -37,80 +35,6 @@ const char kStopAllText[] = "\x91\x53\x82\xC4\x92\x86\x8E\x7E(&A)";
 // "閉じる(&C)"
 const char kCloseText[] = "\x95\xC2\x82\xB6\x82\xE9(&C)";
 
-namespace {
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..")
-        continue;
-      const std::string full = folder + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(full);
-      else
-        DeleteFileA(full.c_str());
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-}  // namespace
-
-TempFolder::TempFolder(const char* name) {
-  char current[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof(current), current);
-  path = std::string(current) + "\\" + name;
-  RemoveTree(path);
-  CreateDirectoryA(path.c_str(), nullptr);
-}
-
-TempFolder::~TempFolder() {
-  RemoveTree(path);
-}
-
-std::string TempFolder::PathOf(const std::string& entry) const {
-  return path + "\\" + entry;
-}
-
-bool TempFolder::MakeFile(const std::string& entry, const std::string& bytes) const {
-  HANDLE file = CreateFileA(PathOf(entry).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return false;
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  CloseHandle(file);
-  return ok;
-}
-
-bool TempFolder::MakeFolder(const std::string& entry) const {
-  return CreateDirectoryA(PathOf(entry).c_str(), nullptr) != 0;
-}
-
-bool TempFolder::CopyIn(const std::string& source, const std::string& entry) const {
-  return CopyFileA(source.c_str(), PathOf(entry).c_str(), FALSE) != 0;
-}
-
-std::vector<std::string> TempFolder::FileNames() const {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE)
-    return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      names.push_back(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
-}
-
 void EnsureMainDialog() {
   if (TheMainDialog.hwnd && IsWindow(TheMainDialog.hwnd))
     return;
@@ -144,14 +68,6 @@ void EnsurePreviewClass() {
   if (GetClassInfoExA(GetModuleHandleA(nullptr), kPreviewClassName, &existing))
     return;
   ASSERT_NE(0, PreviewWindow::RegisterPreviewClass());
-}
-
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -212,9 +128,4 @@ void ExpectWarningBox(const MessageBoxSeen& box, const char* text) {
   EXPECT_EQ(LoadIcon(nullptr, IDI_WARNING), box.icon);
   for (size_t i = 0; i < box.probesEnabled.size(); ++i)
     EXPECT_FALSE(box.probesEnabled[i]) << "probe " << i << " stayed enabled: not task-modal";
-}
-
-std::string TestMovieFolder() {
-  const char* folder = std::getenv("PINDAREL_TEST_MOVIES");
-  return folder ? folder : "";
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "common/MessageBoxAnswerer.h"
+#include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/TestFolder.h"
+#include "tests/common/WindowDriving.h"
 
 // Texts the program shows, in code page 932.
 extern const char kStartingTitle[];  // "DirectShow初期化中..."
@@ -19,24 +21,6 @@ extern const char kUnsupported[];    // "ｻﾎﾟｰﾄされていないﾌｫ
 extern const char kStopText[];       // "中止(&S)"
 extern const char kStopAllText[];    // "全て中止(&A)"
 extern const char kCloseText[];      // "閉じる(&C)"
-
-// A folder of its own in the working folder, removed with everything in it.
-class TempFolder {
- public:
-  explicit TempFolder(const char* name);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string PathOf(const std::string& entry) const;
-  bool MakeFile(const std::string& entry, const std::string& bytes = "x") const;
-  bool MakeFolder(const std::string& entry) const;
-  bool CopyIn(const std::string& source, const std::string& entry) const;
-  // Names of the files directly in the folder, in directory order.
-  std::vector<std::string> FileNames() const;
-
-  std::string path;
-};
 
 // The main dialog from its real template, made once per process, hidden, with a run's fields.
 void EnsureMainDialog();
@@ -57,8 +41,6 @@ void SetRunFields(const RunFields& fields);
 // Registers the preview window class once (the main dialog's start-up does it in the program).
 void EnsurePreviewClass();
 
-// Handles every queued message of this thread.
-void PumpMessages();
 // Pumps until `done` holds or `timeoutMs` passed; the final value of `done`.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
@@ -91,6 +73,3 @@ bool IsGrayed(HMENU menu, UINT command);
 // Checks one standard warning box: exact text, default caption, OK only, warning icon, and
 // task-modal (every probe window was disabled while it was up).
 void ExpectWarningBox(const MessageBoxSeen& box, const char* text);
-
-// Movies made by scripts/make-test-movies.sh, or "" when they were not made.
-std::string TestMovieFolder();

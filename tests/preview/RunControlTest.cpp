@@ -52,8 +52,8 @@ class RunControlTest : public testing::Test {
 };
 
 TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
-  TempFolder output("run_out");
-  TempFolder nothing("run_nothing");
+  TestFolder output("run_out");
+  TestFolder nothing("run_nothing");
   ASSERT_TRUE(nothing.MakeFile("notes.txt"));
   struct Row {
     const char* label;
@@ -108,7 +108,7 @@ TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
 }
 
 TEST_F(RunControlTest, NoWindowNoRunAndNoMessage) {
-  TempFolder output("run_no_window");
+  TestFolder output("run_no_window");
   RunFields fields;
   fields.input = "movie.avi";
   fields.outputFolder = output.path;
@@ -125,7 +125,7 @@ TEST_F(RunControlTest, NoWindowNoRunAndNoMessage) {
 // Two "作成" commands posted back to back (two quick drops with the auto-start option) must not
 // start a second run over the first.
 TEST_F(RunControlTest, ASecondStartDuringARunIsIgnored) {
-  TempFolder output("run_twice");
+  TestFolder output("run_twice");
   RunFields fields;
   fields.input = "movie.avi";
   fields.outputFolder = output.path;

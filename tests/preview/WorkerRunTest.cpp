@@ -162,7 +162,7 @@ class WorkerRunTest : public testing::Test {
 };
 
 TEST_F(WorkerRunTest, AFileRunShowsTheSheetFillingAndEndsWithClosingEnabled) {
-  TempFolder output("worker_file_out");
+  TestFolder output("worker_file_out");
   RunFields fields;
   fields.input = Movie("bars352.avi");
   fields.outputFolder = output.path;
@@ -227,7 +227,7 @@ TEST_F(WorkerRunTest, AFileRunShowsTheSheetFillingAndEndsWithClosingEnabled) {
 }
 
 TEST_F(WorkerRunTest, AFileRunClosesItselfWhenAskedToOrWhenNothingWasSaved) {
-  TempFolder output("worker_file_close");
+  TestFolder output("worker_file_close");
   struct Row {
     const char* label;
     const char* movie;
@@ -270,8 +270,8 @@ TEST_F(WorkerRunTest, AFileRunClosesItselfWhenAskedToOrWhenNothingWasSaved) {
 // A folder run takes the movies in the queue's sorted order; a failed movie moves on to the
 // next and uses no serial number.
 TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
-  TempFolder folder("worker_folder_movies");
-  TempFolder output("worker_folder_out");
+  TestFolder folder("worker_folder_movies");
+  TestFolder output("worker_folder_out");
   ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
@@ -314,8 +314,8 @@ TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
 }
 
 TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
-  TempFolder folder("worker_stop_movies");
-  TempFolder output("worker_stop_out");
+  TestFolder folder("worker_stop_movies");
+  TestFolder output("worker_stop_out");
   ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
@@ -358,8 +358,8 @@ TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
 }
 
 TEST_F(WorkerRunTest, AFolderRunWhoseMoviesAllFailEndsWithoutUsingANumber) {
-  TempFolder folder("worker_all_fail");
-  TempFolder output("worker_all_fail_out");
+  TestFolder folder("worker_all_fail");
+  TestFolder output("worker_all_fail_out");
   ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "one.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "two.avi"));
   RunFields fields;
@@ -380,8 +380,8 @@ TEST_F(WorkerRunTest, AFolderRunWhoseMoviesAllFailEndsWithoutUsingANumber) {
 
 // The finish handler's outcomes that start the next worker, with a real worker on a real movie.
 TEST_F(WorkerRunTest, FinishedJobsWithMoviesLeftStartTheNextWorker) {
-  TempFolder folder("worker_next");
-  TempFolder output("worker_next_out");
+  TestFolder folder("worker_next");
+  TestFolder output("worker_next_out");
   ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "next.avi"));
   RunFields fields;
   fields.folderMode = true;

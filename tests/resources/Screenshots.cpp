@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/common/WindowDriving.h"
+
 namespace {
 
 constexpr char kFolderVariable[] = "PINDAREL_SHOTS_DIR";
@@ -19,11 +21,7 @@ std::string ShotsFolder() {
 void PumpFor(DWORD ms) {
   DWORD start = GetTickCount();
   do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    PumpMessages();
     Sleep(kPollMs);
   } while (GetTickCount() - start < ms);
 }

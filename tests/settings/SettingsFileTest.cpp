@@ -10,6 +10,7 @@
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 #include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/TestFiles.h"
 #include "tests/settings/SettingsTestSupport.h"
 
 namespace {
@@ -89,8 +90,10 @@ class SettingsFileTest : public testing::Test {
 
   void Load() { LoadSettings(main, folder.path.c_str()); }
   void Save() { SaveSettings(main, folder.path.c_str()); }
-  std::string File() const { return folder.Read(kSettingsFileName); }
-  bool WriteFile(const std::string& bytes) const { return folder.Write(kSettingsFileName, bytes); }
+  std::string File() const { return folder.ReadFile(kSettingsFileName); }
+  bool WriteFile(const std::string& bytes) const {
+    return folder.WriteFile(kSettingsFileName, bytes);
+  }
   HWND Window() const { return main.hwnd; }
 
   // Every control and field away from its default.
@@ -123,7 +126,7 @@ class SettingsFileTest : public testing::Test {
     AppSettings.Dir_Col = 3;
   }
 
-  ScratchFolder folder{"settings_file"};
+  TestFolder folder{"settings_file"};
   MainTemplateDialog main;
 };
 
@@ -484,16 +487,7 @@ TEST_F(SettingsFileTest, ProgramUsesTheFileBesideTheExecutable) {
   SetKnownState();
   SaveSettings(main);
   Save();
-  HANDLE file = CreateFileA(beside.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  std::string written;
-  if (file != INVALID_HANDLE_VALUE) {
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-      written.append(chunk, got);
-    CloseHandle(file);
-  }
+  const std::string written = ReadWholeFile(beside);
   EXPECT_EQ(File(), written);
 
   ResetAppSettings();

@@ -28,26 +28,6 @@ constexpr int kGraceTicks = 300;
 constexpr int kStartTicks = 500;
 constexpr INT_PTR kAbandoned = -2;
 
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..")
-        continue;
-      const std::string full = folder + "\\" + name;
-      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(full);
-      else
-        DeleteFileA(full.c_str());
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
 struct ModalRun {
   Dialog* dialog;
   const std::function<void(HWND)>* script;
@@ -98,52 +78,6 @@ int MainTemplateDialog::Open() {
   return 1;
 }
 
-ScratchFolder::ScratchFolder(const char* name) {
-  char current[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, current);
-  path = std::string(current) + "\\" + name;
-  RemoveTree(path);
-  CreateDirectoryA(path.c_str(), nullptr);
-}
-
-ScratchFolder::~ScratchFolder() {
-  RemoveTree(path);
-}
-
-std::string ScratchFolder::PathOf(const char* entry) const {
-  return path + "\\" + entry;
-}
-
-bool ScratchFolder::Write(const char* entry, const std::string& bytes) const {
-  HANDLE file = CreateFileA(PathOf(entry).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return false;
-  DWORD written = 0;
-  const BOOL ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok && written == bytes.size();
-}
-
-std::string ScratchFolder::Read(const char* entry) const {
-  HANDLE file = CreateFileA(PathOf(entry).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return "<missing>";
-  std::string bytes;
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-    bytes.append(chunk, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool ScratchFolder::Exists(const char* entry) const {
-  return GetFileAttributesA(PathOf(entry).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 void ResetAppSettings() {
   AppSettings.OptionFlags = 0;
   AppSettings.JPEGQuality = 0;
@@ -157,12 +91,6 @@ void ResetAppSettings() {
   AppSettings.Dir_ExtName.Clear();
   AppSettings.PrevWndW = 0;
   AppSettings.PrevWndH = 0;
-}
-
-std::string ItemText(HWND dialog, int id) {
-  char text[2048] = {};
-  GetDlgItemTextA(dialog, id, text, sizeof(text));
-  return text;
 }
 
 void SelectRadio(HWND dialog, int on, int off) {

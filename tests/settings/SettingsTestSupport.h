@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/common/TestFolder.h"
+#include "tests/common/WindowDriving.h"
 #include "ui/window/Dialog.h"
 
 // The real main dialog template 101 in a plain dialog object, with the effect list and the
@@ -18,28 +20,9 @@ class MainTemplateDialog : public Dialog {
   int Open();
 };
 
-// A folder of its own under the working folder, removed with its contents.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const char* name);
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string PathOf(const char* entry) const;
-  bool Write(const char* entry, const std::string& bytes) const;
-  // The whole file, or "<missing>".
-  std::string Read(const char* entry) const;
-  bool Exists(const char* entry) const;
-
-  std::string path;
-};
-
 // AppSettings as static initialisation leaves it: numbers 0, extension list empty.
 void ResetAppSettings();
 
-// Text of a dialog item, read with the ANSI function.
-std::string ItemText(HWND dialog, int id);
 // Checks `on` and unchecks `off`, as a click on `on` leaves a pair of radio buttons.
 void SelectRadio(HWND dialog, int on, int off);
 // Presses a button the way a mouse click does.

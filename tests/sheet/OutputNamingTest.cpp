@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "SheetTestSupport.h"
 #include "app/text/TextBuffer.h"
 #include "gtest/gtest.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ const NamingCase kNamingCases[] = {
 };
 
 TEST(BuildOutputPath, NamingTable) {
-  ScratchFolder movies("naming_movies");
+  TestFolder movies("naming_movies");
   for (const NamingCase& row : kNamingCases) {
     SCOPED_TRACE(row.label);
     if (row.movieSize != kNoMovieFile) {
@@ -121,7 +122,7 @@ TEST(BuildOutputPath, NamingTable) {
 // The movie's folder is joined with a backslash and only the file name part gives the title,
 // also when the folder's name ends in a 0x5C trail byte or holds a period.
 TEST(BuildOutputPath, MovieFolderNamesDoNotLeakIntoTheName) {
-  ScratchFolder movies("naming_folders");
+  TestFolder movies("naming_folders");
   const std::string folders[] = {SO FUTO, "my.movies", "x" HYOU};
   for (const std::string& folder : folders) {
     SCOPED_TRACE(folder);

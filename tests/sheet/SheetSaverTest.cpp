@@ -9,13 +9,15 @@
 #include <thread>
 #include <vector>
 
-#include "SheetTestSupport.h"
 #include "app/AppSettings.h"
 #include "common/MessageBoxAnswerer.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 #include "sheet/RunState.h"
 #include "sheet/WorkerWarning.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/TestFolder.h"
+#include "tests/common/WindowDriving.h"
 #include "ui/controls/FileHelpers.h"
 #include "ui/window/Dialog.h"
 
@@ -191,9 +193,9 @@ class SaveSheetTest : public testing::Test {
     return ReadWholeFile(path);
   }
 
-  ScratchFolder out{"save_out"};
-  ScratchFolder movies{"save_movies"};
-  ScratchFolder references{"save_references"};
+  TestFolder out{"save_out"};
+  TestFolder movies{"save_movies"};
+  TestFolder references{"save_references"};
   Dialog mainDialog;
   Window preview;
 
@@ -501,13 +503,8 @@ WorkerOutcome SaveOnWorkerThread(const Dialog& mainDialog, HWND preview, int ans
     DestroyWindow(probe);
     SetEvent(done);
   });
-  while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
+  while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+    PumpMessages();
   worker.join();
   CloseHandle(done);
   return outcome;

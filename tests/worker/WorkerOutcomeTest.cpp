@@ -37,37 +37,6 @@ class FolderRunScope {
   FolderRunScope& operator=(const FolderRunScope&) = delete;
 };
 
-std::string MovieFolder() {
-  const std::string any = TestMovie("x");
-  return any.substr(0, any.size() - 2);
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE)
-    return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      names.push_back(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
-}
-
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return false;
-  DWORD written = 0;
-  const BOOL ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok && written == bytes.size();
-}
-
 // Width and height from the first start-of-frame marker of a JPEG file; {0, 0} when none.
 SIZE JpegSize(const std::string& bytes) {
   for (size_t at = 2; at + 9 < bytes.size(); ++at) {
@@ -173,7 +142,7 @@ TEST_F(WorkerOutcomeTest, FolderRunTakesItsMovieFromTheQueue) {
     AppSettings.Dir_Flag = row.dirFlag;
     AppSettings.Dir_Col = 3;
     SerialNumber = 7;
-    WorkerFields fields = Fields(MovieFolder());
+    WorkerFields fields = Fields(TestMovieFolder());
     fields.imageName = row.imageName;
     fields.jpeg = true;
     SetFields(fields);
@@ -196,7 +165,7 @@ TEST_F(WorkerOutcomeTest, OverwriteQuestionDecidesWhetherTheSheetIsSaved) {
   const std::string path = output_ + "\\sheet.bmp";
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "answered Yes" : "answered No");
-    ASSERT_TRUE(WriteFileBytes(path, "older sheet"));
+    ASSERT_TRUE(WriteWholeFile(path, "older sheet"));
     SetFields(Fields(TestMovie("bars352.avi")));
     const WorkerRun run = RunWorker(answer);
     ASSERT_TRUE(run.ended);
@@ -254,7 +223,7 @@ TEST_F(WorkerOutcomeTest, FailuresWarnOnceAndFinishUnsaved) {
   for (const FailureCase& row : kFailures) {
     SCOPED_TRACE(row.label);
     AppSettings.OptionFlags = row.quiet ? QuietFolderErrors : 0;
-    WorkerFields fields = Fields(row.folderRun ? MovieFolder() : TestMovie(row.movie));
+    WorkerFields fields = Fields(row.folderRun ? TestMovieFolder() : TestMovie(row.movie));
     fields.width = row.width;
     fields.percent = false;
     SetFields(fields);

@@ -2,10 +2,6 @@
 
 #include <process.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "app/AppSettings.h"
 #include "app/MainDialog.h"
 #include "gtest/gtest.h"
@@ -14,6 +10,7 @@
 #include "sheet/CaptureWorker.h"
 #include "sheet/PreviewWindow.h"
 #include "sheet/RunState.h"
+#include "tests/common/WindowDriving.h"
 
 // "DirectShow初期化中..."
 const char kStartingTitle[] = "DirectShow\x8F\x89\x8A\xFA\x89\xBB\x92\x86...";
@@ -95,14 +92,6 @@ LRESULT CALLBACK WatchPreview(HWND window, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcA(record.original, window, message, wParam, lParam);
 }
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
 unsigned __stdcall RunCaptureWorker(void*) {
   CaptureWorker(nullptr);
   return 0;
@@ -119,17 +108,6 @@ int FrameAt(LONGLONG moment) {
 }
 
 }  // namespace
-
-std::string TestMovie(const char* name) {
-  const char* folder = std::getenv("PINDAREL_TEST_MOVIES");
-  return folder ? std::string(folder) + "\\" + name : std::string();
-}
-
-std::string WorkingFolder() {
-  char folder[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof(folder), folder);
-  return folder;
-}
 
 void PrepareWindows() {
   if (!TheMainDialog.hwnd) {
@@ -250,11 +228,4 @@ void ExpectWorkerWarning(const MessageBoxSeen& box, const std::string& text) {
   EXPECT_NE(GetCurrentThreadId(), box.threadId) << "the worker's own thread shows its warnings";
   ASSERT_EQ(1u, box.probesEnabled.size());
   EXPECT_TRUE(box.probesEnabled[0]) << "the preview window stays usable";
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
 }

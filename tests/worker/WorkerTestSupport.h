@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/MessageBoxAnswerer.h"
+#include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/TestFiles.h"
 
 class DibImage;
 
@@ -18,10 +19,6 @@ extern const char kNoVideo[];            // "ﾋﾞﾃﾞｵﾃﾞｰﾀが取�
 extern const char kSaveFailed[];         // "画像の保存に失敗"
 extern const char kOverwriteQuestion[];  // "ファイルが存在します。\n上書きしますか？"
 extern const char kConfirmCaption[];  // "確認"
-
-// Full path of a movie made by scripts/make-test-movies.sh; "" when PINDAREL_TEST_MOVIES is unset.
-std::string TestMovie(const char* name);
-std::string WorkingFolder();
 
 // What the main dialog holds for one run; the worker reads these fields.
 struct WorkerFields {
@@ -76,5 +73,3 @@ int ExpectedFrameInWindow(int cell, int cellCount, int startSeconds);
 // Checks a warning box from the worker: exact text, default caption, no owner, OK only, warning
 // icon, shown by another thread than this one, and the preview window left usable.
 void ExpectWorkerWarning(const MessageBoxSeen& box, const std::string& text);
-
-std::string ReadWholeFile(const std::string& path);
