@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/MainDialog.h"
 #include "resources/resource.h"
 #include "sheet/RunState.h"
@@ -18,9 +19,7 @@ void ReleaseSheetImage() {
 
 }  // namespace
 
-// commandLine is what follows the program's name and the blanks after it: one movie path,
-// perhaps quoted.
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Registered once every static object exists, so it runs before their destructors.
   std::atexit(ReleaseSheetImage);
 
@@ -30,7 +29,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   if (!TheMainDialog.CreateModeless(IDD_MAIN, nullptr))
     return kNoMainDialogExitCode;
   TheMainDialog.Initialize();
-  if (commandLine && commandLine[0])
+  // One movie path, perhaps quoted: everything after the program's name.
+  const char* commandLine = ArgumentsOf(GetCommandLineA());
+  if (commandLine[0])
     TheMainDialog.SetInputPath(commandLine);
   return TheApplication.RunMessageLoop(TheMainDialog.hwnd);
 }

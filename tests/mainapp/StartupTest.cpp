@@ -75,6 +75,10 @@ class ProgramCopy {
     std::string commandLine = "\"" + folder_.PathOf("Pindarel.exe") + "\"";
     if (!arguments.empty())
       commandLine += " " + arguments;
+    return StartWithCommandLine(commandLine);
+  }
+  // Starts the program with exactly this command line, its own name included.
+  bool StartWithCommandLine(std::string commandLine) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     return CreateProcessA(folder_.PathOf("Pindarel.exe").c_str(), &commandLine[0], nullptr, nullptr,
@@ -185,6 +189,32 @@ TEST(StartupTest, UnquotedPathsAreOneInputAndTheCloseBoxEnds) {
   PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(0u, program.WaitForExit());
   EXPECT_EQ(kSettingsLineCount, CountLines(program.Settings()));
+}
+
+// Bytes from 0x80 up are neither blanks nor the end of the program's name: a Japanese movie name
+// arrives whole, after a quoted name and after an unquoted one that runs through a Japanese
+// folder.
+TEST(StartupTest, JapaneseCommandLinesArriveWhole) {
+  // "動画.avi"
+  const std::string movie = "\x93\xAE\x89\xE6.avi";
+  // "動画\Pindarel.exe": the name as typed in that folder, unquoted.
+  const std::string unquotedName = "\x93\xAE\x89\xE6\\Pindarel.exe";
+  struct Row {
+    const char* label;
+    bool quotedName;
+  };
+  for (const Row& row : {Row{"quoted program name", true}, Row{"unquoted program name", false}}) {
+    SCOPED_TRACE(row.label);
+    ProgramCopy program("mainapp_japanese");
+    ASSERT_TRUE(program.copied()) << ProgramPath();
+    ASSERT_TRUE(row.quotedName ? program.Start(movie)
+                               : program.StartWithCommandLine(unquotedName + " " + movie));
+    HWND dialog = program.WaitForMainDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(movie, ItemText(dialog, IDC_MAIN_INPUT_PATH));
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(0u, program.WaitForExit());
+  }
 }
 
 }  // namespace
