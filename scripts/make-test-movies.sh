@@ -9,7 +9,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-2
+stamp=$out/.version-3
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -36,4 +36,9 @@ ff -f lavfi -i "$(frames 320x240)" -f lavfi -i "sine=f=440:d=2" -c:v mpeg4 -vtag
 # Sound only, and a file that is no movie at all.
 ff -f lavfi -i "sine=f=440:d=2" -c:a pcm_s16le "$out/tone.wav"
 echo "This is a text file, not a movie." >"$out/notmovie.avi"
+# A subtitle track that nothing in the graph can show: the graph renders only in part.
+printf '1\n00:00:00,000 --> 00:00:01,500\nsubtitle\n' >"$out/subtitle.srt"
+ff -f lavfi -i "$(frames 320x240)" -i "$out/subtitle.srt" -c:v mpeg4 -q:v 3 -c:s srt \
+  "$out/subtitled.mkv"
+rm -f "$out/subtitle.srt"
 touch "$stamp"

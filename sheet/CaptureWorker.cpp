@@ -162,6 +162,8 @@ int FillSheet(MediaGraph& graph,
         return 0;
       // A frame that cannot be read leaves its cell black; the next cell goes on as usual.
       if (graph.GrabFrameAt(moment, frame.Bits(), capacity) == S_OK) {
+        // Emptied first: a scaling that fails leaves no earlier cell behind to paste again.
+        cell.Release();
         frame.ResampleTo(cell, layout.drawnWidth, layout.drawnHeight);
         if (cell.Bitmap()) {
           ApplyEffect(cell, effect);

@@ -18,8 +18,8 @@ class MediaGraph {
   MediaGraph(const MediaGraph&) = delete;
   MediaGraph& operator=(const MediaGraph&) = delete;
 
-  // RenderFile's result for the movie at `path` (code page 932); E_INVALIDARG when the path
-  // does not fit the 512 UTF-16 units the call is given.
+  // RenderFile's result for the movie at `path` (code page 932); ERROR_FILENAME_EXCED_RANGE
+  // (0x800700ce) when the path does not fit the 512 UTF-16 units the call is given.
   HRESULT RenderMovie(const char* path);
   // The graph renders video, but no window may ever appear.
   void HideVideoWindow();

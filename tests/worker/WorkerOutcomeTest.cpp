@@ -212,6 +212,8 @@ const FailureCase kFailures[] = {
     {"missing file", "missing.avi", false, false, 50, "DirectShow error 0x80070002"},
     {"not a movie", "notmovie.avi", false, false, 50, "DirectShow error 0x80040218"},
     {"sound only: the grabber stays unconnected", "tone.wav", false, false, 50, kNoVideo},
+    {"a partial render (a subtitle track nothing shows) is a failure", "subtitled.mkv", false,
+     false, 50, "DirectShow error 0x40242"},
     {"zero cell width: no sheet", "bars352.avi", false, false, 0, "error CreateDIB"},
     {"folder run, warnings on", "missing.avi", true, false, 50, "DirectShow error 0x80070002"},
     {"folder run, QuietFolderErrors", "missing.avi", true, true, 50, ""},
