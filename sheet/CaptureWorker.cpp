@@ -64,17 +64,9 @@ constexpr int kSharpenDivisor = 6;
 constexpr int kBlurDivisor = 5;
 constexpr int kContrastCut = 16;
 
-// The whole text of a main dialog field, however long it is.
-void ReadField(int id, TextBuffer& text) {
-  // The read stops one character short of the count it is given, terminator included.
-  text.Reserve(TheMainDialog.GetItemTextLength(id) + 1);
-  text.Clear();
-  TheMainDialog.GetItemText(id, text);
-}
-
 // The movie of this worker: field 1000 itself, or in a folder run the queue entry in that folder.
 void ReadMoviePath(TextBuffer& path) {
-  ReadField(IDC_MAIN_INPUT_PATH, path);
+  TheMainDialog.GetWholeItemText(IDC_MAIN_INPUT_PATH, path);
   if (FolderRun) {
     TextBuffer entry;
     BatchQueue.GetText(QueueIndex, entry);

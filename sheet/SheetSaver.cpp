@@ -21,14 +21,6 @@ constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 // "画像の保存に失敗"
 const char kSaveFailed[] = "\x89\xE6\x91\x9C\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94\x73";
 
-// The whole text of a field, however long it is.
-void ReadField(const Dialog& dialog, int id, TextBuffer& text) {
-  // The read stops one character short of the count it is given, terminator included.
-  text.Reserve(dialog.GetItemTextLength(id) + 1);
-  text.Clear();
-  dialog.GetItemText(id, text);
-}
-
 }  // namespace
 
 int SaveSheet(const Dialog& mainDialog, HWND previewWindow) {
@@ -36,8 +28,8 @@ int SaveSheet(const Dialog& mainDialog, HWND previewWindow) {
   TextBuffer imageName;
   TextBuffer movieFolder;
   TextBuffer movieName;
-  ReadField(mainDialog, IDC_MAIN_OUTPUT_FOLDER, outputFolder);
-  ReadField(mainDialog, IDC_MAIN_IMAGE_NAME, imageName);
+  mainDialog.GetWholeItemText(IDC_MAIN_OUTPUT_FOLDER, outputFolder);
+  mainDialog.GetWholeItemText(IDC_MAIN_IMAGE_NAME, imageName);
 
   OutputNameInput input;
   input.outputFolder = outputFolder.Chars();
@@ -49,7 +41,7 @@ int SaveSheet(const Dialog& mainDialog, HWND previewWindow) {
   input.dirCol = AppSettings.Dir_Col;
   input.serialNumber = SerialNumber;
   if (input.folderRun && input.dirFlag == 0) {
-    ReadField(mainDialog, IDC_MAIN_INPUT_PATH, movieFolder);
+    mainDialog.GetWholeItemText(IDC_MAIN_INPUT_PATH, movieFolder);
     BatchQueue.GetText(QueueIndex, movieName);
     input.movieFolder = movieFolder.Chars();
     input.movieName = movieName.Chars();

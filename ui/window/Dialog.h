@@ -30,6 +30,8 @@ class Dialog : public Window {
   // Asks for Size() - 1 bytes, so at most capacity - 1 characters arrive. Returns the number
   // copied.
   UINT GetItemText(int id, TextBuffer& text) const;
+  // The whole text, however long: the buffer grows to hold it first.
+  UINT GetWholeItemText(int id, TextBuffer& text) const;
   int SetItemText(int id, const char* text);
   int GetItemTextLength(int id) const;
   // 1 only for BST_CHECKED; an indeterminate button counts as 0.

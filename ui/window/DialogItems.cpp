@@ -21,6 +21,13 @@ UINT Dialog::GetItemText(int id, TextBuffer& text) const {
   return GetDlgItemTextA(hwnd, id, text.Chars(), text.Size() - 1);
 }
 
+UINT Dialog::GetWholeItemText(int id, TextBuffer& text) const {
+  // GetItemText stops two bytes short of the size, terminator included.
+  text.Reserve(GetItemTextLength(id) + 1);
+  text.Clear();
+  return GetItemText(id, text);
+}
+
 int Dialog::SetItemText(int id, const char* text) {
   return SetDlgItemTextA(hwnd, id, text);
 }
