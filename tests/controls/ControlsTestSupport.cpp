@@ -8,15 +8,26 @@ const char kHostClass[] = "PindarelControlsHost";
 const int kHostWidth = 400;
 const int kHostHeight = 300;
 
+int TrackPosOf(HWND window, int barKind) {
+  SCROLLINFO info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_TRACKPOS;
+  GetScrollInfo(window, barKind, &info);
+  return info.nTrackPos;
+}
+
 int Forward(HostWindow& host, UINT message, ScrollBarCtl* bar, UINT code, UINT thumb, HWND source) {
   int result;
-  if (host.trackBar && source == host.trackBar->hwnd)
+  int trackPos = 0;
+  if (host.trackBar && source == host.trackBar->hwnd) {
     result = host.trackBar->HandleScroll(code, thumb, source);
-  else if (bar)
+  } else if (bar) {
+    trackPos = TrackPosOf(bar->hwnd, bar->barKind);
     result = bar->HandleScroll(code, thumb, source);
-  else
+  } else {
     return 0;
-  host.scrolls.push_back({message, code, result});
+  }
+  host.scrolls.push_back({message, code, result, thumb, trackPos});
   return 1;
 }
 }  // namespace

@@ -19,6 +19,9 @@ class HostWindow : public Window {
     UINT message;
     UINT code;
     int result;
+    UINT thumb;
+    // What the bar itself reported as its drag position when the message arrived.
+    int trackPos;
   };
 
   // 1 if the window was made.

@@ -177,4 +177,124 @@ TEST_F(ScrollBarCtlTest, SetRangeDisablesOrHidesAnUnneededBar) {
   EXPECT_EQ(300u, range.nPage);
 }
 
+// A drag of the real thumb, well past what the 16-bit thumb value of WM_HSCROLL/WM_VSCROLL
+// can carry: the sheet in the preview window can be that tall or wide.
+const int kLongMaximum = 200000;
+const UINT kLongPage = 1000;
+const int kLargestMessagePosition = 0xFFFF;
+
+struct DragCase {
+  const char* label;
+  WORD barKind;
+  UINT message;
+};
+
+const DragCase kDragCases[] = {
+    {"control bar", SB_CTL, WM_HSCROLL},
+    {"window's vertical bar", SB_VERT, WM_VSCROLL},
+    {"window's horizontal bar", SB_HORZ, WM_HSCROLL},
+};
+
+class ScrollBarDragTest : public ScrollBarCtlTest {
+ protected:
+  // The bar's rectangle on the screen and its thumb's first and last pixel along the bar.
+  void ThumbOf(const DragCase& c, SCROLLBARINFO& info) {
+    info = {};
+    info.cbSize = sizeof(info);
+    HWND window = c.barKind == SB_CTL ? control : host.hwnd;
+    LONG object = c.barKind == SB_CTL    ? OBJID_CLIENT
+                  : c.barKind == SB_VERT ? OBJID_VSCROLL
+                                         : OBJID_HSCROLL;
+    ASSERT_TRUE(GetScrollBarInfo(window, object, &info));
+  }
+
+  // Presses the mouse on the thumb, moves it `distance` pixels along the bar and lets go. The
+  // moves are queued first, so the bar's own tracking loop reads them as the mouse's.
+  void Drag(const DragCase& c, int distance) {
+    SCROLLBARINFO info;
+    ThumbOf(c, info);
+    const bool vertical = c.barKind == SB_VERT;
+    const int across = vertical ? (info.rcScrollBar.left + info.rcScrollBar.right) / 2
+                                : (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2;
+    const int along = (vertical ? info.rcScrollBar.top : info.rcScrollBar.left) +
+                      (info.xyThumbTop + info.xyThumbBottom) / 2;
+    POINT start = vertical ? POINT{across, along} : POINT{along, across};
+    POINT end = vertical ? POINT{across, along + distance} : POINT{along + distance, across};
+
+    // With the mouse captured, moves arrive in client coordinates of the tracking window.
+    HWND tracker = c.barKind == SB_CTL ? control : host.hwnd;
+    POINT clientEnd = end;
+    ScreenToClient(tracker, &clientEnd);
+    const LPARAM endAt = MAKELPARAM(clientEnd.x, clientEnd.y);
+    PostMessageA(tracker, WM_MOUSEMOVE, MK_LBUTTON, endAt);
+    PostMessageA(tracker, WM_LBUTTONUP, 0, endAt);
+    if (c.barKind == SB_CTL) {
+      POINT clientStart = start;
+      ScreenToClient(control, &clientStart);
+      SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(clientStart.x, clientStart.y));
+    } else {
+      SendMessageA(host.hwnd, WM_NCLBUTTONDOWN, vertical ? HTVSCROLL : HTHSCROLL,
+                   MAKELPARAM(start.x, start.y));
+    }
+  }
+};
+
+TEST_F(ScrollBarDragTest, ThumbDragPastSixteenBitsLandsWhereTheMouseLeftIt) {
+  for (const DragCase& c : kDragCases) {
+    SCOPED_TRACE(c.label);
+    ScrollBarCtl bar;
+    bar.Init(c.barKind == SB_CTL ? control : host.hwnd, c.barKind);
+    host.horizontalBar = c.message == WM_HSCROLL ? &bar : nullptr;
+    host.verticalBar = c.message == WM_VSCROLL ? &bar : nullptr;
+    bar.SetRange(0, kLongMaximum, kLongPage, 1, 1);
+    bar.SetPos(0, 1);
+    UpdateWindow(host.hwnd);
+
+    SCROLLBARINFO before;
+    ThumbOf(c, before);
+    const int barLength = c.barKind == SB_VERT ? before.rcScrollBar.bottom - before.rcScrollBar.top
+                                               : before.rcScrollBar.right - before.rcScrollBar.left;
+    // Two thirds of the way between the arrows: far past 65535, short of the end.
+    const int distance = (barLength - 2 * before.xyThumbTop) * 2 / 3;
+    host.scrolls.clear();
+    Drag(c, distance);
+
+    // What the bar says the drag reached, as it reported it with the drop.
+    int dropped = -1;
+    int thumbMessages = 0;
+    for (const HostWindow::Scroll& s : host.scrolls) {
+      ASSERT_EQ(c.message, s.message);
+      if (s.code != SB_THUMBTRACK && s.code != SB_THUMBPOSITION)
+        continue;
+      ++thumbMessages;
+      EXPECT_EQ(static_cast<UINT>(s.trackPos & kLargestMessagePosition), s.thumb);
+      EXPECT_EQ(s.trackPos, s.result);
+      if (s.code == SB_THUMBPOSITION)
+        dropped = s.trackPos;
+    }
+    EXPECT_GE(thumbMessages, 2);
+    EXPECT_GT(dropped, kLargestMessagePosition);
+    EXPECT_LT(dropped, kLongMaximum - static_cast<int>(kLongPage) + 1);
+    EXPECT_EQ(dropped, bar.GetPos());
+
+    // The thumb is drawn where the mouse let it go (one pixel of rounding).
+    SCROLLBARINFO after;
+    ThumbOf(c, after);
+    EXPECT_NEAR(before.xyThumbTop + distance, after.xyThumbTop, 1);
+  }
+}
+
+TEST_F(ScrollBarCtlTest, SixteenBitRangeTakesTheThumbValueOfTheMessage) {
+  // Every position of 0..65535 fits the message, so its value is used as sent.
+  ScrollBarCtl bar;
+  bar.Init(host.hwnd, SB_VERT);
+  bar.SetRange(0, kLargestMessagePosition, 1, 1, 1);
+  for (UINT code : {SB_THUMBTRACK, SB_THUMBPOSITION}) {
+    SCOPED_TRACE(code);
+    bar.SetPos(0, 1);
+    EXPECT_EQ(kLargestMessagePosition, bar.HandleScroll(code, kLargestMessagePosition, nullptr));
+    EXPECT_EQ(kLargestMessagePosition, bar.GetPos());
+  }
+}
+
 }  // namespace

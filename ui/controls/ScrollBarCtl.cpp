@@ -1,5 +1,10 @@
 #include "ui/controls/ScrollBarCtl.h"
 
+namespace {
+// The thumb value of WM_HSCROLL/WM_VSCROLL is a 16-bit word.
+const int kLargestMessagePosition = 0xFFFF;
+}  // namespace
+
 void ScrollBarCtl::Init(HWND window, WORD kind) {
   hwnd = window;
   barKind = kind;
@@ -61,7 +66,8 @@ int ScrollBarCtl::HandleScroll(UINT code, UINT thumb, HWND source) {
       break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      p = static_cast<int>(thumb);
+      // A range past 16 bits (a tall or wide sheet) gets the whole drag position from the bar.
+      p = info.nMax > kLargestMessagePosition ? info.nTrackPos : static_cast<int>(thumb);
       break;
     case SB_TOP:
       p = info.nMin;
