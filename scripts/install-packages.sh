@@ -10,7 +10,7 @@ PKGS=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-ipafont-gothic locales googletest ffmpeg imagemagick dpkg-dev
-  libjpeg-turbo-progs
+  libjpeg-turbo-progs libasound2
 )
 
 missing=()
