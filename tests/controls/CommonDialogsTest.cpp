@@ -7,6 +7,7 @@
 
 #include "app/text/TextBuffer.h"
 #include "gtest/gtest.h"
+#include "tests/common/ProgramTexts.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "ui/controls/CommonDialogs.h"
 
@@ -22,8 +23,6 @@ const int kBrowseTitle = 0x3742;
 // "すべてのﾌｧｲﾙ(*.*)" with the pattern "*.*", as the main dialog passes it.
 const char kAllFilesFilter[] = "\x82\xb7\x82\xd7\x82\xc4\x82\xcc\xcc\xa7\xb2\xd9(*.*)\0*.*\0";
 const char kAllFilesLabel[] = "\x82\xb7\x82\xd7\x82\xc4\x82\xcc\xcc\xa7\xb2\xd9(*.*)";
-// "動画フォルダ"
-const char kMovieFolderTitle[] = "\x93\xae\x89\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f";
 
 // Runs `act` on a watcher thread with the first dialog this thread shows while `show` runs.
 int WithDialog(const std::function<int()>& show,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/WindowDriving.h"
@@ -28,13 +29,10 @@ void ExpectStandardWarning(const MessageBoxSeen& box, const std::string& text);
     ExpectStandardWarning(box, text);      \
   } while (0)
 
-// Texts the tests compare with, in code page 932.
+// Texts the tests compare with, in code page 932 (the shared ones are in ProgramTexts.h).
 extern const char kMovieFileLabel[];
 extern const char kMovieFolderLabel[];
-extern const char kInputMissing[];
-extern const char kOutputFolderMissing[];
 extern const char kImageNameMissing[];
-extern const char kSizeMissing[];
 extern const char kDropFolderPlease[];
 extern const char kDropFilePlease[];
 extern const char kForbiddenCharsText[];

@@ -21,18 +21,7 @@ constexpr int kPollMs = 10;
 // Long enough for posted work to be handled and a message box to be answered.
 constexpr int kQuietMs = 300;
 
-// The effect list in its order; the index is the effect number.
-const char* const kEffectNames[] = {
-    "\x82\xC8\x82\xB5",                                                  // なし
-    "\x83\x4F\x83\x8C\x83\x43\x83\x58\x83\x50\x81\x5B\x83\x8B",          // グレイスケール
-    "\x83\x5A\x83\x73\x83\x41\x83\x4A\x83\x89\x81\x5B",                  // セピアカラー
-    "\x83\x56\x83\x83\x81\x5B\x83\x76",                                  // シャープ
-    "\x82\xDA\x82\xA9\x82\xB5",                                          // ぼかし
-    "\x83\x52\x83\x93\x83\x67\x83\x89\x83\x58\x83\x67\x8B\xAD\x92\xB2",  // コントラスト強調
-};
-
-// "動画フォルダ" and "画像出力フォルダ": titles of the folder browser.
-const char kMovieFolderTitle[] = "\x93\xAE\x89\xE6\x83\x74\x83\x48\x83\x8B\x83\x5F";
+// "画像出力フォルダ": title of the folder browser.
 const char kOutputFolderTitle[] =
     "\x89\xE6\x91\x9C\x8F\x6F\x97\xCD\x83\x74\x83\x48\x83\x8B\x83\x5F";
 // Captions of the option dialogs: "バージョン情報", "JPEG設定", "フォルダ変換設定", "時間範囲設定".

@@ -6,21 +6,17 @@
 #include <string>
 
 #include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/WindowDriving.h"
 
-// Texts the program shows, in code page 932.
-extern const char kStartingTitle[];  // "DirectShow初期化中..."
-extern const char kNoFiles[];        // "ﾌｧｲﾙが一つもありません"
-extern const char kNoMovies[];       // "動画ﾌｧｲﾙが一つもありません"
-extern const char kInputMissing[];  // "動画ﾌｧｲﾙ/ﾌｫﾙﾀﾞを指定してください"
-extern const char kOutputMissing[];  // "画像出力ﾌｫﾙﾀﾞを指定してください"
-extern const char kSizeMissing[];    // "幅と高さは0以上の値を入力してください"
-extern const char kUnsupported[];    // "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです"
-extern const char kStopText[];       // "中止(&S)"
-extern const char kStopAllText[];    // "全て中止(&A)"
-extern const char kCloseText[];      // "閉じる(&C)"
+// Texts the program shows, in code page 932 (the shared ones are in ProgramTexts.h).
+extern const char kNoFiles[];      // "ﾌｧｲﾙが一つもありません"
+extern const char kNoMovies[];     // "動画ﾌｧｲﾙが一つもありません"
+extern const char kStopText[];     // "中止(&S)"
+extern const char kStopAllText[];  // "全て中止(&A)"
+extern const char kCloseText[];    // "閉じる(&C)"
 
 // The main dialog from its real template, made once per process, hidden, with a run's fields.
 void EnsureMainDialog();

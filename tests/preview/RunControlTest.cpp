@@ -77,7 +77,7 @@ TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
   noMovies.input = nothing.path;
   const Row rows[] = {
       {"no movie", noInput, kInputMissing, false},
-      {"no output folder", noOutput, kOutputMissing, false},
+      {"no output folder", noOutput, kOutputFolderMissing, false},
       {"no width", noWidth, kSizeMissing, false},
       {"a folder that is not there", missingFolder, kNoFiles, true},
       {"a folder without movies", noMovies, kNoMovies, true},

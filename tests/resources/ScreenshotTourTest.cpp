@@ -6,6 +6,7 @@
 #include "Screenshots.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
+#include "tests/common/ProgramTexts.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ constexpr int kQualityMin = 1;
 constexpr int kQualityMax = 100;
 constexpr int kQualityTicStep = 10;
 constexpr int kQuality = 85;
-
-const char* const kEffects[] = {
-    "\x82\xC8\x82\xB5",                                                  // なし
-    "\x83\x4F\x83\x8C\x83\x43\x83\x58\x83\x50\x81\x5B\x83\x8B",          // グレイスケール
-    "\x83\x5A\x83\x73\x83\x41\x83\x4A\x83\x89\x81\x5B",                  // セピアカラー
-    "\x83\x56\x83\x83\x81\x5B\x83\x76",                                  // シャープ
-    "\x82\xDA\x82\xA9\x82\xB5",                                          // ぼかし
-    "\x83\x52\x83\x93\x83\x67\x83\x89\x83\x58\x83\x67\x8B\xAD\x92\xB2",  // コントラスト強調
-};
 
 RECT Around(HWND window) {
   RECT rect = {};
@@ -95,7 +87,7 @@ void FillMainDialog(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_MAIN_ROWS_SPIN, UDM_SETRANGE, 0, kColumnsAndRowsRange);
   SetText(dialog, IDC_MAIN_COLUMNS, "4");
   SetText(dialog, IDC_MAIN_ROWS, "5");
-  for (const char* effect : kEffects)
+  for (const char* effect : kEffectNames)
     SendDlgItemMessageA(dialog, IDC_MAIN_EFFECT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(effect));
   SendDlgItemMessageA(dialog, IDC_MAIN_EFFECT, CB_SETCURSEL, 0, 0);
 }

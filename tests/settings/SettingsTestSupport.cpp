@@ -5,20 +5,11 @@
 #include "app/AppSettings.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
+#include "tests/common/ProgramTexts.h"
 #include "ui/controls/ComboBoxCtl.h"
 
 namespace {
 
-// The effect list in the program's order: なし, グレイスケール, セピアカラー, シャープ, ぼかし,
-// コントラスト強調.
-const char* const kEffectNames[] = {
-    "\x82\xc8\x82\xb5",
-    "\x83\x4f\x83\x8c\x83\x43\x83\x58\x83\x50\x81\x5b\x83\x8b",
-    "\x83\x5a\x83\x73\x83\x41\x83\x4a\x83\x89\x81\x5b",
-    "\x83\x56\x83\x83\x81\x5b\x83\x76",
-    "\x82\xda\x82\xa9\x82\xb5",
-    "\x83\x52\x83\x93\x83\x67\x83\x89\x83\x58\x83\x67\x8b\xad\x92\xb2",
-};
 // Columns and rows: 1 to 255 (maximum in the low word, minimum in the high word).
 constexpr LPARAM kGridRange = MAKELPARAM(255, 1);
 

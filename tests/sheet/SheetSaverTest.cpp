@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "sheet/RunState.h"
 #include "sheet/WorkerWarning.h"
+#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/WindowDriving.h"
@@ -22,15 +23,6 @@
 #include "ui/window/Dialog.h"
 
 namespace {
-
-// "ファイルが存在します。" LF "上書きしますか？"
-const char kOverwriteQuestion[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81\x42\n"
-    "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48";
-// "確認"
-const char kOverwriteCaption[] = "\x8A\x6D\x94\x46";
-// "画像の保存に失敗"
-const char kSaveFailed[] = "\x89\xE6\x91\x9C\x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94\x73";
 
 const char kPreviewClass[] = "SaveSheetTestPreview";
 const int kSheetWidth = 61;  // odd, so BMP rows carry padding
@@ -72,7 +64,7 @@ void FillSheet() {
 
 void ExpectOverwriteQuestion(const MessageBoxSeen& box, HWND preview) {
   EXPECT_EQ(kOverwriteQuestion, box.text);
-  EXPECT_EQ(kOverwriteCaption, box.caption);
+  EXPECT_EQ(kConfirmCaption, box.caption);
   EXPECT_EQ(preview, box.owner);
   EXPECT_FALSE(box.ownerEnabled) << "the preview window is disabled while it owns the question";
   EXPECT_EQ((std::vector<int>{IDYES, IDNO}), box.buttons);

@@ -6,19 +6,16 @@
 #include <vector>
 
 #include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 
 class DibImage;
 
-// Texts the worker shows, in code page 932.
-extern const char kStartingTitle[];     // "DirectShow初期化中..."
+// Texts the worker shows, in code page 932 (the shared ones are in ProgramTexts.h).
 extern const char kFillingTitleHead[];  // "出力中..."
 extern const char kSavedTitleHead[];    // "出力完了 "
 extern const char kUnsupportedFormat[];  // "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです"
 extern const char kNoVideo[];            // "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません"
-extern const char kSaveFailed[];         // "画像の保存に失敗"
-extern const char kOverwriteQuestion[];  // "ファイルが存在します。\n上書きしますか？"
-extern const char kConfirmCaption[];  // "確認"
 
 // What the main dialog holds for one run; the worker reads these fields.
 struct WorkerFields {
