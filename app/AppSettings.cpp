@@ -14,5 +14,3 @@ AppSettingsBlock::AppSettingsBlock()
       Dir_ExtName(kDirExtNameCapacity),
       PrevWndW(0),
       PrevWndH(0) {}
-
-AppSettingsBlock AppSettings;

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "app/text/TextBuffer.h"
+#include "base/TextBuffer.h"
+#include "sheet/OutputNaming.h"
 
 // Bits of AppSettings.OptionFlags, one per option menu command. Bits 6 to 15 mean nothing
 // but are kept and written back as read.
@@ -23,12 +24,9 @@ constexpr int32_t kDefaultPrevWndW = 500;
 constexpr int32_t kDefaultPrevWndH = 300;
 constexpr int kDirExtNameCapacity = 255;
 
-// Dir_ExFlag bit 0: in movie-name mode, append the movie's extension and size to the name.
-constexpr uint16_t kDirExFlagExtAndSize = 0x01;
-
-// The settings kept outside the main dialog's controls; each field is named after its key
-// in the settings file ("Option" for OptionFlags). The 16-bit fields keep the low 16 bits of
-// whatever is stored into them. Zero and empty until the settings file is read.
+// The settings kept outside the main dialog's controls, owned by the application object; each field
+// is named after its key in the settings file ("Option" for OptionFlags). The 16-bit fields keep
+// the low 16 bits of whatever is stored into them. Zero and empty until the settings file is read.
 struct AppSettingsBlock {
   AppSettingsBlock();
   AppSettingsBlock(const AppSettingsBlock&) = delete;
@@ -47,5 +45,3 @@ struct AppSettingsBlock {
   int32_t PrevWndW;        // outer size of the preview window in pixels
   int32_t PrevWndH;
 };
-
-extern AppSettingsBlock AppSettings;

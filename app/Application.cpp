@@ -2,16 +2,17 @@
 
 #include <commctrl.h>
 
-#include "app/text/TextBuffer.h"
+#include "resources/resource.h"
 
 namespace {
 // Covers the up-down controls and the trackbar of the dialogs.
 constexpr DWORD kCommonControlClasses = ICC_WIN95_CLASSES;
-// Room asked for the executable's path; the buffer class makes it 511.
-constexpr int kModulePathRoom = 500;
 }  // namespace
 
-Application TheApplication;
+Application::Application()
+    : run(settings, mainDialog, previewWindow),
+      mainDialog(settings, run),
+      previewWindow(settings, run) {}
 
 int Application::Initialize(const char* mutexName) {
   INITCOMMONCONTROLSEX controls = {};
@@ -29,34 +30,26 @@ int Application::Initialize(const char* mutexName) {
   return mutex ? 1 : 0;
 }
 
-int Application::RunMessageLoop(HWND mainDialog) {
+int Application::Open(const char* arguments) {
+  if (!mainDialog.CreateModeless(IDD_MAIN, nullptr))
+    return 0;
+  mainDialog.Initialize();
+  if (arguments && arguments[0])
+    mainDialog.SetInputPath(arguments);
+  return 1;
+}
+
+int Application::RunMessageLoop() {
   MSG message = {};
   for (;;) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     // -1 (failure) ends the loop as WM_QUIT does; before any message the code is 0.
     if (got == 0 || got == -1)
       break;
-    if (IsDialogMessageA(mainDialog, &message))
+    if (mainDialog.hwnd && IsDialogMessageA(mainDialog.hwnd, &message))
       continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
   return static_cast<int>(message.wParam);
-}
-
-int Application::GetModuleFolder(TextBuffer& folder) const {
-  folder.Reserve(kModulePathRoom);
-  if (!folder.Chars())
-    return 0;
-  // Filled into a copy so that a failure leaves the caller's text as it was. The program has no
-  // long-path manifest, so its path stays within MAX_PATH and always fits.
-  TextBuffer path(folder.Capacity());
-  if (!path.Chars())
-    return 0;
-  const DWORD length = GetModuleFileNameA(nullptr, path.Chars(), static_cast<DWORD>(path.Size()));
-  if (length == 0)
-    return 0;
-  path.CutToFolder();
-  folder.Assign(path.Chars());
-  return 1;
 }

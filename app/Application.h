@@ -1,27 +1,33 @@
 #pragma once
 #include <windows.h>
 
-class TextBuffer;
+#include "app/AppSettings.h"
+#include "app/MainDialog.h"
+#include "app/PreviewWindow.h"
+#include "app/RunControl.h"
 
 // Name of the mutex that keeps a second copy of the program from running.
 constexpr const char kSingleInstanceMutexName[] = "*Pindarel*";
 
-// The process's life cycle: common controls, the single-instance check, the message loop,
-// and where the executable lives. No state of its own.
+// The program: owns the settings, the main dialog, the preview window and the run, and hands
+// each of them what it needs. WinMain makes one; tests make their own.
 class Application {
  public:
-  Application() = default;
+  Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // 1 when the program may run; 0 when another copy holds the mutex or it cannot be made.
-  // A null name skips the check.
-  int Initialize(const char* mutexName);
+  // Common controls and the single-instance check: 1 when the program may run; 0 when another
+  // copy holds the mutex or it cannot be made. A null name skips the check.
+  static int Initialize(const char* mutexName);
+  // Creates and initialises the main dialog and applies the command line's movie path (quotes
+  // allowed; empty for none). 1, or 0 when the main dialog cannot be made.
+  int Open(const char* arguments);
   // Runs until WM_QUIT (or a failed GetMessageA); returns the quit code.
-  int RunMessageLoop(HWND mainDialog);
-  // The executable's folder, without a trailing separator. 0 with the buffer unchanged when
-  // the executable's path cannot be obtained.
-  int GetModuleFolder(TextBuffer& folder) const;
-};
+  int RunMessageLoop();
 
-extern Application TheApplication;
+  AppSettingsBlock settings;
+  RunControl run;
+  MainDialog mainDialog;
+  PreviewWindow previewWindow;
+};

@@ -3,12 +3,17 @@
 
 #include "ui/window/Dialog.h"
 
+struct AppSettingsBlock;
+
 // Dialog 107: extensions taken by folder runs and how their sheets are named. AppSettings
 // changes only on OK.
 class FolderSettingsDialog : public Dialog {
  public:
-  FolderSettingsDialog() = default;
+  explicit FolderSettingsDialog(AppSettingsBlock& settings) : settings_(settings) {}
 
   int OnInitDialog(LRESULT* out) override;
   int OnCommand(UINT id, UINT code, HWND control) override;
+
+ private:
+  AppSettingsBlock& settings_;
 };

@@ -21,10 +21,10 @@ int JpegSettingsDialog::OnInitDialog(LRESULT*) {
   for (int tic = kTicStep; tic <= kMaxQuality; tic += kTicStep) {
     quality.SetTic(tic);
   }
-  quality.SetPos(AppSettings.JPEGQuality, kRedraw);
+  quality.SetPos(settings_.JPEGQuality, kRedraw);
   // The stored value as it is, even where the trackbar can only show its nearest end.
-  SetItemInt(IDC_JPEG_QUALITY_VALUE, AppSettings.JPEGQuality, FALSE);
-  CheckButton(IDC_JPEG_PROGRESSIVE, AppSettings.Progress ? BST_CHECKED : BST_UNCHECKED);
+  SetItemInt(IDC_JPEG_QUALITY_VALUE, settings_.JPEGQuality, FALSE);
+  CheckButton(IDC_JPEG_PROGRESSIVE, settings_.Progress ? BST_CHECKED : BST_UNCHECKED);
   return 1;
 }
 
@@ -40,8 +40,8 @@ int JpegSettingsDialog::OnHScroll(UINT code, UINT thumb, HWND source) {
 int JpegSettingsDialog::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDOK:
-      AppSettings.JPEGQuality = static_cast<uint16_t>(quality.Send(TBM_GETPOS, 0, 0));
-      AppSettings.Progress = IsButtonChecked(IDC_JPEG_PROGRESSIVE) ? 1 : 0;
+      settings_.JPEGQuality = static_cast<uint16_t>(quality.Send(TBM_GETPOS, 0, 0));
+      settings_.Progress = IsButtonChecked(IDC_JPEG_PROGRESSIVE) ? 1 : 0;
       End(IDOK);
       return 1;
     case IDCANCEL:

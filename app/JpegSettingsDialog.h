@@ -4,15 +4,20 @@
 #include "ui/controls/TrackBarCtl.h"
 #include "ui/window/Dialog.h"
 
+struct AppSettingsBlock;
+
 // Dialog 106: JPEG quality (trackbar 1 to 100 with its number beside it) and progressive
-// output. AppSettings changes only on OK.
+// output. The settings change only on OK.
 class JpegSettingsDialog : public Dialog {
  public:
-  JpegSettingsDialog() = default;
+  explicit JpegSettingsDialog(AppSettingsBlock& settings) : settings_(settings) {}
 
   int OnInitDialog(LRESULT* out) override;
   int OnCommand(UINT id, UINT code, HWND control) override;
   int OnHScroll(UINT code, UINT thumb, HWND source) override;
 
   TrackBarCtl quality;
+
+ private:
+  AppSettingsBlock& settings_;
 };

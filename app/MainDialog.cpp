@@ -5,21 +5,24 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
-#include "app/Application.h"
 #include "app/FolderSettingsDialog.h"
 #include "app/JpegSettingsDialog.h"
+#include "app/PreviewWindow.h"
+#include "app/RunControl.h"
 #include "app/SettingsFile.h"
 #include "app/TimeRangeDialog.h"
-#include "app/text/TextBuffer.h"
+#include "base/FileFinder.h"
+#include "base/ModuleFolder.h"
+#include "base/PathLimits.h"
+#include "base/ShowWarning.h"
+#include "base/TextBuffer.h"
+#include "capture/MovieJob.h"
+#include "imaging/Effects.h"
 #include "resources/resource.h"
-#include "sheet/PreviewWindow.h"
-#include "sheet/RunControl.h"
 #include "ui/controls/ComboBoxCtl.h"
 #include "ui/controls/CommonDialogs.h"
-#include "ui/controls/FileFinder.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/MenuRef.h"
-#include "ui/window/ShowWarning.h"
 
 namespace {
 
@@ -30,8 +33,6 @@ constexpr int kSmallIconSize = 16;
 constexpr WORD kGridMinimum = 1;
 constexpr WORD kGridMaximum = 255;
 
-// Capacity of the path buffers of the browse, drop and help commands.
-constexpr int kPathCapacity = 511;
 // Capacity the image name is checked in.
 constexpr int kImageNameCapacity = 255;
 
@@ -39,64 +40,45 @@ constexpr int kImageNameCapacity = 255;
 constexpr UINT kOptionsPopupPosition = 1;
 
 // Labels of the input field.
-// "動画ﾌｧｲﾙ名"
-constexpr char kMovieFileLabel[] = "\x93\xAE\x89\xE6\xCC\xA7\xB2\xD9\x96\xBC";
-// "動画ﾌｫﾙﾀﾞ名"
-constexpr char kMovieFolderLabel[] = "\x93\xAE\x89\xE6\xCC\xAB\xD9\xC0\xDE\x96\xBC";
+constexpr char kMovieFileLabel[] = "動画ﾌｧｲﾙ名";
+constexpr char kMovieFolderLabel[] = "動画ﾌｫﾙﾀﾞ名";
 
-// The effect list; an entry's index is its effect number.
-constexpr const char* kEffectNames[] = {
-    // "なし"
-    "\x82\xC8\x82\xB5",
-    // "グレイスケール"
-    "\x83\x4F\x83\x8C\x83\x43\x83\x58\x83\x50\x81\x5B\x83\x8B",
-    // "セピアカラー"
-    "\x83\x5A\x83\x73\x83\x41\x83\x4A\x83\x89\x81\x5B",
-    // "シャープ"
-    "\x83\x56\x83\x83\x81\x5B\x83\x76",
-    // "ぼかし"
-    "\x82\xDA\x82\xA9\x82\xB5",
-    // "コントラスト強調"
-    "\x83\x52\x83\x93\x83\x67\x83\x89\x83\x58\x83\x67\x8B\xAD\x92\xB2",
+// The effect list, in the order of the effects' numbers: the selected index is the effect.
+struct EffectName {
+  Effect effect;
+  const char* name;
 };
+constexpr EffectName kEffectNames[] = {
+    {Effect::None, "なし"},          {Effect::Grayscale, "グレイスケール"},
+    {Effect::Sepia, "セピアカラー"}, {Effect::Sharpen, "シャープ"},
+    {Effect::Blur, "ぼかし"},        {Effect::Contrast, "コントラスト強調"},
+};
+constexpr bool InEffectOrder() {
+  if (sizeof(kEffectNames) / sizeof(kEffectNames[0]) != kEffectCount)
+    return false;
+  for (int index = 0; index < kEffectCount; ++index) {
+    if (static_cast<int>(kEffectNames[index].effect) != index)
+      return false;
+  }
+  return true;
+}
+static_assert(InEffectOrder(), "the combo box is unsorted: an entry's index is its effect");
 
 // "すべてのﾌｧｲﾙ(*.*)" with the pattern "*.*"; the literal's own NUL ends the list.
-constexpr char kAllFilesFilter[] = "\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9(*.*)\0*.*\0";
+constexpr char kAllFilesFilter[] = "すべてのﾌｧｲﾙ(*.*)\0*.*\0";
 constexpr char kMovieExtension[] = "avi";
-// "動画フォルダ"
-constexpr char kMovieFolderTitle[] = "\x93\xAE\x89\xE6\x83\x74\x83\x48\x83\x8B\x83\x5F";
-// "画像出力フォルダ"
-constexpr char kOutputFolderTitle[] =
-    "\x89\xE6\x91\x9C\x8F\x6F\x97\xCD\x83\x74\x83\x48\x83\x8B\x83\x5F";
+constexpr char kMovieFolderTitle[] = "動画フォルダ";
+constexpr char kOutputFolderTitle[] = "画像出力フォルダ";
 
 constexpr char kHelpFileName[] = "\\ReadMe.txt";
 constexpr char kShellOpen[] = "open";
 
-// "ﾌｫﾙﾀﾞをD&Dしてください"
-constexpr char kDropFolderPlease[] =
-    "\xCC\xAB\xD9\xC0\xDE\x82\xF0"
-    "D&D\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
-// "ﾌｧｲﾙをD&Dしてください"
-constexpr char kDropFilePlease[] =
-    "\xCC\xA7\xB2\xD9\x82\xF0"
-    "D&D\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
-// "動画ﾌｧｲﾙ/ﾌｫﾙﾀﾞを指定してください"
-constexpr char kInputMissing[] =
-    "\x93\xAE\x89\xE6\xCC\xA7\xB2\xD9/"
-    "\xCC\xAB\xD9\xC0\xDE\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
-// "画像出力ﾌｫﾙﾀﾞを指定してください"
-constexpr char kOutputFolderMissing[] =
-    "\x89\xE6\x91\x9C\x8F\x6F\x97\xCD\xCC\xAB\xD9\xC0\xDE\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4"
-    "\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
-// "画像ﾌｧｲﾙ名を指定してください"
-constexpr char kImageNameMissing[] =
-    "\x89\xE6\x91\x9C\xCC\xA7\xB2\xD9\x96\xBC\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82"
-    "\xBE\x82\xB3\x82\xA2";
-// "幅と高さは0以上の値を入力してください"
-constexpr char kSizeMissing[] =
-    "\x95\x9D\x82\xC6\x8D\x82\x82\xB3\x82\xCD"
-    "0\x88\xC8\x8F\xE3\x82\xCC\x92\x6C\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82"
-    "\xB3\x82\xA2";
+constexpr char kDropFolderPlease[] = "ﾌｫﾙﾀﾞをD&Dしてください";
+constexpr char kDropFilePlease[] = "ﾌｧｲﾙをD&Dしてください";
+constexpr char kInputMissing[] = "動画ﾌｧｲﾙ/ﾌｫﾙﾀﾞを指定してください";
+constexpr char kOutputFolderMissing[] = "画像出力ﾌｫﾙﾀﾞを指定してください";
+constexpr char kImageNameMissing[] = "画像ﾌｧｲﾙ名を指定してください";
+constexpr char kSizeMissing[] = "幅と高さは0以上の値を入力してください";
 
 // The option menu commands and the bit of OptionFlags each one toggles.
 struct OptionCommand {
@@ -109,13 +91,7 @@ constexpr OptionCommand kOptionCommands[] = {
     {IDM_AUTO_OUTPUT_FOLDER, AutoOutputFolder}, {IDM_QUIET_FOLDER_ERRORS, QuietFolderErrors},
 };
 
-int OptionSet(uint16_t flag) {
-  return (AppSettings.OptionFlags & flag) ? 1 : 0;
-}
-
 }  // namespace
-
-MainDialog TheMainDialog;
 
 int MainDialog::Initialize() {
   SetIcon(ICON_BIG, LoadIconImage(IDI_PINDAREL, kLargeIconSize));
@@ -127,13 +103,13 @@ int MainDialog::Initialize() {
 
   ComboBoxCtl effects;
   effects.AttachDlgItem(hwnd, IDC_MAIN_EFFECT);
-  for (const char* name : kEffectNames)
-    effects.AddString(name);
+  for (const EffectName& entry : kEffectNames)
+    effects.AddString(entry.name);
 
   // Registered once, before any run can start; a second registration just fails.
   PreviewWindow::RegisterPreviewClass();
 
-  LoadSettings(*this);
+  LoadSettings(*this, settings_);
   UpdateInputLabel();
   EnableItem(IDC_MAIN_KEEP_ASPECT, IsButtonChecked(IDC_MAIN_SIZE_PIXELS));
   Show(SW_SHOWNORMAL);
@@ -146,23 +122,52 @@ void MainDialog::UpdateInputLabel() {
 }
 
 void MainDialog::SetInputPath(const char* path) {
-  const int folderMode = IsButtonChecked(IDC_MAIN_FOLDER_MODE);
   TextBuffer text;
   text.Assign(path);
   text.StripQuotes();
   SetItemText(IDC_MAIN_INPUT_PATH, text.Chars());
+  AutoFill(text, FolderMode());
+}
 
+void MainDialog::AutoFill(const TextBuffer& path, bool folderMode) {
   if (OptionSet(AutoImageName) && !folderMode) {
     TextBuffer title;
-    text.GetTitle(title);
+    path.GetTitle(title);
     SetItemText(IDC_MAIN_IMAGE_NAME, title.Chars());
   }
   if (OptionSet(AutoOutputFolder)) {
     // A movie folder is its own output folder.
+    TextBuffer folder;
+    folder.Assign(path.Chars());
     if (!folderMode)
-      text.CutToFolder();
-    SetItemText(IDC_MAIN_OUTPUT_FOLDER, text.Chars());
+      folder.CutToFolder();
+    SetItemText(IDC_MAIN_OUTPUT_FOLDER, folder.Chars());
   }
+}
+
+bool MainDialog::FolderMode() const {
+  return IsButtonChecked(IDC_MAIN_FOLDER_MODE) != 0;
+}
+
+void MainDialog::ReadJobFields(MovieJob& job) const {
+  GetWholeItemText(IDC_MAIN_INPUT_PATH, job.moviePath);
+  GetWholeItemText(IDC_MAIN_OUTPUT_FOLDER, job.outputFolder);
+  GetWholeItemText(IDC_MAIN_IMAGE_NAME, job.imageName);
+  job.bmp = IsButtonChecked(IDC_MAIN_BMP) != 0;
+  job.layout.cellWidth = static_cast<int>(GetItemInt(IDC_MAIN_WIDTH, FALSE));
+  job.layout.cellHeight = static_cast<int>(GetItemInt(IDC_MAIN_HEIGHT, FALSE));
+  job.layout.sizeInPercent = IsButtonChecked(IDC_MAIN_SIZE_PERCENT) != 0;
+  job.layout.keepAspect = IsButtonChecked(IDC_MAIN_KEEP_ASPECT) != 0;
+  job.layout.columns = static_cast<int>(GetItemInt(IDC_MAIN_COLUMNS, FALSE));
+  job.layout.rows = static_cast<int>(GetItemInt(IDC_MAIN_ROWS, FALSE));
+  job.useTimeWindow = IsButtonChecked(IDC_MAIN_TIME_ENABLE) != 0;
+  // No selection (-1) is no effect, as ApplyEffect takes every unknown number.
+  const LRESULT selection = SendDlgItemMessageA(hwnd, IDC_MAIN_EFFECT, CB_GETCURSEL, 0, 0);
+  job.effect = static_cast<Effect>(selection);
+}
+
+bool MainDialog::OptionSet(uint16_t flag) const {
+  return (settings_.OptionFlags & flag) != 0;
 }
 
 int MainDialog::ValidateInputs() {
@@ -194,7 +199,7 @@ int MainDialog::ValidateInputs() {
 
 int MainDialog::OnDestroy() {
   // The controls still exist here; the settings file is written from them.
-  SaveSettings(*this);
+  SaveSettings(*this, settings_);
   PostQuitMessage(0);
   return 1;
 }
@@ -212,7 +217,7 @@ int MainDialog::OnInitMenuPopup(HMENU menu, UINT position, UINT) {
 int MainDialog::OnDropFiles(HDROP drop) {
   TextBuffer path(kPathCapacity);
   FileFinder finder;
-  const int folderMode = IsButtonChecked(IDC_MAIN_FOLDER_MODE);
+  const bool folderMode = FolderMode();
   SetForegroundWindow(hwnd);
 
   // Only the first of several dropped items counts.
@@ -241,10 +246,12 @@ int MainDialog::OnDropFiles(HDROP drop) {
 int MainDialog::OnCommand(UINT id, UINT, HWND) {
   for (const OptionCommand& option : kOptionCommands) {
     if (id == option.command) {
-      AppSettings.OptionFlags ^= option.flag;
+      settings_.OptionFlags ^= option.flag;
       return 1;
     }
   }
+  if (ShowOptionDialog(id))
+    return 1;
   switch (id) {
     case IDCANCEL:
     case IDC_MAIN_EXIT:
@@ -263,32 +270,39 @@ int MainDialog::OnCommand(UINT id, UINT, HWND) {
       EnableItem(IDC_MAIN_KEEP_ASPECT, id == IDC_MAIN_SIZE_PIXELS);
       return 1;
     case IDC_MAIN_CREATE:
-      StartRun();
+      run_.Start();
       return 1;
     case IDC_MAIN_FILE_MODE:
     case IDC_MAIN_FOLDER_MODE:
       UpdateInputLabel();
       return 1;
-    case IDC_MAIN_TIME_SETTINGS: {
-      TimeRangeDialog dialog;
-      dialog.ShowModal(IDD_TIME_RANGE, hwnd);
-      return 1;
-    }
     case IDM_HELP:
       OpenHelp();
       return 1;
+    default:
+      return 0;
+  }
+}
+
+int MainDialog::ShowOptionDialog(UINT command) {
+  switch (command) {
+    case IDC_MAIN_TIME_SETTINGS: {
+      TimeRangeDialog dialog(settings_);
+      dialog.ShowModal(IDD_TIME_RANGE, hwnd);
+      return 1;
+    }
     case IDM_ABOUT: {
       AboutDialog dialog;
       dialog.ShowModal(IDD_ABOUT, hwnd);
       return 1;
     }
     case IDM_JPEG_SETTINGS: {
-      JpegSettingsDialog dialog;
+      JpegSettingsDialog dialog(settings_);
       dialog.ShowModal(IDD_JPEG_SETTINGS, hwnd);
       return 1;
     }
     case IDM_FOLDER_SETTINGS: {
-      FolderSettingsDialog dialog;
+      FolderSettingsDialog dialog(settings_);
       dialog.ShowModal(IDD_FOLDER_SETTINGS, hwnd);
       return 1;
     }
@@ -299,26 +313,14 @@ int MainDialog::OnCommand(UINT id, UINT, HWND) {
 
 void MainDialog::BrowseInput() {
   TextBuffer path(kPathCapacity);
-  const int fileMode = IsButtonChecked(IDC_MAIN_FILE_MODE);
-  int chosen = 0;
-  if (fileMode) {
-    chosen = ChooseOpenFile(hwnd, kAllFilesFilter, kMovieExtension, nullptr, 1, 0, path);
-    if (chosen && OptionSet(AutoImageName)) {
-      TextBuffer title;
-      path.GetTitle(title);
-      SetItemText(IDC_MAIN_IMAGE_NAME, title.Chars());
-    }
-  } else {
-    chosen = ChooseFolder(hwnd, kMovieFolderTitle, path, 1);
-  }
+  const bool fileMode = IsButtonChecked(IDC_MAIN_FILE_MODE) != 0;
+  const int chosen =
+      fileMode ? ChooseOpenFile(hwnd, kAllFilesFilter, kMovieExtension, nullptr, 1, 0, path)
+               : ChooseFolder(hwnd, kMovieFolderTitle, path, 1);
   if (!chosen)
     return;
   SetItemText(IDC_MAIN_INPUT_PATH, path.Chars());
-  if (OptionSet(AutoOutputFolder)) {
-    if (fileMode)
-      path.CutToFolder();
-    SetItemText(IDC_MAIN_OUTPUT_FOLDER, path.Chars());
-  }
+  AutoFill(path, !fileMode);
 }
 
 void MainDialog::BrowseOutputFolder() {
@@ -329,7 +331,7 @@ void MainDialog::BrowseOutputFolder() {
 
 void MainDialog::OpenHelp() const {
   TextBuffer path(kPathCapacity);
-  TheApplication.GetModuleFolder(path);
+  GetModuleFolder(path);
   path.Append(kHelpFileName);
   ShellExecuteA(nullptr, kShellOpen, path.Chars(), nullptr, nullptr, SW_SHOWNORMAL);
 }

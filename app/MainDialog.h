@@ -1,13 +1,20 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 #include "ui/window/Dialog.h"
+
+struct AppSettingsBlock;
+class TextBuffer;
+struct MovieJob;
+class RunControl;
 
 // The program's main window: a modeless dialog from template 101 whose controls hold most
 // of a run's values. Destroying it ends the program.
 class MainDialog : public Dialog {
  public:
-  MainDialog() = default;
+  MainDialog(AppSettingsBlock& settings, RunControl& run) : settings_(settings), run_(run) {}
 
   // Icons, control ranges, effect list, preview class, settings; then shows the dialog.
   int Initialize();
@@ -18,6 +25,12 @@ class MainDialog : public Dialog {
   void SetInputPath(const char* path);
   // 1 when a run may start; otherwise 0 after a warning box.
   int ValidateInputs();
+  // Whether the dialog is set to make sheets of a whole folder.
+  bool FolderMode() const;
+  // The fields a movie's job takes from the dialog: input (the movie, or the folder of a folder
+  // run, in moviePath), output folder, image name, image type, cell size, grid, aspect, time
+  // window switch and effect.
+  void ReadJobFields(MovieJob& job) const;
 
   int OnDestroy() override;
   int OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu) override;
@@ -25,9 +38,16 @@ class MainDialog : public Dialog {
   int OnCommand(UINT id, UINT code, HWND control) override;
 
  private:
+  // Fills the image name and the output folder from a chosen movie or folder, as the options
+  // say.
+  void AutoFill(const TextBuffer& path, bool folderMode);
+  // The modal dialog a command opens, if any; 1 when `command` was one of them.
+  int ShowOptionDialog(UINT command);
   void BrowseInput();
   void BrowseOutputFolder();
   void OpenHelp() const;
-};
+  bool OptionSet(uint16_t flag) const;
 
-extern MainDialog TheMainDialog;
+  AppSettingsBlock& settings_;
+  RunControl& run_;
+};

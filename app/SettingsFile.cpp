@@ -2,16 +2,18 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "app/AppSettings.h"
-#include "app/Application.h"
-#include "app/text/TextBuffer.h"
+#include "base/FileWriter.h"
+#include "base/ModuleFolder.h"
+#include "base/PathLimits.h"
+#include "base/ProfileReader.h"
+#include "base/TextBuffer.h"
 #include "resources/resource.h"
-#include "ui/controls/FileWriter.h"
-#include "ui/controls/ProfileReader.h"
 #include "ui/window/Dialog.h"
 
 namespace {
@@ -19,7 +21,6 @@ namespace {
 constexpr const char kSection[] = "set";
 constexpr const char kSectionLine[] = "[set]\r\n";
 constexpr const char kPathSeparator[] = "\\";
-constexpr int kPathCapacity = 511;
 // The main dialog's text fields are read and written through buffers of this capacity.
 constexpr int kItemTextCapacity = 511;
 // Room for "=", a signed 32-bit number, CR LF and the terminator after the key.
@@ -43,26 +44,27 @@ constexpr int kPercentSize = 1;
 constexpr int kNoEffect = 0;
 constexpr WPARAM kNoSelection = static_cast<WPARAM>(-1);
 
-// How a key is loaded into and saved from the main dialog or AppSettings.
+// How a key is loaded into and saved from the main dialog or the settings block.
 enum class Kind {
-  Number32,        // a 32-bit AppSettings field, stored as a signed number
-  Number16,        // a 16-bit AppSettings field: low 16 bits in, widened without sign out
+  Number32,        // a 32-bit settings field, stored as a signed number
+  Number16,        // a 16-bit settings field: low 16 bits in, widened without sign out
   RadioPair,       // 0 checks `control`, anything else `control` + 1; saved as 0 or 1
   ItemText,        // the text of an edit field
   ItemNumber,      // an edit field holding an unsigned number (0 when empty or not a number)
   CheckBox,        // non-zero checks the box; saved as 0 or 1
   ComboSelection,  // the selected index of a combo box; -1 when nothing is selected
-  ExtensionList,   // AppSettings.Dir_ExtName, read within its own capacity
+  ExtensionList,   // settings.Dir_ExtName, read within its own capacity
 };
 
 struct SettingKey {
   const char* key;
   Kind kind;
-  int control;              // main dialog control, or first button of a radio pair
-  uint32_t* field32;        // Number32
-  uint16_t* field16;        // Number16
-  int defaultNumber;        // default of integer keys
-  const char* defaultText;  // default of text keys
+  int control;                 // main dialog control, or first button of a radio pair
+  uint32_t* field32;           // Number32
+  uint16_t* field16;           // Number16
+  int defaultNumber;           // default of integer keys
+  const char* defaultText;     // default of text keys
+  TextBuffer* list = nullptr;  // ExtensionList
 };
 
 // A signed field seen as its unsigned twin: the file holds the same 32 bits either way.
@@ -72,22 +74,22 @@ uint32_t* Bits32(int32_t* field) {
 
 // Every key after "winx" and "winy", in file order; loading and saving walk the same list so
 // every key read is written and every key written is read.
-const SettingKey* SettingKeys(int& count) {
-  static const SettingKey keys[] = {
-      {"PrevWndW", Kind::Number32, 0, Bits32(&AppSettings.PrevWndW), nullptr, kDefaultPrevWndW,
+constexpr int kKeyCount = 25;
+std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
+  return {{
+      {"PrevWndW", Kind::Number32, 0, Bits32(&settings.PrevWndW), nullptr, kDefaultPrevWndW,
        nullptr},
-      {"PrevWndH", Kind::Number32, 0, Bits32(&AppSettings.PrevWndH), nullptr, kDefaultPrevWndH,
+      {"PrevWndH", Kind::Number32, 0, Bits32(&settings.PrevWndH), nullptr, kDefaultPrevWndH,
        nullptr},
-      {"Option", Kind::Number16, 0, nullptr, &AppSettings.OptionFlags, kDefaultOptionFlags,
-       nullptr},
+      {"Option", Kind::Number16, 0, nullptr, &settings.OptionFlags, kDefaultOptionFlags, nullptr},
       {"ConvFlag", Kind::RadioPair, IDC_MAIN_FILE_MODE, nullptr, nullptr, kFileMode, nullptr},
       {"InFile", Kind::ItemText, IDC_MAIN_INPUT_PATH, nullptr, nullptr, 0, ""},
       {"OutDir", Kind::ItemText, IDC_MAIN_OUTPUT_FOLDER, nullptr, nullptr, 0, ""},
       {"OutFile", Kind::ItemText, IDC_MAIN_IMAGE_NAME, nullptr, nullptr, 0, kDefaultImageName},
       {"ImgType", Kind::RadioPair, IDC_MAIN_BMP, nullptr, nullptr, kJpegType, nullptr},
-      {"JPEGQuality", Kind::Number16, 0, nullptr, &AppSettings.JPEGQuality, kDefaultJPEGQuality,
+      {"JPEGQuality", Kind::Number16, 0, nullptr, &settings.JPEGQuality, kDefaultJPEGQuality,
        nullptr},
-      {"Progress", Kind::Number16, 0, nullptr, &AppSettings.Progress, 0, nullptr},
+      {"Progress", Kind::Number16, 0, nullptr, &settings.Progress, 0, nullptr},
       {"Width", Kind::ItemNumber, IDC_MAIN_WIDTH, nullptr, nullptr, kDefaultCellSize, nullptr},
       {"Height", Kind::ItemNumber, IDC_MAIN_HEIGHT, nullptr, nullptr, kDefaultCellSize, nullptr},
       {"Col", Kind::ItemNumber, IDC_MAIN_COLUMNS, nullptr, nullptr, kDefaultColumns, nullptr},
@@ -96,16 +98,15 @@ const SettingKey* SettingKeys(int& count) {
       {"SizeType", Kind::RadioPair, IDC_MAIN_SIZE_PIXELS, nullptr, nullptr, kPercentSize, nullptr},
       {"Effect", Kind::ComboSelection, IDC_MAIN_EFFECT, nullptr, nullptr, kNoEffect, nullptr},
       {"TimeEnable", Kind::CheckBox, IDC_MAIN_TIME_ENABLE, nullptr, nullptr, kUnchecked, nullptr},
-      {"TimeStart", Kind::Number32, 0, &AppSettings.TimeStart, nullptr, 0, nullptr},
-      {"TimeEnd", Kind::Number32, 0, &AppSettings.TimeEnd, nullptr, 0, nullptr},
-      {"Dir_ExtName", Kind::ExtensionList, 0, nullptr, nullptr, 0, kDefaultDirExtName},
-      {"Dir_Flag", Kind::Number16, 0, nullptr, &AppSettings.Dir_Flag, 0, nullptr},
-      {"Dir_ExFlag", Kind::Number16, 0, nullptr, &AppSettings.Dir_ExFlag, 0, nullptr},
-      {"Dir_StartNo", Kind::Number32, 0, Bits32(&AppSettings.Dir_StartNo), nullptr, 0, nullptr},
-      {"Dir_Col", Kind::Number16, 0, nullptr, &AppSettings.Dir_Col, 0, nullptr},
-  };
-  count = static_cast<int>(sizeof(keys) / sizeof(keys[0]));
-  return keys;
+      {"TimeStart", Kind::Number32, 0, &settings.TimeStart, nullptr, 0, nullptr},
+      {"TimeEnd", Kind::Number32, 0, &settings.TimeEnd, nullptr, 0, nullptr},
+      {"Dir_ExtName", Kind::ExtensionList, 0, nullptr, nullptr, 0, kDefaultDirExtName,
+       &settings.Dir_ExtName},
+      {"Dir_Flag", Kind::Number16, 0, nullptr, &settings.Dir_Flag, 0, nullptr},
+      {"Dir_ExFlag", Kind::Number16, 0, nullptr, &settings.Dir_ExFlag, 0, nullptr},
+      {"Dir_StartNo", Kind::Number32, 0, Bits32(&settings.Dir_StartNo), nullptr, 0, nullptr},
+      {"Dir_Col", Kind::Number16, 0, nullptr, &settings.Dir_Col, 0, nullptr},
+  }};
 }
 
 // The file path from the folder; 0 when the executable's folder is unknown, so that no
@@ -113,7 +114,7 @@ const SettingKey* SettingKeys(int& count) {
 int BuildPath(TextBuffer& path, const char* folder) {
   if (folder) {
     path.Assign(folder);
-  } else if (!TheApplication.GetModuleFolder(path)) {
+  } else if (!GetModuleFolder(path)) {
     return 0;
   }
   path.Append(kPathSeparator);
@@ -135,7 +136,7 @@ void LoadKey(Dialog& dialog, const ProfileReader& reader, const SettingKey& key,
   }
   if (key.kind == Kind::ExtensionList) {
     // Straight into the field, which never grows: a longer text is cut to its capacity.
-    reader.GetString(key.key, AppSettings.Dir_ExtName, key.defaultText);
+    reader.GetString(key.key, *key.list, key.defaultText);
     return;
   }
   const int value = reader.GetInt(key.key, key.defaultNumber);
@@ -209,12 +210,12 @@ void SaveKey(Dialog& dialog, FileWriter& writer, const SettingKey& key, TextBuff
                static_cast<int>(dialog.SendItemMessage(key.control, CB_GETCURSEL, 0, 0)));
       break;
     case Kind::ExtensionList:
-      WriteString(writer, key.key, AppSettings.Dir_ExtName.Chars());
+      WriteString(writer, key.key, key.list->Chars());
       break;
   }
 }
 
-void Load(Dialog& mainDialog, const char* folder) {
+void Load(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder) {
   TextBuffer path(kPathCapacity);
   if (!BuildPath(path, folder)) {
     // Reading a file that cannot exist gives every key its default.
@@ -233,14 +234,11 @@ void Load(Dialog& mainDialog, const char* folder) {
   }
 
   TextBuffer text(kItemTextCapacity);
-  int count = 0;
-  const SettingKey* keys = SettingKeys(count);
-  for (int i = 0; i < count; ++i) {
-    LoadKey(mainDialog, reader, keys[i], text);
-  }
+  for (const SettingKey& key : SettingKeys(settings))
+    LoadKey(mainDialog, reader, key, text);
 }
 
-void Save(Dialog& mainDialog, const char* folder) {
+void Save(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder) {
   TextBuffer path(kPathCapacity);
   if (!BuildPath(path, folder)) {
     return;
@@ -257,28 +255,17 @@ void Save(Dialog& mainDialog, const char* folder) {
   WriteInt(writer, kKeyWinY, position.y);
 
   TextBuffer text(kItemTextCapacity);
-  int count = 0;
-  const SettingKey* keys = SettingKeys(count);
-  for (int i = 0; i < count; ++i) {
-    SaveKey(mainDialog, writer, keys[i], text);
-  }
+  for (const SettingKey& key : SettingKeys(settings))
+    SaveKey(mainDialog, writer, key, text);
   writer.Close();
 }
 
 }  // namespace
 
-void LoadSettings(Dialog& mainDialog) {
-  Load(mainDialog, nullptr);
+void LoadSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder) {
+  Load(mainDialog, settings, folder);
 }
 
-void SaveSettings(Dialog& mainDialog) {
-  Save(mainDialog, nullptr);
-}
-
-void LoadSettings(Dialog& mainDialog, const char* folder) {
-  Load(mainDialog, folder);
-}
-
-void SaveSettings(Dialog& mainDialog, const char* folder) {
-  Save(mainDialog, folder);
+void SaveSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder) {
+  Save(mainDialog, settings, folder);
 }

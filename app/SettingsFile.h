@@ -1,17 +1,15 @@
 #pragma once
 
 class Dialog;
+struct AppSettingsBlock;
 
 // Name of the settings file kept beside the executable.
 constexpr const char kSettingsFileName[] = "Pindarel.ini";
 
-// Reads "Pindarel.ini" from the executable's folder into the main dialog's position and
-// controls and into AppSettings. A missing file or key gives the defaults.
-void LoadSettings(Dialog& mainDialog);
-// Rewrites "Pindarel.ini" in the executable's folder from the main dialog and AppSettings;
-// silently does nothing when the file cannot be created.
-void SaveSettings(Dialog& mainDialog);
-
-// The same with the file in `folder` (no trailing separator).
-void LoadSettings(Dialog& mainDialog, const char* folder);
-void SaveSettings(Dialog& mainDialog, const char* folder);
+// Reads "Pindarel.ini" from `folder` (no trailing separator), or from the executable's folder
+// when it is null, into the main dialog's position and controls and into `settings`. A missing
+// file or key gives the defaults.
+void LoadSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder = nullptr);
+// Rewrites the file from the main dialog and `settings`; silently does nothing when the file
+// cannot be created or the executable's folder is unknown.
+void SaveSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder = nullptr);

@@ -37,16 +37,16 @@ uint32_t ReadTime(const Dialog& dialog, const TimeFields& fields) {
 }  // namespace
 
 int TimeRangeDialog::OnInitDialog(LRESULT*) {
-  ShowTime(*this, kStartFields, AppSettings.TimeStart);
-  ShowTime(*this, kEndFields, AppSettings.TimeEnd);
+  ShowTime(*this, kStartFields, settings_.TimeStart);
+  ShowTime(*this, kEndFields, settings_.TimeEnd);
   return 1;
 }
 
 int TimeRangeDialog::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDOK:
-      AppSettings.TimeStart = ReadTime(*this, kStartFields);
-      AppSettings.TimeEnd = ReadTime(*this, kEndFields);
+      settings_.TimeStart = ReadTime(*this, kStartFields);
+      settings_.TimeEnd = ReadTime(*this, kEndFields);
       End(IDOK);
       return 1;
     case IDCANCEL:

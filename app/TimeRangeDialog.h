@@ -3,12 +3,17 @@
 
 #include "ui/window/Dialog.h"
 
+struct AppSettingsBlock;
+
 // Dialog 108: start and end of the time window as hours, minutes and seconds. AppSettings
 // changes only on OK.
 class TimeRangeDialog : public Dialog {
  public:
-  TimeRangeDialog() = default;
+  explicit TimeRangeDialog(AppSettingsBlock& settings) : settings_(settings) {}
 
   int OnInitDialog(LRESULT* out) override;
   int OnCommand(UINT id, UINT code, HWND control) override;
+
+ private:
+  AppSettingsBlock& settings_;
 };

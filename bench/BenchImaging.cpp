@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/DibImage.h"
+#include "imaging/Effects.h"
 #include "imaging/ResampleTable.h"
 #include "imaging/Resampler.h"
 
@@ -27,9 +28,6 @@ constexpr int kCellHeight = 180;
 constexpr int kSheetColumns = 10;
 constexpr int kSheetRows = 10;
 constexpr int kJpegQuality = 85;
-constexpr int kSharpenDivisor = 6;
-constexpr int kBlurDivisor = 5;
-constexpr int kContrastCut = 16;
 constexpr int kPpmMaxValue = 255;
 constexpr double kMega = 1e6;
 const char kJpegOutput[] = "bench_sheet.jpg";
@@ -146,7 +144,7 @@ int ComposeSheet(DibImage& sheet) {
     DibImage scaled;
     if (!MakeFrame(frame, 640, 360, kFrameBits, cell))
       return 0;
-    frame.ResampleTo(scaled, kCellWidth, kCellHeight);
+    ResampleTo(frame, scaled, kCellWidth, kCellHeight);
     sheet.Paste(cell % kSheetColumns * kCellWidth, cell / kSheetColumns * kCellHeight, scaled, 0, 0,
                 0, 0);
   }
@@ -190,7 +188,7 @@ int BenchResampling() {
     DibImage cell;
     Report(name,
            MedianSeconds(kResampleRuns,
-                         [&] { frame.ResampleTo(cell, c.targetWidth, c.targetHeight); }),
+                         [&] { ResampleTo(frame, cell, c.targetWidth, c.targetHeight); }),
            pixels);
     // The other engines, to show what the vector code buys.
     for (ResampleEngine engine : {ResampleEngine::kSse2, ResampleEngine::kPlain}) {
@@ -227,22 +225,20 @@ int BenchEffects() {
       !cell.Create(kCellWidth, kCellHeight, kCellBits, nullptr)) {
     return 0;
   }
-  frame.ResampleTo(pristine, kCellWidth, kCellHeight);
+  ResampleTo(frame, pristine, kCellWidth, kCellHeight);
   const double pixels = static_cast<double>(kCellWidth) * kCellHeight;
   auto restore = [&] { cell.Paste(0, 0, pristine, 0, 0, 0, 0); };
   Report("effect_grayscale_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { cell.ToGrayscale(); }), pixels);
-  Report("effect_sepia_320x180", MedianSeconds(kEffectRuns, restore, [&] { cell.ToSepia(); }),
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Grayscale); }),
          pixels);
+  Report("effect_sepia_320x180",
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Sepia); }), pixels);
   Report("effect_sharpen_320x180",
-         MedianSeconds(kEffectRuns, restore,
-                       [&] { cell.Convolve3x3(SharpenKernel, kSharpenDivisor); }),
-         pixels);
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Sharpen); }), pixels);
   Report("effect_blur_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { cell.Convolve3x3(BlurKernel, kBlurDivisor); }),
-         pixels);
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Blur); }), pixels);
   Report("effect_contrast_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { cell.StretchContrast(kContrastCut); }), pixels);
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Contrast); }), pixels);
   return 1;
 }
 

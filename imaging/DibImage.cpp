@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/JpegWriter.h"
+#include "imaging/MemoryDc.h"
+#include "imaging/SelectedObject.h"
+
 namespace {
 
 constexpr int kBitsPerByte = 8;
@@ -75,8 +79,6 @@ bool WriteAll(HANDLE file, const void* data, DWORD size) {
 
 int DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* palette) {
   Release();
-  width = height = stride = bytesPerPixel = topRowOffset = 0;
-  bits = nullptr;
   if (newWidth <= 0 || newHeight <= 0 || !IsSupportedDepth(bitCount))
     return 0;
   // The geometry fields are 32-bit; a bitmap whose size they cannot hold is refused.
@@ -102,52 +104,56 @@ int DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* p
     std::memcpy(afterHeader, palette, kPaletteEntries * sizeof(RGBQUAD));
 
   void* pixels = nullptr;
-  handle = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(block), DIB_RGB_COLORS, &pixels,
-                            nullptr, 0);
-  if (handle) {
-    BITMAP bitmap = {};
-    GetObject(handle, sizeof(bitmap), &bitmap);
-    width = bitmap.bmWidth;
-    height = bitmap.bmHeight;
-    bytesPerPixel = bitmap.bmBitsPixel / kBitsPerByte;
-    stride = static_cast<int>(RowBytes(width, bytesPerPixel));
-    bits = static_cast<BYTE*>(bitmap.bmBits);
-    topRowOffset = (height - 1) * stride;
-  }
+  bitmap.Reset(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(block), DIB_RGB_COLORS,
+                                &pixels, nullptr, 0));
   std::free(block);
-  return handle ? 1 : 0;
+  if (!bitmap.Handle())
+    return 0;
+  BITMAP geometry = {};
+  GetObject(bitmap.Handle(), sizeof(geometry), &geometry);
+  width = geometry.bmWidth;
+  height = geometry.bmHeight;
+  bytesPerPixel = geometry.bmBitsPixel / kBitsPerByte;
+  stride = static_cast<int>(RowBytes(width, bytesPerPixel));
+  bits = static_cast<BYTE*>(geometry.bmBits);
+  topRowOffset = (height - 1) * stride;
+  return 1;
+}
+
+void DibImage::Release() {
+  bitmap.Release();
+  width = 0;
+  height = 0;
+  stride = 0;
+  bytesPerPixel = 0;
+  bits = nullptr;
+  topRowOffset = 0;
 }
 
 BYTE* DibImage::PixelAddress(int x, int y) const {
-  if (!handle || x < 0 || y < 0 || x >= width || y >= height)
+  if (!bitmap.Handle() || x < 0 || y < 0 || x >= width || y >= height)
     return nullptr;
   return bits + topRowOffset + x * bytesPerPixel - static_cast<ptrdiff_t>(y) * stride;
 }
 
 void DibImage::StretchCopyTo(DibImage& dest, bool halftone) const {
-  if (!handle || !dest.handle || &dest == this)
+  if (!bitmap.Handle() || !dest.bitmap.Handle() || &dest == this)
     return;
-  HDC destDc = CreateCompatibleDC(nullptr);
-  HDC srcDc = CreateCompatibleDC(nullptr);
-  if (destDc && srcDc) {
-    HGDIOBJ oldDest = SelectObject(destDc, dest.handle);
-    HGDIOBJ oldSrc = SelectObject(srcDc, handle);
-    if (halftone) {
-      SetStretchBltMode(destDc, HALFTONE);
-      SetBrushOrgEx(destDc, 0, 0, nullptr);
-    } else {
-      SetStretchBltMode(destDc, COLORONCOLOR);
-    }
-    StretchBlt(destDc, 0, 0, dest.width, dest.height, srcDc, 0, 0, width, height, SRCCOPY);
-    // The caller goes on to touch dest's pixels directly.
-    GdiFlush();
-    SelectObject(srcDc, oldSrc);
-    SelectObject(destDc, oldDest);
+  const MemoryDc destDc;
+  const MemoryDc srcDc;
+  if (!destDc.Dc() || !srcDc.Dc())
+    return;
+  const SelectedObject destSelected(destDc.Dc(), dest.bitmap.Handle());
+  const SelectedObject srcSelected(srcDc.Dc(), bitmap.Handle());
+  if (halftone) {
+    SetStretchBltMode(destDc.Dc(), HALFTONE);
+    SetBrushOrgEx(destDc.Dc(), 0, 0, nullptr);
+  } else {
+    SetStretchBltMode(destDc.Dc(), COLORONCOLOR);
   }
-  if (srcDc)
-    DeleteDC(srcDc);
-  if (destDc)
-    DeleteDC(destDc);
+  StretchBlt(destDc.Dc(), 0, 0, dest.width, dest.height, srcDc.Dc(), 0, 0, width, height, SRCCOPY);
+  // The caller goes on to touch dest's pixels directly.
+  GdiFlush();
 }
 
 void DibImage::Paste(int destX,
@@ -158,7 +164,7 @@ void DibImage::Paste(int destX,
                      int cx,
                      int cy) {
   // The copy is byte for byte, so only pictures of one pixel size can be pasted.
-  if (!handle || !source.handle || bytesPerPixel != source.bytesPerPixel)
+  if (!bitmap.Handle() || !source.bitmap.Handle() || bytesPerPixel != source.bytesPerPixel)
     return;
   CopySpan across = {destX, srcX, cx ? cx : source.width};
   CopySpan down = {destY, srcY, cy ? cy : source.height};
@@ -175,7 +181,7 @@ void DibImage::Paste(int destX,
 }
 
 void DibImage::Draw(HDC hdc, int destX, int destY, int cx, int cy, int srcX, int srcY) const {
-  if (!handle || bytesPerPixel < kMinDrawBytesPerPixel)
+  if (!bitmap.Handle() || bytesPerPixel < kMinDrawBytesPerPixel)
     return;
   // Device coordinates must stay representable; the device context clips the rest.
   CopySpan across = {destX, srcX, cx ? cx : width};
@@ -200,7 +206,7 @@ void DibImage::Draw(HDC hdc, int destX, int destY, int cx, int cy, int srcX, int
 }
 
 int DibImage::SaveBmp(const char* path) const {
-  if (!handle || bytesPerPixel != kBmpBytesPerPixel)
+  if (!bitmap.Handle() || bytesPerPixel != kBmpBytesPerPixel)
     return 0;
   HANDLE file =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -231,4 +237,11 @@ int DibImage::SaveBmp(const char* path) const {
   // A partly written picture must not pass for a saved one.
   DeleteFileA(path);
   return 0;
+}
+
+int DibImage::SaveJpeg(const char* path, int quality, int progressive) const {
+  if (!bitmap.Handle() || bytesPerPixel != kJpegBytesPerPixel)
+    return 0;
+  const JpegRows rows = {width, height, bits + topRowOffset, stride};
+  return WriteJpeg(path, rows, quality, progressive);
 }

@@ -5,29 +5,27 @@
 
 // A DIB section with its geometry cached at creation. Rows are stored bottom-up;
 // pixel bytes are blue, green, red (and an uninterpreted fourth byte at 32 bits).
-class DibImage : public GdiObject {
+// Without a bitmap (never created, failed, released) every cached field is 0 or null.
+class DibImage {
  public:
   DibImage() = default;
+  DibImage(const DibImage&) = delete;
+  DibImage& operator=(const DibImage&) = delete;
 
+  // Replaces what the image held; on failure the image is left empty.
   int Create(int width, int height, int bitCount, const RGBQUAD* palette);
+  // Deletes the bitmap and clears the geometry. Safe to call again.
+  void Release();
+
   BYTE* PixelAddress(int x, int y) const;
   void StretchCopyTo(DibImage& dest, bool halftone) const;
   void Paste(int destX, int destY, const DibImage& source, int srcX, int srcY, int cx, int cy);
   void Draw(HDC hdc, int destX, int destY, int cx, int cy, int srcX, int srcY) const;
   int SaveBmp(const char* path) const;
-
-  // Lanczos-3 scaling into a new 24-bit image.
-  void ResampleTo(DibImage& dest, int targetWidth, int targetHeight) const;
-
-  // Effects, in place; images below 3 bytes per pixel are left alone.
-  void ToGrayscale();
-  void ToSepia();
-  void Convolve3x3(const int* kernel, int divisor);
-  void StretchContrast(int cut);
-
   int SaveJpeg(const char* path, int quality, int progressive) const;
 
-  HBITMAP Bitmap() const { return static_cast<HBITMAP>(handle); }
+  HGDIOBJ Handle() const { return bitmap.Handle(); }
+  HBITMAP Bitmap() const { return static_cast<HBITMAP>(bitmap.Handle()); }
   int Width() const { return width; }
   int Height() const { return height; }
   int Stride() const { return stride; }
@@ -36,6 +34,7 @@ class DibImage : public GdiObject {
   int TopRowOffset() const { return topRowOffset; }
 
  private:
+  GdiObject bitmap;
   int width = 0;
   int height = 0;
   int stride = 0;
@@ -43,8 +42,3 @@ class DibImage : public GdiObject {
   BYTE* bits = nullptr;
   int topRowOffset = 0;
 };
-
-double LanczosKernel(double x);
-
-extern const int SharpenKernel[9];
-extern const int BlurKernel[9];

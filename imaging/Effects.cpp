@@ -1,12 +1,13 @@
+#include "imaging/Effects.h"
+
+#include <windows.h>
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "imaging/DibImage.h"
-
-const int SharpenKernel[9] = {-1, 0, -1, 0, 10, 0, -1, 0, -1};
-const int BlurKernel[9] = {0, 1, 0, 1, 1, 1, 0, 1, 0};
 
 namespace {
 
@@ -33,7 +34,6 @@ int Luminance(const BYTE* pixel) {
   return (kBlueWeight * pixel[0] + kGreenWeight * pixel[1] + kRedWeight * pixel[2]) >> kWeightShift;
 }
 
-// A released image keeps its geometry, but its pixel memory is gone.
 bool HasColourPixels(const DibImage& image) {
   return image.Handle() && image.BytesPerPixel() >= kMinBytesPerPixel;
 }
@@ -52,11 +52,36 @@ int ClampIndex(int value, int last) {
 
 }  // namespace
 
-void DibImage::ToGrayscale() {
-  if (!HasColourPixels(*this))
+void ApplyEffect(DibImage& image, Effect effect) {
+  switch (effect) {
+    case Effect::Grayscale:
+      ToGrayscale(image);
+      break;
+    case Effect::Sepia:
+      ToSepia(image);
+      break;
+    case Effect::Sharpen:
+      Convolve3x3(image, kSharpenKernel);
+      break;
+    case Effect::Blur:
+      Convolve3x3(image, kBlurKernel);
+      break;
+    case Effect::Contrast:
+      StretchContrast(image, kContrastCut);
+      break;
+    default:
+      break;
+  }
+}
+
+void ToGrayscale(DibImage& image) {
+  if (!HasColourPixels(image))
     return;
-  BYTE* row = bits + topRowOffset;
-  for (int y = 0; y < height; ++y, row -= stride) {
+  const int width = image.Width();
+  const int stride = image.Stride();
+  const int bytesPerPixel = image.BytesPerPixel();
+  BYTE* row = image.Bits() + image.TopRowOffset();
+  for (int y = 0; y < image.Height(); ++y, row -= stride) {
     BYTE* pixel = row;
     for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
       const BYTE level = static_cast<BYTE>(Luminance(pixel));
@@ -67,11 +92,14 @@ void DibImage::ToGrayscale() {
   }
 }
 
-void DibImage::ToSepia() {
-  if (!HasColourPixels(*this))
+void ToSepia(DibImage& image) {
+  if (!HasColourPixels(image))
     return;
-  BYTE* row = bits + topRowOffset;
-  for (int y = 0; y < height; ++y, row -= stride) {
+  const int width = image.Width();
+  const int stride = image.Stride();
+  const int bytesPerPixel = image.BytesPerPixel();
+  BYTE* row = image.Bits() + image.TopRowOffset();
+  for (int y = 0; y < image.Height(); ++y, row -= stride) {
     BYTE* pixel = row;
     for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
       const int level = Luminance(pixel);
@@ -83,9 +111,15 @@ void DibImage::ToSepia() {
   }
 }
 
-void DibImage::Convolve3x3(const int* kernel, int divisor) {
-  if (!HasColourPixels(*this))
+void Convolve3x3(DibImage& image, const Kernel3x3& kernel) {
+  if (!HasColourPixels(image))
     return;
+  const int width = image.Width();
+  const int height = image.Height();
+  const int stride = image.Stride();
+  const int bytesPerPixel = image.BytesPerPixel();
+  const int topRowOffset = image.TopRowOffset();
+  BYTE* const bits = image.Bits();
   const size_t blockSize = static_cast<size_t>(height) * static_cast<size_t>(stride);
   // Value-initialised: bytes the loop does not write (row fill, a 32-bit pixel's fourth byte)
   // end as 0 once the block is copied back.
@@ -111,17 +145,17 @@ void DibImage::Convolve3x3(const int* kernel, int divisor) {
         int sum = 0;
         for (int r = 0; r < kKernelSize; ++r) {
           for (int c = 0; c < kKernelSize; ++c)
-            sum += kernel[kKernelSize * r + c] * sourceRows[r][columnOffsets[c] + channel];
+            sum += kernel.weights[kKernelSize * r + c] * sourceRows[r][columnOffsets[c] + channel];
         }
-        out[channel] = static_cast<BYTE>(ClampLevel(sum / divisor));
+        out[channel] = static_cast<BYTE>(ClampLevel(sum / kernel.divisor));
       }
     }
   }
   std::memcpy(bits, scratch.get(), blockSize);
 }
 
-void DibImage::StretchContrast(int cut) {
-  if (!HasColourPixels(*this))
+void StretchContrast(DibImage& image, int cut) {
+  if (!HasColourPixels(image))
     return;
   BYTE table[kLevels];
   // In double: with a cut of 16 the slope is 8/7, and the entries are its truncated multiples.
@@ -136,8 +170,11 @@ void DibImage::StretchContrast(int cut) {
       table[i] = static_cast<BYTE>(ClampLevel(static_cast<int>(scale * (i - cut))));
   }
 
-  BYTE* row = bits + topRowOffset;
-  for (int y = 0; y < height; ++y, row -= stride) {
+  const int width = image.Width();
+  const int stride = image.Stride();
+  const int bytesPerPixel = image.BytesPerPixel();
+  BYTE* row = image.Bits() + image.TopRowOffset();
+  for (int y = 0; y < image.Height(); ++y, row -= stride) {
     BYTE* pixel = row;
     for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
       pixel[0] = table[pixel[0]];

@@ -4,6 +4,11 @@ GdiObject::~GdiObject() {
   Release();
 }
 
+void GdiObject::Reset(HGDIOBJ object) {
+  Release();
+  handle = object;
+}
+
 void GdiObject::Release() {
   if (handle) {
     DeleteObject(handle);

@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-// Owns one GDI object handle.
+// Owns one GDI object handle. Release is safe to call again.
 class GdiObject {
  public:
   GdiObject() = default;
@@ -9,9 +9,11 @@ class GdiObject {
   GdiObject(const GdiObject&) = delete;
   GdiObject& operator=(const GdiObject&) = delete;
 
+  // Takes `object` over, deleting the one held before.
+  void Reset(HGDIOBJ object);
   void Release();
   HGDIOBJ Handle() const { return handle; }
 
- protected:
+ private:
   HGDIOBJ handle = nullptr;
 };

@@ -1,15 +1,13 @@
+#include "imaging/JpegWriter.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include "imaging/DibImage.h"
 
 // jpeglib.h needs FILE and size_t declared before it.
 #include "jpeglib.h"
 
 namespace {
-
-constexpr int kJpegBytesPerPixel = 3;
 
 // The standard error manager ends the process on a fatal error (a failed write, an image
 // beyond the library's size limit). This one reports the message the standard way and then
@@ -24,19 +22,12 @@ struct UnwindingErrorManager {
   std::longjmp(reinterpret_cast<UnwindingErrorManager*>(info->err)->unwind, 1);
 }
 
-struct JpegJob {
-  JDIMENSION width;
-  JDIMENSION height;
-  const BYTE* topRow;
-  int stride;
-  int quality;
-  int progressive;
-};
-
 // Encodes the rows top to bottom into `file`; 1 when the library finished, 0 after a fatal
 // library error. The compressor and error manager live in the caller's frame and only plain
 // data lives in this one, so the jump back skips no destructor and leaves nothing stale.
-int Compress(const JpegJob& job,
+int Compress(const JpegRows& rows,
+             int quality,
+             int progressive,
              FILE* file,
              jpeg_compress_struct& info,
              UnwindingErrorManager& errors) {
@@ -51,21 +42,21 @@ int Compress(const JpegJob& job,
 
   // Described before the defaults so they are chosen for colour input. The rows lie in
   // memory as blue, green, red; the library reads them in that order without a copy.
-  info.image_width = job.width;
-  info.image_height = job.height;
+  info.image_width = static_cast<JDIMENSION>(rows.width);
+  info.image_height = static_cast<JDIMENSION>(rows.height);
   info.input_components = kJpegBytesPerPixel;
   info.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, job.quality, TRUE);
-  if (job.progressive)
+  jpeg_set_quality(&info, quality, TRUE);
+  if (progressive)
     jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
 
-  const BYTE* row = job.topRow;
+  const BYTE* row = rows.topRow;
   while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {const_cast<JSAMPROW>(row)};
-    jpeg_write_scanlines(&info, rows, 1);
-    row -= job.stride;
+    JSAMPROW scanline[1] = {const_cast<JSAMPROW>(row)};
+    jpeg_write_scanlines(&info, scanline, 1);
+    row -= rows.stride;
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
@@ -74,9 +65,7 @@ int Compress(const JpegJob& job,
 
 }  // namespace
 
-int DibImage::SaveJpeg(const char* path, int quality, int progressive) const {
-  if (!handle || bytesPerPixel != kJpegBytesPerPixel)
-    return 0;
+int WriteJpeg(const char* path, const JpegRows& rows, int quality, int progressive) {
   FILE* file = std::fopen(path, "wb");
   if (!file)
     return 0;
@@ -85,13 +74,7 @@ int DibImage::SaveJpeg(const char* path, int quality, int progressive) const {
   jpeg_compress_struct info;
   std::memset(&info, 0, sizeof(info));
   UnwindingErrorManager errors;
-  const JpegJob job = {static_cast<JDIMENSION>(width),
-                       static_cast<JDIMENSION>(height),
-                       bits + topRowOffset,
-                       stride,
-                       quality,
-                       progressive};
-  int written = Compress(job, file, info, errors);
+  int written = Compress(rows, quality, progressive, file, info, errors);
   // The library flushes and checks the stream when it finishes; a late error or a failed
   // close still means the file on disk is incomplete.
   if (std::ferror(file))

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "imaging/DibImage.h"
-
 namespace {
 
 constexpr double kPi = 3.141592653589793;

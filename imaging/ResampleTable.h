@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+// The Lanczos-3 window: sinc(x) x sinc(x / 3) for |x| < 3, else 0.
+double LanczosKernel(double x);
+
 // The taps of one Lanczos-3 pass along one axis: for each output position, tapCount source
 // positions (already clamped to the source) and their weights in 16.16 fixed point.
 class ResampleTable {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "imaging/DibImage.h"
+#include "imaging/ResampleFixedPoint.h"
 #include "imaging/ResampleTable.h"
 #include "imaging/ResamplerSimd.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr int kChannels = 3;
 constexpr int kResultBitCount = 24;
-constexpr int32_t kRoundingHalf = 32768;
-constexpr int kFixedShift = 16;
 constexpr int32_t kMaxByte = 255;
 
 // Rounds a 16.16 sum to the nearest integer (halves upward; negative sums stay negative) and
@@ -24,11 +23,6 @@ BYTE FixedToByte(int32_t acc) {
   if (value > kMaxByte)
     return static_cast<BYTE>(kMaxByte);
   return static_cast<BYTE>(value);
-}
-
-// Row y counted from the top of the picture.
-BYTE* RowFromTop(const DibImage& image, int y) {
-  return image.Bits() + image.TopRowOffset() - static_cast<ptrdiff_t>(y) * image.Stride();
 }
 
 void HorizontalPass(ResampleEngine engine,
@@ -154,6 +148,6 @@ void ResampleWith(ResampleEngine engine,
   VerticalPass(engine, rows, intermediate, dest);
 }
 
-void DibImage::ResampleTo(DibImage& dest, int targetWidth, int targetHeight) const {
-  ResampleWith(FastestResampleEngine(), *this, dest, targetWidth, targetHeight);
+void ResampleTo(const DibImage& source, DibImage& dest, int width, int height) {
+  ResampleWith(FastestResampleEngine(), source, dest, width, height);
 }

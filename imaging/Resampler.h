@@ -3,6 +3,11 @@
 class DibImage;
 class ResampleTable;
 
+// Lanczos-3 scaling of `source` into `dest`, made a new 24-bit image of width x height. Sources
+// below 24 bits, a source without a bitmap and sizes below 1 are refused; a refused or failed
+// call leaves dest as it was. Runs on the fastest engine this processor has.
+void ResampleTo(const DibImage& source, DibImage& dest, int width, int height);
+
 // The implementations of the two filter passes. Every engine gives the same bytes; the plain
 // one is kept as the yardstick for the vector ones.
 enum class ResampleEngine { kPlain, kSse2, kSse41 };
@@ -11,7 +16,7 @@ enum class ResampleEngine { kPlain, kSse2, kSse41 };
 ResampleEngine FastestResampleEngine();
 bool ResampleEngineAvailable(ResampleEngine engine);
 
-// DibImage::ResampleTo with a chosen engine.
+// ResampleTo with a chosen engine.
 void ResampleWith(ResampleEngine engine,
                   const DibImage& source,
                   DibImage& dest,

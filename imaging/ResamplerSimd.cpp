@@ -12,6 +12,7 @@
 #include <new>
 
 #include "imaging/DibImage.h"
+#include "imaging/ResampleFixedPoint.h"
 #include "imaging/ResampleTable.h"
 
 // The plain passes sum weight x byte products in 32-bit integers. These passes form the very same
@@ -38,8 +39,6 @@ constexpr int kVectorBytes = 16;
 constexpr int kWideShift = 7;
 constexpr int32_t kWideLowMask = (1 << kWideShift) - 1;
 constexpr int32_t kWideLimit = INT16_MAX << kWideShift;
-constexpr int32_t kRoundingHalf = 32768;
-constexpr int kFixedShift = 16;
 constexpr int kByteMask = 0xFF;
 constexpr int64_t kMaxByte = 255;
 
@@ -76,10 +75,6 @@ int16_t WideHigh(int32_t weight) {
 
 int16_t WideLow(int32_t weight) {
   return static_cast<int16_t>(weight & kWideLowMask);
-}
-
-BYTE* RowFromTop(const DibImage& image, int y) {
-  return image.Bits() + image.TopRowOffset() - static_cast<ptrdiff_t>(y) * image.Stride();
 }
 
 inline __m128i RoundShift(__m128i acc) {

@@ -4,9 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/AppSettings.h"
-#include "app/text/TextBuffer.h"
-#include "ui/controls/FileHelpers.h"
+#include <windows.h>
+
+#include "base/FileHelpers.h"
+#include "base/TextBuffer.h"
 
 namespace {
 
@@ -89,4 +90,8 @@ void BuildOutputPath(const OutputNameInput& input, TextBuffer& path) {
   else
     AppendMovieName(input, path);
   path.Append(input.bmp ? kBmpExtension : kJpegExtension);
+}
+
+bool OverwriteAllowed(int answer) {
+  return answer == IDYES;
 }

@@ -4,6 +4,9 @@
 
 class TextBuffer;
 
+// Dir_ExFlag bit 0: in movie-name mode, append the movie's extension and size to the name.
+constexpr uint16_t kDirExFlagExtAndSize = 0x01;
+
 // Everything the name of a saved sheet depends on, as the save step gathers it.
 struct OutputNameInput {
   const char* outputFolder = "";
@@ -21,3 +24,7 @@ struct OutputNameInput {
 // The output path: folder, a backslash (always, even after one), the name, ".bmp" or ".jpg".
 // Never fails; a missing movie counts as 0 bytes. The movie's size is read from the disk.
 void BuildOutputPath(const OutputNameInput& input, TextBuffer& path);
+
+// Whether the answer to the overwrite question lets the sheet replace the file: only a Yes does,
+// so a question that could not be shown never counts as consent.
+bool OverwriteAllowed(int answer);

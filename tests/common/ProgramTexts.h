@@ -4,9 +4,8 @@
 // Written out here rather than taken from the program, so a changed text fails the tests.
 
 // The effect list of the main dialog in its order; the index is the effect number.
-constexpr int kEffectCount = 6;
-// なし, グレイスケール, セピアカラー, シャープ, ぼかし, コントラスト強調
-extern const char* const kEffectNames[kEffectCount];
+constexpr int kEffectNameCount = 6;
+extern const char* const kEffectNames[kEffectNameCount];
 
 extern const char kStartingTitle[];  // "DirectShow初期化中..."
 extern const char kSaveFailed[];     // "画像の保存に失敗"

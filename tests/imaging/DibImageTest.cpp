@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "imaging/GdiObject.h"
+#include "imaging/MemoryDc.h"
+#include "imaging/Resampler.h"
+#include "imaging/SelectedObject.h"
 #include "tests/common/TestFiles.h"
 
 namespace {
@@ -35,6 +39,19 @@ void FillPattern(const DibImage& image, unsigned seed) {
     state ^= state << 5;
     image.Bits()[i] = static_cast<BYTE>(state >> 8);
   }
+}
+
+// An image without a bitmap must not keep any of the geometry of one it held before.
+void ExpectEmpty(const DibImage& image) {
+  EXPECT_EQ(nullptr, image.Handle());
+  EXPECT_EQ(nullptr, image.Bitmap());
+  EXPECT_EQ(0, image.Width());
+  EXPECT_EQ(0, image.Height());
+  EXPECT_EQ(0, image.Stride());
+  EXPECT_EQ(0, image.BytesPerPixel());
+  EXPECT_EQ(nullptr, image.Bits());
+  EXPECT_EQ(0, image.TopRowOffset());
+  EXPECT_EQ(nullptr, image.PixelAddress(0, 0));
 }
 
 std::vector<BYTE> Snapshot(const DibImage& image) {
@@ -148,11 +165,9 @@ TEST(DibImageTest, CreateDescribesEachDepthToTheSystem) {
 
 std::vector<RGBQUAD> ColourTable(const DibImage& image) {
   std::vector<RGBQUAD> table(kPaletteSize);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, image.Handle());
-  table.resize(GetDIBColorTable(dc, 0, kPaletteSize, table.data()));
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  const MemoryDc memory;
+  const SelectedObject selected(memory.Dc(), image.Handle());
+  table.resize(GetDIBColorTable(memory.Dc(), 0, kPaletteSize, table.data()));
   return table;
 }
 
@@ -212,20 +227,24 @@ TEST(DibImageTest, CreateReplacesTheHeldBitmapAndFailsEmpty) {
     EXPECT_EQ(nullptr, image.Handle());
     EXPECT_EQ(0, GetObjectType(held)) << "the earlier bitmap was not released";
     EXPECT_EQ(nullptr, image.PixelAddress(0, 0));
+    ExpectEmpty(image);
   }
 }
 
-TEST(DibImageTest, ReleaseIsSafeTwice) {
+TEST(DibImageTest, ReleaseClearsEverythingAndIsSafeTwice) {
   DibImage image;
   image.Release();
-  ASSERT_EQ(1, image.Create(4, 4, 24, nullptr));
+  ExpectEmpty(image);
+  ASSERT_EQ(1, image.Create(5, 4, 24, nullptr));
   HGDIOBJ held = image.Handle();
   image.Release();
   EXPECT_EQ(nullptr, image.Handle());
   EXPECT_EQ(0, GetObjectType(held));
+  ExpectEmpty(image);
   image.Release();
   EXPECT_EQ(nullptr, image.Handle());
   EXPECT_EQ(nullptr, image.PixelAddress(0, 0));
+  ExpectEmpty(image);
 }
 
 // ---- StretchCopyTo ----
@@ -442,7 +461,7 @@ TEST_F(PasteTest, ImagesOfDifferentPixelSizeOrEmptyAreLeftAlone) {
   empty.Paste(0, 0, *small, 0, 0, 0, 0);
   EXPECT_EQ(nullptr, empty.Handle());
 
-  // A released image keeps its stale geometry but must not be read any more.
+  // A released image must not be read any more.
   DibImage released;
   ASSERT_EQ(1, released.Create(8, 8, 24, nullptr));
   released.Release();
@@ -460,28 +479,11 @@ class DrawTarget {
   static constexpr int kHeight = 100;
   static constexpr DWORD kBackground = 0x00123456;
 
-  DrawTarget() {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* memory = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-    pixels = static_cast<DWORD*>(memory);
-    dc = CreateCompatibleDC(nullptr);
-    old = SelectObject(dc, bitmap);
-    Clear();
-  }
-  ~DrawTarget() {
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-  }
+  DrawTarget() { Clear(); }
   DrawTarget(const DrawTarget&) = delete;
   DrawTarget& operator=(const DrawTarget&) = delete;
+
+  HDC Dc() const { return memory.Dc(); }
 
   void Clear() {
     for (int i = 0; i < kWidth * kHeight; ++i)
@@ -504,12 +506,27 @@ class DrawTarget {
     return rows;
   }
 
-  HDC dc = nullptr;
-
  private:
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
+  // Makes the bitmap, owned by `bitmap`, for the selection below.
+  HGDIOBJ MakeBitmap() {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memoryBits = nullptr;
+    bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memoryBits, nullptr, 0));
+    pixels = static_cast<DWORD*>(memoryBits);
+    return bitmap.Handle();
+  }
+
+  // In this order, so the bitmap is put out of the context before either is deleted.
+  GdiObject bitmap;
   DWORD* pixels = nullptr;
+  MemoryDc memory;
+  SelectedObject selected{memory.Dc(), MakeBitmap()};
 };
 
 struct DrawArgs {
@@ -530,7 +547,7 @@ DWORD ImageColour(const DibImage& image, LONGLONG x, LONGLONG y) {
 // image where it exists, the background everywhere else.
 void CheckDraw(DrawTarget& target, const DibImage& image, const DrawArgs& a) {
   target.Clear();
-  image.Draw(target.dc, a.destX, a.destY, a.cx, a.cy, a.srcX, a.srcY);
+  image.Draw(target.Dc(), a.destX, a.destY, a.cx, a.cy, a.srcX, a.srcY);
   const LONGLONG width = a.cx ? a.cx : image.Width();
   const LONGLONG height = a.cy ? a.cy : image.Height();
   int mismatches = 0;
@@ -567,7 +584,7 @@ class DrawTest : public testing::Test {
 TEST_F(DrawTest, PreviewScrollPositionsDrawTheRemainingRows) {
   // Scrolled down 30 rows: cy 0 means the whole height, cut to the 50 rows below srcY.
   target.Clear();
-  image.Draw(target.dc, 0, 0, 0, 0, 0, 30);
+  image.Draw(target.Dc(), 0, 0, 0, 0, 0, 30);
   EXPECT_EQ(50, target.RowsTouched());
   EXPECT_EQ(ImageColour(image, 0, 30), target.At(0, 0));
   EXPECT_EQ(ImageColour(image, 99, 79), target.At(99, 49));
@@ -575,7 +592,7 @@ TEST_F(DrawTest, PreviewScrollPositionsDrawTheRemainingRows) {
 
   // The top 20 rows only: the source y handed over counts 60 rows up from the bottom.
   target.Clear();
-  image.Draw(target.dc, 0, 0, 0, 20, 0, 0);
+  image.Draw(target.Dc(), 0, 0, 0, 20, 0, 0);
   EXPECT_EQ(20, target.RowsTouched());
   EXPECT_EQ(ImageColour(image, 0, 0), target.At(0, 0));
   EXPECT_EQ(ImageColour(image, 99, 19), target.At(99, 19));
@@ -625,14 +642,14 @@ TEST_F(DrawTest, FourBytePixelsDrawTheirColour) {
 TEST_F(DrawTest, EmptyAndPalettedImagesDrawNothing) {
   DibImage empty;
   target.Clear();
-  empty.Draw(target.dc, 0, 0, 0, 0, 0, 0);
+  empty.Draw(target.Dc(), 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(0, target.RowsTouched());
 
   // Without a colour table handed over there is nothing sound to draw from 8-bit pixels.
   DibImage paletted;
   ASSERT_EQ(1, paletted.Create(10, 10, 8, nullptr));
   std::memset(paletted.Bits(), 1, PixelBytes(paletted));
-  paletted.Draw(target.dc, 0, 0, 0, 0, 0, 0);
+  paletted.Draw(target.Dc(), 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(0, target.RowsTouched());
 }
 
@@ -758,15 +775,15 @@ TEST_F(SaveBmpTest, AWriteThatFailsMidwayIsReportedAsFailure) {
   EXPECT_EQ("BM", received.substr(0, 2));
 }
 
-// A released image keeps its geometry (24 bits here) while its pixel memory is gone: every
-// operation must see that the bitmap is missing rather than trust the geometry.
+// A released image has neither pixel memory nor geometry: every operation must leave it and
+// its partner alone.
 TEST(ReleasedImageTest, OperationsLeaveEverythingAlone) {
   constexpr const char* kPath = "dibimage_released.bmp";
   DeleteFileA(kPath);
   DibImage released;
   ASSERT_EQ(1, released.Create(64, 48, 24, nullptr));
   released.Release();
-  ASSERT_EQ(3, released.BytesPerPixel());
+  ExpectEmpty(released);
 
   EXPECT_EQ(0, released.SaveBmp(kPath));
   EXPECT_FALSE(FileExists(kPath));
@@ -776,14 +793,14 @@ TEST(ReleasedImageTest, OperationsLeaveEverythingAlone) {
   FillPattern(dest, 9);
   const std::vector<BYTE> before = Snapshot(dest);
   const HGDIOBJ destHandle = dest.Handle();
-  released.ResampleTo(dest, 32, 24);
-  released.ResampleTo(dest, 16, 12);
+  ResampleTo(released, dest, 32, 24);
+  ResampleTo(released, dest, 16, 12);
   released.StretchCopyTo(dest, false);
   EXPECT_EQ(destHandle, dest.Handle());
   EXPECT_EQ(before, Snapshot(dest));
 
   DrawTarget target;
-  released.Draw(target.dc, 0, 0, 0, 0, 0, 0);
+  released.Draw(target.Dc(), 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(0, target.RowsTouched());
 }
 

@@ -6,6 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
+#include "imaging/Effects.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ struct Bgr {
   int red;
 };
 
-constexpr int kSharpenDivisor = 6;
-constexpr int kBlurDivisor = 5;
-constexpr int kContrastCut = 16;
 constexpr BYTE kFillMarker = 0xEE;
 constexpr BYTE kFourthByte = 0xAB;
 
@@ -49,13 +47,13 @@ void Fill(DibImage& image, Bgr colour) {
 }
 
 void SharpenAll(DibImage& image) {
-  image.Convolve3x3(SharpenKernel, kSharpenDivisor);
+  Convolve3x3(image, kSharpenKernel);
 }
 void BlurAll(DibImage& image) {
-  image.Convolve3x3(BlurKernel, kBlurDivisor);
+  Convolve3x3(image, kBlurKernel);
 }
 void StretchAll(DibImage& image) {
-  image.StretchContrast(kContrastCut);
+  StretchContrast(image, kContrastCut);
 }
 
 struct NamedEffect {
@@ -64,11 +62,8 @@ struct NamedEffect {
 };
 
 const NamedEffect kAllEffects[] = {
-    {"grayscale", [](DibImage& image) { image.ToGrayscale(); }},
-    {"sepia", [](DibImage& image) { image.ToSepia(); }},
-    {"sharpen", SharpenAll},
-    {"blur", BlurAll},
-    {"contrast", StretchAll},
+    {"grayscale", ToGrayscale}, {"sepia", ToSepia},       {"sharpen", SharpenAll},
+    {"blur", BlurAll},          {"contrast", StretchAll},
 };
 
 struct PointCase {
@@ -103,30 +98,28 @@ void CheckPointCases(void (*apply)(DibImage&), const std::vector<PointCase>& cas
 }
 
 TEST(EffectsTest, GrayscaleStoresWeightedLuminanceInAllThreeBytes) {
-  CheckPointCases([](DibImage& image) { image.ToGrayscale(); },
-                  {
-                      {"pure blue", {255, 0, 0}, {28, 28, 28}},
-                      {"pure green", {0, 255, 0}, {149, 149, 149}},
-                      {"pure red", {0, 0, 255}, {76, 76, 76}},
-                      {"white", {255, 255, 255}, {255, 255, 255}},
-                      {"black", {0, 0, 0}, {0, 0, 0}},
-                      // (29 * 10 + 150 * 20 + 77 * 30) >> 8 = 5600 >> 8 = 21
-                      {"mixed", {10, 20, 30}, {21, 21, 21}},
-                  });
+  CheckPointCases(ToGrayscale, {
+                                   {"pure blue", {255, 0, 0}, {28, 28, 28}},
+                                   {"pure green", {0, 255, 0}, {149, 149, 149}},
+                                   {"pure red", {0, 0, 255}, {76, 76, 76}},
+                                   {"white", {255, 255, 255}, {255, 255, 255}},
+                                   {"black", {0, 0, 0}, {0, 0, 0}},
+                                   // (29 * 10 + 150 * 20 + 77 * 30) >> 8 = 5600 >> 8 = 21
+                                   {"mixed", {10, 20, 30}, {21, 21, 21}},
+                               });
 }
 
 TEST(EffectsTest, SepiaShiftsBlueDownAndRedUpWithClamps) {
-  CheckPointCases([](DibImage& image) { image.ToSepia(); },
-                  {
-                      {"black", {0, 0, 0}, {0, 0, 40}},
-                      {"white", {255, 255, 255}, {235, 255, 255}},
-                      {"y = 19", {19, 19, 19}, {0, 19, 59}},
-                      {"y = 20", {20, 20, 20}, {0, 20, 60}},
-                      {"y = 21", {21, 21, 21}, {1, 21, 61}},
-                      {"y = 215", {215, 215, 215}, {195, 215, 255}},
-                      {"y = 216", {216, 216, 216}, {196, 216, 255}},
-                      {"pure red, y = 76", {0, 0, 255}, {56, 76, 116}},
-                  });
+  CheckPointCases(ToSepia, {
+                               {"black", {0, 0, 0}, {0, 0, 40}},
+                               {"white", {255, 255, 255}, {235, 255, 255}},
+                               {"y = 19", {19, 19, 19}, {0, 19, 59}},
+                               {"y = 20", {20, 20, 20}, {0, 20, 60}},
+                               {"y = 21", {21, 21, 21}, {1, 21, 61}},
+                               {"y = 215", {215, 215, 215}, {195, 215, 255}},
+                               {"y = 216", {216, 216, 216}, {196, 216, 255}},
+                               {"pure red, y = 76", {0, 0, 255}, {56, 76, 116}},
+                           });
 }
 
 TEST(EffectsTest, ContrastStretchMapsLevelsThroughTruncatedTable) {
@@ -210,12 +203,12 @@ TEST(EffectsTest, ConvolutionOfSinglePixelFollowsKernel) {
 // The kernel's first row weighs the row above and its first column the column to the left:
 // a kernel with only its top-left weight moves every pixel one step right and down.
 TEST(EffectsTest, ConvolutionKernelRowsRunTopToBottomAndColumnsLeftToRight) {
-  const int topLeftOnly[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Kernel3x3 topLeftOnly = {{1, 0, 0, 0, 0, 0, 0, 0, 0}, 1};
   DibImage image;
   ASSERT_EQ(1, image.Create(4, 4, 24, nullptr));
   Fill(image, {0, 0, 0});
   SetPixel(image, 1, 1, {10, 20, 30});
-  image.Convolve3x3(topLeftOnly, 1);
+  Convolve3x3(image, topLeftOnly);
   ExpectPixel(image, 2, 2, {10, 20, 30});
   ExpectPixel(image, 1, 1, {0, 0, 0});
   ExpectPixel(image, 0, 0, {0, 0, 0});
@@ -319,7 +312,7 @@ TEST(EffectsTest, ImagesBelowThreeBytesPerPixelAreUntouched) {
   }
 }
 
-// Release keeps the geometry but frees the pixels; touching them would fault.
+// A released image has no pixel memory; touching it would fault.
 TEST(EffectsTest, ReleasedImageIsLeftAlone) {
   for (const NamedEffect& effect : kAllEffects) {
     SCOPED_TRACE(effect.name);
@@ -328,6 +321,63 @@ TEST(EffectsTest, ReleasedImageIsLeftAlone) {
     image.Release();
     effect.apply(image);
     EXPECT_EQ(nullptr, image.Handle());
+  }
+  for (int number = 0; number < kEffectCount; ++number) {
+    DibImage image;
+    ASSERT_EQ(1, image.Create(64, 64, 24, nullptr));
+    image.Release();
+    ApplyEffect(image, static_cast<Effect>(number));
+    EXPECT_EQ(nullptr, image.Handle()) << "effect " << number;
+  }
+}
+
+// Bytes that no two effects turn into the same picture.
+void FillVaried(DibImage& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x)
+      SetPixel(image, x, y,
+               {(x * 53 + y * 17) % 256, (x * 29 + y * 91 + 40) % 256, (y * 67) % 256});
+  }
+}
+
+std::vector<BYTE> Pixels(const DibImage& image) {
+  return std::vector<BYTE>(image.Bits(),
+                           image.Bits() + static_cast<size_t>(image.Stride()) * image.Height());
+}
+
+// The numbers are the positions in the main dialog's effect list; each must pick its effect with
+// the kernel's own divisor and the contrast cut, and anything else must change nothing.
+TEST(EffectsTest, ApplyEffectPicksTheEffectOfEachNumber) {
+  const struct {
+    int number;
+    const char* name;
+    void (*apply)(DibImage&);  // null: the picture stays as it is
+  } kCases[] = {
+      {0, "none", nullptr},
+      {1, "grayscale", ToGrayscale},
+      {2, "sepia", ToSepia},
+      {3, "sharpen", SharpenAll},
+      {4, "blur", BlurAll},
+      {5, "contrast", StretchAll},
+      {-1, "below the list", nullptr},
+      {kEffectCount, "past the list", nullptr},
+      {1000, "far past the list", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.number) + ", " + c.name);
+    DibImage expected;
+    DibImage actual;
+    ASSERT_EQ(1, expected.Create(9, 7, 24, nullptr));
+    ASSERT_EQ(1, actual.Create(9, 7, 24, nullptr));
+    FillVaried(expected);
+    FillVaried(actual);
+    const std::vector<BYTE> original = Pixels(actual);
+    if (c.apply) {
+      c.apply(expected);
+      ASSERT_NE(original, Pixels(expected)) << "the pattern does not show the effect";
+    }
+    ApplyEffect(actual, static_cast<Effect>(c.number));
+    EXPECT_EQ(Pixels(expected), Pixels(actual));
   }
 }
 

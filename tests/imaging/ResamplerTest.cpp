@@ -249,14 +249,14 @@ TEST(ResampleToTest, WorkedExamplesAlongEitherAxis) {
   }
 }
 
-TEST(ResampleToTest, MemberUsesTheSameFilter) {
+TEST(ResampleToTest, DefaultEngineUsesTheSameFilter) {
   DibImage source;
   MakeImage(source, 4, 1, kFrameBits, [](int x, int, int b) {
     const int values[] = {0, 100, 200, 255};
     return b == 3 ? 0xFF : values[x];
   });
   DibImage result;
-  source.ResampleTo(result, 2, 1);
+  ResampleTo(source, result, 2, 1);
   ASSERT_EQ(2, result.Width());
   ASSERT_EQ(1, result.Height());
   ASSERT_EQ(3, result.BytesPerPixel());
@@ -275,7 +275,7 @@ TEST(ResampleToTest, EqualSizesCopy) {
     MakeRandomImage(source, 13, 9, bitCount, random);
     DibImage dest;
     ASSERT_EQ(1, dest.Create(40, 30, kFrameBits, nullptr));
-    source.ResampleTo(dest, 13, 9);
+    ResampleTo(source, dest, 13, 9);
     ASSERT_EQ(13, dest.Width());
     ASSERT_EQ(9, dest.Height());
     ASSERT_EQ(3, dest.BytesPerPixel());
@@ -301,7 +301,7 @@ TEST(ResampleToTest, OneAxisChangeKeepsTheOtherExactly) {
       DibImage source;
       MakeRandomImage(source, c.width, c.height, bitCount, random);
       DibImage whole;
-      source.ResampleTo(whole, c.targetWidth, c.targetHeight);
+      ResampleTo(source, whole, c.targetWidth, c.targetHeight);
 
       DibImage onePass;
       ResampleTable table;
@@ -335,7 +335,7 @@ TEST(ResampleToTest, SinglePixelUpToThreeKeepsEveryValue) {
       MakeImage(source, alongX ? 1 : 256, alongX ? 256 : 1, bitCount,
                 [&](int x, int y, int b) { return value(alongX ? y : x, b); });
       DibImage result;
-      source.ResampleTo(result, alongX ? 3 : 256, alongX ? 256 : 3);
+      ResampleTo(source, result, alongX ? 3 : 256, alongX ? 256 : 3);
       ASSERT_EQ(alongX ? 3 : 256, result.Width());
       ASSERT_EQ(alongX ? 256 : 3, result.Height());
       for (int v = 0; v < 256; ++v) {
@@ -382,7 +382,8 @@ TEST(ResampleToTest, FourthByteIsIgnored) {
   }
 }
 
-// A target of width or height 0, and sources of 8 or 16 bits, leave dest as it was.
+// A target of width or height 0, sources of 8 or 16 bits, and an intermediate image that cannot
+// be made leave dest as it was.
 TEST(ResampleToTest, RefusedCallsLeaveDestUntouched) {
   std::mt19937 random(kRandomSeed);
   DibImage frame;
@@ -401,7 +402,7 @@ TEST(ResampleToTest, RefusedCallsLeaveDestUntouched) {
       {"width 0", frame, 0, 6},      {"height 0", frame, 8, 0},
       {"both 0", frame, 0, 0},       {"8 bits", palette, 8, 6},
       {"16 bits", highColour, 8, 6}, {"8 bits, same size", palette, 16, 12},
-      {"no bitmap", empty, 8, 6},
+      {"no bitmap", empty, 8, 6},    {"intermediate beyond 32-bit sizes", frame, 100000000, 6},
   };
   DibImage dest;
   MakeRandomImage(dest, 5, 4, kCellBits, random);
@@ -411,7 +412,7 @@ TEST(ResampleToTest, RefusedCallsLeaveDestUntouched) {
   const HBITMAP bitmap = dest.Bitmap();
   for (const auto& call : calls) {
     SCOPED_TRACE(call.label);
-    call.source.ResampleTo(dest, call.width, call.height);
+    ResampleTo(call.source, dest, call.width, call.height);
     EXPECT_EQ(bitmap, dest.Bitmap());
     EXPECT_TRUE(SameImage(before, dest));
   }

@@ -86,73 +86,43 @@ void ExpectCommands(HMENU menu, const std::vector<ExpectedItem>& expected) {
 TEST(MenuResources, PreviewMenuHoldsTheRunCommands) {
   LoadedMenu menu(IDR_PREVIEW_MENU);
   ASSERT_NE(nullptr, menu.get());
-  ExpectCommands(menu.get(),
-                 {
-                     {IDM_PREVIEW_STOP, "\x92\x86\x8E\x7E(&S)", false},  // 中止(&S)
-                     // 全て中止(&A)
-                     {IDM_PREVIEW_STOP_ALL, "\x91\x53\x82\xC4\x92\x86\x8E\x7E(&A)", false},
-                     // 閉じる(&C)
-                     {IDM_PREVIEW_CLOSE, "\x95\xC2\x82\xB6\x82\xE9(&C)", true},
-                 });
+  ExpectCommands(menu.get(), {
+                                 {IDM_PREVIEW_STOP, "中止(&S)", false},
+                                 // 全て中止(&A)
+                                 {IDM_PREVIEW_STOP_ALL, "全て中止(&A)", false},
+                                 // 閉じる(&C)
+                                 {IDM_PREVIEW_CLOSE, "閉じる(&C)", true},
+                             });
 }
 
 // The main dialog's bar: three popups with their commands, nothing checked or grayed.
 TEST(MenuResources, MainMenuHoldsThePopupsAndCommands) {
   const std::vector<ExpectedPopup> popups = {
-      {"\x83\x74\x83\x40\x83\x43\x83\x8B(&F)",          // ファイル(&F)
-       {{IDM_EXIT, "\x8F\x49\x97\xB9(&X)", false}}},    // 終了(&X)
-      {"\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93(&O)",  // オプション(&O)
+      {"ファイル(&F)", {{IDM_EXIT, "終了(&X)", false}}},
+      {"オプション(&O)",
        {
-           {IDM_JPEG_SETTINGS, "JPEG\x90\xDD\x92\xE8(&J)", false},  // JPEG設定(&J)
+           {IDM_JPEG_SETTINGS, "JPEG設定(&J)", false},
            // フォルダ変換設定(&F)
-           {IDM_FOLDER_SETTINGS,
-            "\x83\x74\x83\x48\x83\x8B\x83\x5F\x95\xCF\x8A\xB7\x90\xDD\x92\xE8(&F)", false},
+           {IDM_FOLDER_SETTINGS, "フォルダ変換設定(&F)", false},
            {0, nullptr, false},
            // プレビューウィンドウを自動で閉じる(&C)
-           {IDM_AUTO_CLOSE_PREVIEW,
-            "\x83\x76\x83\x8C\x83\x72\x83\x85\x81\x5B\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82"
-            "\xF0"
-            "\x8E\xA9\x93\xAE\x82\xC5\x95\xC2\x82\xB6\x82\xE9(&C)",
-            false},
+           {IDM_AUTO_CLOSE_PREVIEW, "プレビューウィンドウを自動で閉じる(&C)", false},
            // ファイルをD&&D後、すぐに作成を開始する(&D)
-           {IDM_START_AFTER_DROP,
-            "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0"
-            "D&&"
-            "D\x8C\xE3\x81\x41\x82\xB7\x82\xAE\x82\xC9\x8D\xEC\x90\xAC\x82\xF0\x8A\x4A\x8E\x6E\x82"
-            "\xB7\x82\xE9(&D)",
-            false},
+           {IDM_START_AFTER_DROP, "ファイルをD&&D後、すぐに作成を開始する(&D)", false},
            // 上書き確認メッセージを表示する(&O)
-           {IDM_CONFIRM_OVERWRITE,
-            "\x8F\xE3\x8F\x91\x82\xAB\x8A\x6D\x94\x46\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82"
-            "\xF0"
-            "\x95\x5C\x8E\xA6\x82\xB7\x82\xE9(&O)",
-            false},
+           {IDM_CONFIRM_OVERWRITE, "上書き確認メッセージを表示する(&O)", false},
            // 自動的に画像ファイル名を指定する(&N)
-           {IDM_AUTO_IMAGE_NAME,
-            "\x8E\xA9\x93\xAE\x93\x49\x82\xC9\x89\xE6\x91\x9C\x83\x74\x83\x40\x83\x43\x83\x8B\x96"
-            "\xBC"
-            "\x82\xF0\x8E\x77\x92\xE8\x82\xB7\x82\xE9(&N)",
-            false},
+           {IDM_AUTO_IMAGE_NAME, "自動的に画像ファイル名を指定する(&N)", false},
            // 自動的に画像出力フォルダを指定する(&M)
-           {IDM_AUTO_OUTPUT_FOLDER,
-            "\x8E\xA9\x93\xAE\x93\x49\x82\xC9\x89\xE6\x91\x9C\x8F\x6F\x97\xCD\x83\x74\x83\x48\x83"
-            "\x8B"
-            "\x83\x5F\x82\xF0\x8E\x77\x92\xE8\x82\xB7\x82\xE9(&M)",
-            false},
+           {IDM_AUTO_OUTPUT_FOLDER, "自動的に画像出力フォルダを指定する(&M)", false},
            // フォルダ変換時、エラーメッセージを表示しない(&E)
-           {IDM_QUIET_FOLDER_ERRORS,
-            "\x83\x74\x83\x48\x83\x8B\x83\x5F\x95\xCF\x8A\xB7\x8E\x9E\x81\x41\x83\x47\x83\x89\x81"
-            "\x5B"
-            "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\xF0\x95\x5C\x8E\xA6\x82\xB5\x82\xC8\x82"
-            "\xA2"
-            "(&E)",
-            false},
+           {IDM_QUIET_FOLDER_ERRORS, "フォルダ変換時、エラーメッセージを表示しない(&E)", false},
        }},
-      {"\x83\x77\x83\x8B\x83\x76(&H)",  // ヘルプ(&H)
+      {"ヘルプ(&H)",
        {
-           {IDM_HELP, "\x83\x77\x83\x8B\x83\x76(&H)", false},  // ヘルプ(&H)
+           {IDM_HELP, "ヘルプ(&H)", false},
            // バージョン情報(&A)
-           {IDM_ABOUT, "\x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93\x8F\xEE\x95\xF1(&A)", false},
+           {IDM_ABOUT, "バージョン情報(&A)", false},
        }},
   };
   LoadedMenu menu(IDR_MAIN_MENU);

@@ -78,8 +78,8 @@ void FillMainDialog(HWND dialog) {
   Check(dialog, IDC_MAIN_JPEG);
   Check(dialog, IDC_MAIN_SIZE_PIXELS);
   Check(dialog, IDC_MAIN_KEEP_ASPECT);
-  SetText(dialog, IDC_MAIN_INPUT_PATH, "C:\\\x93\xAE\x89\xE6\\clip.avi");  // C:\動画\clip.avi
-  SetText(dialog, IDC_MAIN_OUTPUT_FOLDER, "C:\\\x93\xAE\x89\xE6");         // C:\動画
+  SetText(dialog, IDC_MAIN_INPUT_PATH, "C:\\動画\\clip.avi");  // C:\動画\clip.avi
+  SetText(dialog, IDC_MAIN_OUTPUT_FOLDER, "C:\\動画");         // C:\動画
   SetText(dialog, IDC_MAIN_IMAGE_NAME, "clip");
   SetText(dialog, IDC_MAIN_WIDTH, "160");
   SetText(dialog, IDC_MAIN_HEIGHT, "120");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/text/TextBuffer.h"
+#include "base/TextBuffer.h"
 #include "gtest/gtest.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
@@ -10,11 +10,10 @@
 namespace {
 
 // Code page 932 characters whose second byte is a backslash (0x5C).
-#define HYOU "\x95\x5C"  // 表
-#define SO "\x83\x5C"    // ソ
-#define NOU "\x94\x5C"   // 能
-// "フト"
-#define FUTO "\x83\x74\x83\x67"
+#define HYOU "表"
+#define SO "ソ"
+#define NOU "能"
+#define FUTO "フト"
 
 constexpr int64_t kNoMovieFile = -1;
 

@@ -4,11 +4,10 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "app/text/TextBuffer.h"
+#include "base/PathLimits.h"
+#include "base/TextBuffer.h"
 
 namespace {
-// Capacity of the full-path buffer the dialog needs when only the file name is wanted.
-const int kFullPathCapacity = 511;
 // "C:\" is the only form of a three-byte folder path.
 const int kDriveRootLength = 3;
 const int kDriveRootSeparator = 2;
@@ -29,7 +28,7 @@ int ChooseOpenFile(HWND owner,
   ofn.lpstrDefExt = defaultExtension;
 
   // The dialog always needs a full-path buffer; without the flag it gets a private one.
-  TextBuffer privatePath(kFullPathCapacity);
+  TextBuffer privatePath(kPathCapacity);
   if (fullPath) {
     ofn.lpstrFile = buffer.Chars();
     ofn.nMaxFile = static_cast<DWORD>(buffer.Size());

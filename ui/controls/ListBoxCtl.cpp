@@ -1,6 +1,6 @@
 #include "ui/controls/ListBoxCtl.h"
 
-#include "app/text/TextBuffer.h"
+#include "base/TextBuffer.h"
 
 namespace {
 const char kListBoxClass[] = "LISTBOX";

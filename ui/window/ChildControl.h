@@ -4,7 +4,8 @@
 #include "ui/window/Window.h"
 
 // Holder of a control's handle. The control keeps its system class's window
-// procedure; nothing binds it to the object.
+// procedure; nothing binds it to the object, so hwnd stays set when the control is
+// destroyed other than through Destroy (with its parent, say).
 class ChildControl : public Window {
  public:
   ChildControl() = default;

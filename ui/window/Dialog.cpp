@@ -8,14 +8,13 @@ LRESULT Dialog::Finish(int notHandled, LRESULT out, UINT message, WPARAM, LPARAM
 }
 
 // The one place that binds a dialog object: it arrives as the initialisation parameter
-// and lives in the dialog's user slot from then on. Messages before that get FALSE.
+// and lives in the dialog's user slot until WM_NCDESTROY. Messages before that get FALSE.
 INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Dialog* object = nullptr;
   if (message == WM_INITDIALOG) {
     object = reinterpret_cast<Dialog*>(lParam);
     if (object) {
-      object->hwnd = window;
-      SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(object));
+      object->Bind(window, DWLP_USER);
     }
   } else {
     object = reinterpret_cast<Dialog*>(GetWindowLongPtrA(window, DWLP_USER));
@@ -23,7 +22,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
   if (!object) {
     return FALSE;
   }
-  return object->Dispatch(message, wParam, lParam);
+  return object->DispatchBound(window, DWLP_USER, message, wParam, lParam);
 }
 
 INT_PTR Dialog::ShowModal(int templateId, HWND parent) {

@@ -5,8 +5,8 @@
 
 class TextBuffer;
 
-// A dialog box made from a template of this executable, bound at WM_INITDIALOG.
-// Answers: TRUE for a handled message, FALSE otherwise; WM_INITDIALOG answers the
+// A dialog box made from a template of this executable, bound from WM_INITDIALOG until
+// WM_NCDESTROY. Answers: TRUE for a handled message, FALSE otherwise; WM_INITDIALOG answers the
 // handler's out-value (FALSE by default, so the focus is not moved).
 class Dialog : public Window {
  public:

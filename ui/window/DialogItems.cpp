@@ -1,4 +1,4 @@
-#include "app/text/TextBuffer.h"
+#include "base/TextBuffer.h"
 #include "ui/window/Dialog.h"
 
 void Dialog::EnableItem(int id, int enable) {

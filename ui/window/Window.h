@@ -4,12 +4,11 @@
 #include <shellapi.h>
 
 // A top-level window of a class this program registers. The object is bound to its
-// window while the window is created; from then on WindowProc hands every message to
-// Dispatch, which splits the parameters and calls the handler for that message.
-// Handlers return non-zero when they handled the message, 0 when not. Halves of packed
-// parameters arrive as unsigned 16-bit values (0..65535); handlers that need signed
-// coordinates sign-extend them themselves. `out` points to the value the message
-// returns when handled; it is 0 on arrival.
+// window at WM_NCCREATE and unbound after WM_NCDESTROY, the window's last message; while
+// bound, WindowProc hands every message to Dispatch, which splits the parameters of the
+// messages this program handles and calls their handler. Handlers return non-zero when
+// they handled the message, 0 when not; what is not handled goes to DefWindowProcA.
+// `out` points to the value the message returns when handled; it is 0 on arrival.
 // Destroying the object neither destroys nor unbinds its window.
 class Window {
  public:
@@ -18,78 +17,26 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handler table, in slot order.
+  // Every message of the bound window comes here.
   virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  // The message's answer once the handler has run (or none was called).
   virtual LRESULT Finish(int notHandled, LRESULT out, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Handlers. All answer 0 by default except OnDestroy, so that WM_DESTROY never reaches
+  // the default procedure.
   virtual int OnInitDialog(LRESULT* out);
-  virtual int OnNcCreate(CREATESTRUCTA* create);
   virtual int OnCreate(CREATESTRUCTA* create);
   virtual int OnClose();
-  virtual int OnNcDestroy();
   virtual int OnDestroy();
-  virtual int OnEndSession(WPARAM ending);
-  virtual int OnInitMenu(HMENU menu);
-  virtual int OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu);
-  virtual int OnMenuSelect(UINT item, UINT flags, HMENU menu);
-  virtual int OnContextMenu(HWND window, UINT x, UINT y);
-  virtual int OnSysChar(WPARAM charCode, LPARAM keyData);
-  virtual int OnSysKeyUp(WPARAM key, LPARAM keyData);
-  virtual int OnSysKeyDown(WPARAM key, LPARAM keyData);
-  virtual int OnSysCommand(WPARAM command, UINT x, UINT y);
-  virtual int OnWindowPosChanging(WINDOWPOS* pos);
-  virtual int OnWindowPosChanged(WINDOWPOS* pos);
-  virtual int OnDropFiles(HDROP drop);
-  virtual int OnTimer(WPARAM timerId);
   virtual int OnCommand(UINT id, UINT code, HWND control);
-  virtual int OnNcActivate(WPARAM active);
-  virtual int OnActivate(UINT state, HWND other, UINT minimized);
-  virtual int OnActivateApp(WPARAM active, LPARAM threadId);
-  virtual int OnChildActivate();
-  virtual int OnEnable(WPARAM enabled);
-  virtual int OnEnterIdle(WPARAM reason, LPARAM window);
-  virtual int OnKillFocus(HWND gaining);
-  virtual int OnSetFocus(HWND losing);
-  virtual int OnShowWindow(WPARAM show, LPARAM status);
-  virtual int OnMouseActivate(HWND topLevel, UINT hitTest, UINT mouseMessage, LRESULT* out);
-  virtual int OnNcMouseMove(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcMButtonDblClk(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcMButtonUp(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcMButtonDown(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcLButtonDblClk(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcLButtonUp(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcLButtonDown(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcRButtonDblClk(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcRButtonUp(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnNcRButtonDown(WPARAM hitTest, UINT x, UINT y);
-  virtual int OnMouseMove(WPARAM keys, UINT x, UINT y);
-  virtual int OnMButtonDblClk(WPARAM keys, UINT x, UINT y);
-  virtual int OnMButtonUp(WPARAM keys, UINT x, UINT y);
-  virtual int OnMButtonDown(WPARAM keys, UINT x, UINT y);
-  virtual int OnLButtonDblClk(WPARAM keys, UINT x, UINT y);
-  virtual int OnLButtonUp(WPARAM keys, UINT x, UINT y);
-  virtual int OnLButtonDown(WPARAM keys, UINT x, UINT y);
-  virtual int OnRButtonDblClk(WPARAM keys, UINT x, UINT y);
-  virtual int OnRButtonUp(WPARAM keys, UINT x, UINT y);
-  virtual int OnRButtonDown(WPARAM keys, UINT x, UINT y);
-  virtual int OnSetCursor(HWND window, UINT hitTest, UINT mouseMessage);
-  virtual int OnMouseWheel(UINT keys, UINT delta, UINT x, UINT y);
-  virtual int OnCaptureChanged(HWND gaining);
-  virtual int OnNcHitTest(UINT x, UINT y, LRESULT* out);
-  virtual int OnKeyUp(WPARAM key, LPARAM keyData);
-  virtual int OnKeyDown(WPARAM key, LPARAM keyData);
-  virtual int OnChar(WPARAM charCode, LPARAM keyData);
-  virtual int OnNcPaint();
   virtual int OnPaint();
-  virtual int OnEraseBkgnd(HDC dc, LRESULT* out);
-  virtual int OnDrawItem(DRAWITEMSTRUCT* item);
   virtual int OnVScroll(UINT code, UINT thumb, HWND source);
   virtual int OnHScroll(UINT code, UINT thumb, HWND source);
-  virtual int OnSize(WPARAM kind, UINT width, UINT height);
+  // width and height are the new client size.
+  virtual int OnSize(UINT kind, int width, int height);
   virtual int OnSizing(WPARAM edge, RECT* rect);
-  virtual int OnMove(UINT x, UINT y);
-  virtual int OnMoving(WPARAM edge, RECT* rect);
-  virtual int OnNotify(WPARAM id, NMHDR* header, LRESULT* out);
-  virtual int OnParentNotify(UINT event, UINT childId, LPARAM lParam);
+  virtual int OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu);
+  virtual int OnDropFiles(HDROP drop);
   // Every message from WM_USER to 0x7FFF.
   virtual int OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -114,7 +61,8 @@ class Window {
              int height,
              HWND parent,
              HMENU menu);
-  // hwnd keeps the old handle afterwards.
+  // hwnd is null once the window is gone. 0 when there is no window or it could not be
+  // destroyed.
   int Destroy();
 
   // Operations on hwnd.
@@ -142,8 +90,20 @@ class Window {
   int Post(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT SendItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // The bound window; null until creation binds it.
+  // The bound window; null until creation binds it and again once it is destroyed.
   HWND hwnd = nullptr;
+
+ protected:
+  // Binds `window` to this object through the window's long value at `bindingSlot`. An
+  // older window of the object that is still alive is unbound: one object, one window.
+  void Bind(HWND window, int bindingSlot);
+  // Dispatches a message of a bound window; after WM_NCDESTROY, its last, the binding
+  // ends and hwnd lets go of the handle, which the system may give to another window.
+  LRESULT DispatchBound(HWND window, int bindingSlot, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  // Calls the handler of a message this program handles, with its parameters split.
+  int Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* out);
 };
 
 // Where Center puts a window of the given outer size: centred on `reference` in each

@@ -1,0 +1,85 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "capture/CaptureWorker.h"
+#include "capture/DirectShowSource.h"
+#include "capture/MovieJob.h"
+#include "capture/SheetCanvas.h"
+#include "capture/WorkerMessages.h"
+#include "ui/controls/ListBoxCtl.h"
+
+struct AppSettingsBlock;
+class MainDialog;
+class PreviewWindow;
+
+// Control id of the hidden list box of a folder run.
+constexpr int kBatchQueueId = 5000;
+
+// One run, from the create button to the last sheet: owns the run's state (the queue of a
+// folder run, its index and serial number, the stop request, the sheet, the current movie's
+// job) and starts one capture worker per movie. Lives on the user-interface thread; the worker
+// gets the job, the sheet and the stop request.
+class RunControl {
+ public:
+  RunControl(AppSettingsBlock& settings, MainDialog& mainDialog, PreviewWindow& previewWindow);
+  RunControl(const RunControl&) = delete;
+  RunControl& operator=(const RunControl&) = delete;
+
+  // Validates the main dialog's fields, creates the preview window, fills the queue of a folder
+  // run, hides the main dialog, shows the preview window and starts the first worker. Nothing
+  // happens after a failed validation or a failed window creation, or while a run goes on.
+  void Start();
+  // The preview window's answer to WM_JOB_FINISHED: the next movie of a folder run, or the end
+  // of the run. `saved` is 1 when the worker saved its sheet.
+  void OnJobFinished(WPARAM saved);
+  // The preview's stop commands: kStopCurrentMovie or kStopAll.
+  void RequestStop(uint8_t request);
+  // The preview window is going: the queue goes with it, the sheet is freed and the main
+  // dialog shows again.
+  void OnPreviewDestroyed();
+
+  uint8_t StopRequest() const { return stopRequest_.load(std::memory_order_relaxed); }
+  bool FolderRun() const { return folderRun_; }
+  int32_t QueueIndex() const { return queueIndex_; }
+  int32_t SerialNumber() const { return serialNumber_; }
+  int QueuedMovieCount() const;
+  // The queue entry `index`, empty when there is none.
+  void QueuedMovie(int index, TextBuffer& name);
+  const MovieJob& CurrentJob() const { return job_; }
+  SheetCanvas& Sheet() { return sheet_; }
+
+ private:
+  // Makes the queue under the preview window and queues the files of the movie folder whose
+  // extension is in Dir_ExtName. True when at least one movie was queued; otherwise a warning
+  // was shown.
+  bool FillBatchQueue();
+  void DestroyBatchQueue();
+  // Reads the next movie's job and starts the worker on it; 0 when no thread could be had.
+  int StartWorker();
+  // Starts the worker; when no thread can be had, the run ends as a stop of all would end it.
+  void StartWorkerOrEndRun();
+  void ReadJob();
+  // The run is over: the window may be closed, the stop commands mean nothing any more.
+  void EndRun();
+
+  AppSettingsBlock& settings_;
+  MainDialog& mainDialog_;
+  PreviewWindow& previewWindow_;
+
+  // Written by the user-interface thread, read by the worker before every cell; relaxed loads
+  // and stores are enough, the worker only has to see a change by its next cell.
+  std::atomic<uint8_t> stopRequest_{kRunGoesOn};
+  bool folderRun_ = false;
+  int32_t queueIndex_ = 0;
+  int32_t serialNumber_ = 0;
+  // The movies of a folder run, sorted by the list box itself; a window only during one.
+  ListBoxCtl batchQueue_;
+  SheetCanvas sheet_;
+  // Written only between workers.
+  MovieJob job_;
+  DirectShowSource source_;
+  CaptureWorker worker_;
+};

@@ -1,0 +1,22 @@
+#include "base/FileHelpers.h"
+
+#include <windows.h>
+
+#include "base/FileFinder.h"
+
+namespace {
+const int kHighPartShift = 32;
+}  // namespace
+
+int FileExists(const char* path) {
+  FileFinder finder;
+  return finder.Exists(path);
+}
+
+uint64_t FileSizeOf(const char* path) {
+  FileFinder finder;
+  if (!finder.Exists(path))
+    return 0;
+  return (static_cast<uint64_t>(finder.findData.nFileSizeHigh) << kHighPartShift) |
+         finder.findData.nFileSizeLow;
+}

@@ -1,0 +1,45 @@
+#include "base/FileWriter.h"
+
+#include <cstring>
+
+namespace {
+const char kNewLine[] = "\r\n";
+const DWORD kNewLineBytes = sizeof(kNewLine) - 1;
+}  // namespace
+
+FileWriter::~FileWriter() {
+  Close();
+}
+
+int FileWriter::Open(const char* path) {
+  // A second Open would otherwise leak the first handle and keep that file locked.
+  Close();
+  HANDLE file =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return 0;
+  handle = file;
+  return 1;
+}
+
+DWORD FileWriter::Write(const void* data, DWORD byteCount) {
+  DWORD written = 0;
+  if (!WriteFile(handle, data, byteCount, &written, nullptr))
+    return 0;
+  return written;
+}
+
+DWORD FileWriter::WriteText(const char* text) {
+  return Write(text, static_cast<DWORD>(std::strlen(text)));
+}
+
+DWORD FileWriter::WriteNewLine() {
+  return Write(kNewLine, kNewLineBytes);
+}
+
+void FileWriter::Close() {
+  if (handle) {
+    CloseHandle(handle);
+    handle = nullptr;
+  }
+}

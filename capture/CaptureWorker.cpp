@@ -1,0 +1,116 @@
+#include "capture/CaptureWorker.h"
+
+#include <process.h>
+
+#include "base/TextBuffer.h"
+#include "capture/FrameSource.h"
+#include "capture/MovieJob.h"
+#include "capture/SheetCanvas.h"
+#include "capture/SheetSaver.h"
+#include "capture/WorkerMessages.h"
+#include "capture/WorkerWarning.h"
+#include "imaging/DibImage.h"
+#include "imaging/Effects.h"
+#include "imaging/Resampler.h"
+#include "sheet/SheetLayout.h"
+
+namespace {
+
+const char kCreateDibFailed[] = "error CreateDIB";
+constexpr int kFrameBitCount = 32;
+// Time the preview gets to repaint after every cell.
+constexpr DWORD kCellPauseMs = 50;
+constexpr unsigned kDefaultStackSize = 0;
+// _beginthread's failure value.
+const uintptr_t kNoThread = static_cast<uintptr_t>(-1);
+
+}  // namespace
+
+CaptureWorker::CaptureWorker(const MovieJob& job,
+                             FrameSource& source,
+                             SheetCanvas& sheet,
+                             const std::atomic<uint8_t>& stopRequest)
+    : job_(job), source_(source), sheet_(sheet), stopRequest_(stopRequest) {}
+
+int CaptureWorker::Start() {
+  const uintptr_t thread = _beginthread(ThreadMain, kDefaultStackSize, this);
+  return (thread == kNoThread || thread == 0) ? 0 : 1;
+}
+
+void __cdecl CaptureWorker::ThreadMain(void* worker) {
+  static_cast<CaptureWorker*>(worker)->Run();
+}
+
+void CaptureWorker::Run() {
+  const int saved = MakeSheet();
+  source_.Close();
+  // The last touch of this object: run control may free it once the message arrives.
+  Post(WM_JOB_FINISHED, saved, 0);
+}
+
+int CaptureWorker::MakeSheet() {
+  TextBuffer failure;
+  if (!source_.Open(job_.moviePath.Chars(), failure)) {
+    WorkerWarning(job_, failure.Chars());
+    return 0;
+  }
+  const SIZE frameSize = source_.FrameSize();
+  DibImage frame;
+  if (!frame.Create(frameSize.cx, frameSize.cy, kFrameBitCount, nullptr)) {
+    WorkerWarning(job_, kCreateDibFailed);
+    return 0;
+  }
+
+  SheetLayoutInput layoutInput = job_.layout;
+  layoutInput.frameWidth = frameSize.cx;
+  layoutInput.frameHeight = frameSize.cy;
+  const SheetLayout layout = ComputeSheetLayout(layoutInput);
+  if (!sheet_.CreateBlack(layout.sheetWidth, layout.sheetHeight)) {
+    WorkerWarning(job_, kCreateDibFailed);
+    return 0;
+  }
+  Post(WM_SHEET_READY, static_cast<WPARAM>(layout.sheetWidth), layout.sheetHeight);
+
+  SamplingPlanInput planInput;
+  source_.SeekableRange(planInput.earliest, planInput.latest);
+  planInput.useTimeWindow = job_.useTimeWindow;
+  planInput.timeStart = job_.timeStart;
+  planInput.timeEnd = job_.timeEnd;
+  planInput.cellCount = layout.rows * layout.columns;
+  const SamplingPlan plan = ComputeSamplingPlan(planInput);
+  if (!FillSheet(layout, plan, frame))
+    return 0;
+  return SaveSheet(job_, sheet_.Image());
+}
+
+int CaptureWorker::FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame) {
+  DibImage cell;
+  LONGLONG moment = plan.firstMoment;
+  for (int row = 0; row < layout.rows; ++row) {
+    Post(WM_SHEET_ROW, static_cast<WPARAM>(row * layout.boxHeight), 0);
+    for (int column = 0; column < layout.columns; ++column) {
+      if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+        return 0;
+      // A frame that cannot be read leaves its cell black; the next cell goes on as usual.
+      if (source_.FrameAt(moment, frame)) {
+        // Emptied first: a scaling that fails leaves no earlier cell behind to paste again.
+        cell.Release();
+        ResampleTo(frame, cell, layout.drawnWidth, layout.drawnHeight);
+        if (cell.Bitmap()) {
+          ApplyEffect(cell, job_.effect);
+          sheet_.Image().Paste(column * layout.boxWidth + layout.offsetX,
+                               row * layout.boxHeight + layout.offsetY, cell, 0, 0,
+                               layout.drawnWidth, layout.drawnHeight);
+        }
+      }
+      Post(WM_SHEET_CELL, 0, 0);
+      Sleep(kCellPauseMs);
+      moment += plan.interval;
+    }
+  }
+  return 1;
+}
+
+void CaptureWorker::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
+  PostMessageA(job_.previewWindow, message, wParam, lParam);
+}

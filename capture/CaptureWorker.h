@@ -1,0 +1,46 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+class DibImage;
+class FrameSource;
+struct MovieJob;
+struct SamplingPlan;
+struct SheetLayout;
+class SheetCanvas;
+
+// Turns one movie into a contact sheet on its own thread: opens it through a frame source,
+// fills the sheet cell by cell, saves it, and reports to the preview window by posting (see
+// WorkerMessages.h), WM_JOB_FINISHED last. It works only from its job, read before it started,
+// and tests the stop request before every cell.
+class CaptureWorker {
+ public:
+  CaptureWorker(const MovieJob& job,
+                FrameSource& source,
+                SheetCanvas& sheet,
+                const std::atomic<uint8_t>& stopRequest);
+  CaptureWorker(const CaptureWorker&) = delete;
+  CaptureWorker& operator=(const CaptureWorker&) = delete;
+
+  // Runs on a new thread. 1 if the thread was started; the object must outlive the thread's
+  // WM_JOB_FINISHED.
+  int Start();
+  // The whole job on the calling thread; WM_JOB_FINISHED has been posted when it returns.
+  void Run();
+
+ private:
+  static void __cdecl ThreadMain(void* worker);
+  // Everything between the open movie and the save. 1 when the sheet was saved; every failure
+  // has been reported when it returns 0.
+  int MakeSheet();
+  // Every cell of the sheet, row by row. 0 when a stop request ended the filling early.
+  int FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
+  void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+  const MovieJob& job_;
+  FrameSource& source_;
+  SheetCanvas& sheet_;
+  const std::atomic<uint8_t>& stopRequest_;
+};

@@ -1,0 +1,186 @@
+#include "capture/DirectShowSource.h"
+
+// VFW_E_UNSUPPORTED_STREAM
+#include <vfwmsgs.h>
+
+#include <cstdio>
+
+#include "base/TextBuffer.h"
+#include "imaging/DibImage.h"
+
+namespace {
+
+const char kOpenFailed[] = "DirectShowの初期化に失敗";
+const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
+const char kRenderFailed[] = "DirectShow error 0x%x";
+const char kNoMediaTime[] = "時間単位でのｼｰｸができません";
+const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
+// Room for the render failure text.
+constexpr int kFailureRoom = 64;
+
+// mingw's qedit.h declares the Sample Grabber's interfaces but not its class id.
+const CLSID kSampleGrabberClsid = {0xC1F400A0,
+                                   0x3F08,
+                                   0x11D3,
+                                   {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+const wchar_t kGrabberName[] = L"SamGra";
+// UTF-16 units RenderFile is given, terminator included.
+constexpr int kWidePathUnits = 512;
+// Longest wait for the graph to cue one frame.
+constexpr DWORD kCueTimeoutMs = 3000;
+
+// What the platform asks callers to free of a media type it filled in.
+void FreeMediaTypeParts(AM_MEDIA_TYPE& type) {
+  if (type.pbFormat) {
+    CoTaskMemFree(type.pbFormat);
+    type.pbFormat = nullptr;
+    type.cbFormat = 0;
+  }
+  if (type.pUnk) {
+    type.pUnk->Release();
+    type.pUnk = nullptr;
+  }
+}
+
+}  // namespace
+
+DirectShowSource::~DirectShowSource() {
+  Close();
+}
+
+int DirectShowSource::Open(const char* path, TextBuffer& failure) {
+  Close();
+  if (!BuildGraph()) {
+    failure.Assign(kOpenFailed);
+    return 0;
+  }
+  const HRESULT rendered = RenderMovie(path);
+  // A partial render (such as a movie whose sound cannot be played) is a failure as well.
+  if (rendered != S_OK) {
+    DescribeRenderFailure(rendered, failure);
+    return 0;
+  }
+  // The graph renders video, but no window may ever appear.
+  videoWindow_->put_AutoShow(OAFALSE);
+  videoWindow_->put_Visible(OAFALSE);
+  if (mediaSeeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME) != S_OK) {
+    failure.Assign(kNoMediaTime);
+    return 0;
+  }
+  // Keeps a copy of every sample that passes the grabber, for FrameAt.
+  sampleGrabber_->SetBufferSamples(TRUE);
+  if (!ReadConnectedVideo()) {
+    failure.Assign(kNoVideo);
+    return 0;
+  }
+  return 1;
+}
+
+void DirectShowSource::Close() {
+  grabberFilter_.Reset();
+  sampleGrabber_.Reset();
+  videoWindow_.Reset();
+  mediaSeeking_.Reset();
+  mediaControl_.Reset();
+  graphBuilder_.Reset();
+  frameSize_ = {0, 0};
+  if (comInitialized_) {
+    CoUninitialize();
+    comInitialized_ = false;
+  }
+}
+
+void DirectShowSource::DescribeRenderFailure(HRESULT result, TextBuffer& text) {
+  if (result == VFW_E_UNSUPPORTED_STREAM) {
+    text.Assign(kUnsupportedFormat);
+    return;
+  }
+  text.Reserve(kFailureRoom);
+  std::snprintf(text.Chars(), text.Size(), kRenderFailed, static_cast<unsigned>(result));
+}
+
+int DirectShowSource::BuildGraph() {
+  const HRESULT init = CoInitialize(nullptr);
+  // S_FALSE (already initialised) counts as failure, but still has to be balanced.
+  comInitialized_ = SUCCEEDED(init);
+  if (init != S_OK)
+    return 0;
+  if (CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                       reinterpret_cast<void**>(graphBuilder_.Put())) != S_OK)
+    return 0;
+  if (graphBuilder_->QueryInterface(IID_IMediaControl, mediaControl_.PutVoid()) != S_OK ||
+      graphBuilder_->QueryInterface(IID_IMediaSeeking, mediaSeeking_.PutVoid()) != S_OK ||
+      graphBuilder_->QueryInterface(IID_IVideoWindow, videoWindow_.PutVoid()) != S_OK)
+    return 0;
+  if (CoCreateInstance(kSampleGrabberClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                       grabberFilter_.PutVoid()) != S_OK)
+    return 0;
+  if (grabberFilter_->QueryInterface(IID_ISampleGrabber, sampleGrabber_.PutVoid()) != S_OK)
+    return 0;
+  graphBuilder_->AddFilter(grabberFilter_.Get(), kGrabberName);
+
+  // Only uncompressed 32-bit video: the graph puts a decoder and a converter in front.
+  AM_MEDIA_TYPE wanted = {};
+  wanted.majortype = MEDIATYPE_Video;
+  wanted.subtype = MEDIASUBTYPE_RGB32;
+  wanted.formattype = FORMAT_VideoInfo;
+  return sampleGrabber_->SetMediaType(&wanted) == S_OK;
+}
+
+HRESULT DirectShowSource::RenderMovie(const char* path) {
+  wchar_t widePath[kWidePathUnits];
+  // A path cut short would name another file; refuse it instead.
+  if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kWidePathUnits))
+    return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+  return graphBuilder_->RenderFile(widePath, nullptr);
+}
+
+int DirectShowSource::ReadConnectedVideo() {
+  AM_MEDIA_TYPE type = {};
+  sampleGrabber_->GetConnectedMediaType(&type);
+  // The frame size is read from the format block, so a video type without a complete
+  // VIDEOINFOHEADER is as useless as no video at all.
+  const int video = IsEqualGUID(type.majortype, MEDIATYPE_Video) && type.pbFormat &&
+                    type.cbFormat >= sizeof(VIDEOINFOHEADER);
+  if (video) {
+    const BITMAPINFOHEADER& header = reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat)->bmiHeader;
+    frameSize_ = {header.biWidth, header.biHeight};
+  }
+  FreeMediaTypeParts(type);
+  return video;
+}
+
+void DirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
+  earliest = latest = 0;
+  mediaSeeking_->GetAvailable(&earliest, &latest);
+  // Wine's GetAvailable answers S_OK with an empty range; the duration is what it means.
+  if (latest <= earliest) {
+    LONGLONG duration = 0;
+    if (mediaSeeking_->GetDuration(&duration) == S_OK && duration > 0) {
+      earliest = 0;
+      latest = duration;
+    }
+  }
+}
+
+int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  // The stop position stays where it is (the end of the movie): under Wine a stop equal to the
+  // new position makes an empty segment, and the frame at the boundary is often dropped, so
+  // the grabber keeps the previous cell's frame (MPEG program streams then deliver no frame at
+  // all). The graph is never run, so where it would stop does not matter.
+  LONGLONG current = moment;
+  mediaSeeking_->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr,
+                              AM_SEEKING_NoPositioning);
+  // Pause cues the frame and the grabber keeps a copy of it. StopWhenReady in place of Pause
+  // and Stop left the previous cell's frame in the grabber now and then under Wine.
+  mediaControl_->Pause();
+  OAFilterState state;
+  mediaControl_->GetState(kCueTimeoutMs, &state);
+  // The frame image holds exactly one frame. The connected type's sample size is no bound:
+  // Wine reports 1 for these types, which would let no frame through.
+  long size = frame.Stride() * frame.Height();
+  const HRESULT copied =
+      sampleGrabber_->GetCurrentBuffer(&size, reinterpret_cast<long*>(frame.Bits()));
+  mediaControl_->Stop();
+  return copied == S_OK;
+}

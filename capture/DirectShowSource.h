@@ -1,0 +1,45 @@
+#pragma once
+#include <dshow.h>
+#include <qedit.h>
+#include <windows.h>
+
+#include "base/ComPtr.h"
+#include "capture/FrameSource.h"
+
+// Frames through a DirectShow filter graph with a Sample Grabber that takes uncompressed
+// 32-bit RGB video. All its objects live on the thread that opened it.
+class DirectShowSource : public FrameSource {
+ public:
+  DirectShowSource() = default;
+  ~DirectShowSource() override;
+
+  int Open(const char* path, TextBuffer& failure) override;
+  SIZE FrameSize() const override { return frameSize_; }
+  void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
+  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  void Close() override;
+
+  // The message for a RenderFile result other than S_OK: "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです" for
+  // VFW_E_UNSUPPORTED_STREAM, else "DirectShow error 0x%x" with the code.
+  static void DescribeRenderFailure(HRESULT result, TextBuffer& text);
+
+ private:
+  // COM on this thread and the graph with the grabber in it. 1 when every step succeeded.
+  int BuildGraph();
+  // RenderFile's result for the movie; ERROR_FILENAME_EXCED_RANGE (0x800700ce) when the path
+  // does not fit the 512 UTF-16 units the call is given.
+  HRESULT RenderMovie(const char* path);
+  // Reads the frame size of the type the grabber was connected with; 1 when that type is video
+  // with a complete VIDEOINFOHEADER.
+  int ReadConnectedVideo();
+
+  ComPtr<IGraphBuilder> graphBuilder_;
+  ComPtr<IMediaControl> mediaControl_;
+  ComPtr<IMediaSeeking> mediaSeeking_;
+  ComPtr<IVideoWindow> videoWindow_;
+  ComPtr<IBaseFilter> grabberFilter_;
+  ComPtr<ISampleGrabber> sampleGrabber_;
+  SIZE frameSize_ = {0, 0};
+  // Whether this thread's CoInitialize needs its CoUninitialize.
+  bool comInitialized_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+#include <windows.h>
+
+class DibImage;
+class TextBuffer;
+
+// A movie opened for reading single frames: the capture worker knows only this.
+class FrameSource {
+ public:
+  FrameSource() = default;
+  virtual ~FrameSource() = default;
+  FrameSource(const FrameSource&) = delete;
+  FrameSource& operator=(const FrameSource&) = delete;
+
+  // Opens the movie at `path` (code page 932). 1 when frames can be read; else 0 with the
+  // message for the user in `failure`.
+  virtual int Open(const char* path, TextBuffer& failure) = 0;
+  // Size of the frames FrameAt gives.
+  virtual SIZE FrameSize() const = 0;
+  // The moments that can be asked for, in 100-ns units from the start of the movie.
+  virtual void SeekableRange(LONGLONG& earliest, LONGLONG& latest) = 0;
+  // Copies the frame shown at `moment` into `frame`, a 32-bit bottom-up image of FrameSize().
+  // 1 when a frame was copied.
+  virtual int FrameAt(LONGLONG moment, DibImage& frame) = 0;
+  // Lets go of the movie; safe after a failed Open and safe twice.
+  virtual void Close() = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "base/TextBuffer.h"
+#include "imaging/Effects.h"
+#include "sheet/SheetLayout.h"
+
+// Everything the worker and the saver need for one movie, read by the user-interface thread
+// before the worker starts. The worker reads no window control.
+struct MovieJob {
+  MovieJob() = default;
+  MovieJob(const MovieJob&) = delete;
+  MovieJob& operator=(const MovieJob&) = delete;
+
+  // The movie: the whole path, and its folder and file name (a folder run names sheets
+  // after them).
+  TextBuffer moviePath;
+  TextBuffer movieFolder;
+  TextBuffer movieName;
+
+  // Cell size, grid and aspect; the frame size is filled in once the movie is open.
+  SheetLayoutInput layout;
+  bool useTimeWindow = false;
+  uint32_t timeStart = 0;
+  uint32_t timeEnd = 0;
+  Effect effect = Effect::None;
+
+  // Naming and writing of the sheet.
+  TextBuffer outputFolder;
+  TextBuffer imageName;
+  bool bmp = false;
+  bool folderRun = false;
+  uint16_t dirFlag = 0;
+  uint16_t dirExFlag = 0;
+  uint16_t dirCol = 0;
+  int32_t serialNumber = 0;
+  bool confirmOverwrite = false;
+  uint16_t jpegQuality = 0;
+  uint16_t progressive = 0;
+
+  // Warnings stay unseen (a folder run with quiet errors).
+  bool quietWarnings = false;
+  // Where progress is posted; also the owner of the overwrite question.
+  HWND previewWindow = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include <windows.h>
+
+// A memory device context compatible with the screen, deleted when the holder goes.
+// Dc() is null when the system could not make one.
+class MemoryDc {
+ public:
+  MemoryDc();
+  ~MemoryDc();
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+
+  HDC Dc() const { return dc; }
+
+ private:
+  HDC dc = nullptr;
+};

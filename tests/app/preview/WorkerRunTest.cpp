@@ -1,0 +1,452 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "PreviewTestSupport.h"
+#include "TitleRecorder.h"
+#include "app/AppSettings.h"
+#include "app/RunControl.h"
+#include "gtest/gtest.h"
+#include "resources/resource.h"
+#include "sheet/SheetLayout.h"
+
+namespace {
+
+const char kFillingTitleFormat[] = "出力中...[%dx%d] %s";
+const char kSavedTitleFormat[] = "出力完了 [%dx%d] %s";
+
+// What Wine's DirectShow answers for a text file named .avi (VFW_E_CANNOT_RENDER).
+const char kTextFileRefused[] = "DirectShow error 0x80040218";
+
+// Frame sizes of the clips made by scripts/make-test-movies.sh.
+constexpr SIZE kBarsFrame = {352, 198};
+constexpr SIZE kPortraitFrame = {176, 320};
+
+// Width and height in the header of a BMP file; (0, 0) when it cannot be read.
+SIZE BmpSize(const std::string& path) {
+  SIZE size = {0, 0};
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return size;
+  BITMAPFILEHEADER fileHeader;
+  BITMAPINFOHEADER infoHeader;
+  DWORD read = 0;
+  if (ReadFile(file, &fileHeader, sizeof(fileHeader), &read, nullptr) &&
+      read == sizeof(fileHeader) &&
+      ReadFile(file, &infoHeader, sizeof(infoHeader), &read, nullptr) &&
+      read == sizeof(infoHeader)) {
+    size.cx = infoHeader.biWidth;
+    size.cy = infoHeader.biHeight;
+  }
+  CloseHandle(file);
+  return size;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Title(HWND window) {
+  char text[256] = "";
+  GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
+
+// What one press of "作成" led to.
+struct RunOutcome {
+  HWND preview = nullptr;
+  bool mainHiddenAtStart = false;
+  bool previewShownAtStart = false;
+  RECT previewRect = {};
+  bool ended = false;      // the window stayed, with closing enabled
+  bool destroyed = false;  // the window went away
+  std::vector<MessageBoxSeen> boxes;
+  // Every title the preview window was given after its creation.
+  std::vector<std::string> titles;
+};
+
+class WorkerRunTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    movies_ = TestMovieFolder();
+    ASSERT_FALSE(movies_.empty())
+        << "PINDAREL_TEST_MOVIES is not set: run the tests through scripts/test.sh";
+    AppFixture::SetUp();
+    app.settings.Dir_Flag = 1;
+    app.settings.Dir_Col = 3;
+    app.settings.Dir_StartNo = 7;
+    app.settings.Dir_ExtName.Assign("avi");
+    app.mainDialog.Show(SW_SHOWNORMAL);
+  }
+
+  std::string Movie(const char* name) const { return movies_ + "\\" + name; }
+
+  // Presses "作成", lets `afterStart` act on the started run, then keeps the messages flowing
+  // until the run has ended or its window is gone. Every box shown meanwhile is answered.
+  RunOutcome Run(const std::function<void()>& afterStart = {}) {
+    RunOutcome outcome;
+    TitleRecorder recorder;
+    MessageBoxAnswerer answerer(IDOK);
+    PressCreate();
+    outcome.preview = preview();
+    outcome.mainHiddenAtStart = !IsWindowVisible(app.mainDialog.hwnd);
+    outcome.previewShownAtStart = IsWindowVisible(outcome.preview) != 0;
+    GetWindowRect(outcome.preview, &outcome.previewRect);
+    if (afterStart)
+      afterStart();
+    const HWND preview = outcome.preview;
+    auto ended = [preview] {
+      return IsWindow(preview) && CommandState(GetMenu(preview), IDM_PREVIEW_CLOSE) == MF_ENABLED;
+    };
+    PumpUntil([&] { return !IsWindow(preview) || ended(); }, kRunTimeoutMs);
+    outcome.destroyed = !IsWindow(preview);
+    outcome.ended = ended();
+    outcome.boxes = answerer.Stop();
+    outcome.titles = recorder.Titles();
+    return outcome;
+  }
+
+  SheetLayout Layout(SIZE frame, const RunFields& fields) const {
+    SheetLayoutInput input;
+    input.cellWidth = fields.width;
+    input.cellHeight = fields.height;
+    input.sizeInPercent = fields.percent;
+    input.columns = fields.columns;
+    input.rows = fields.rows;
+    input.frameWidth = frame.cx;
+    input.frameHeight = frame.cy;
+    return ComputeSheetLayout(input);
+  }
+
+  std::string SheetTitle(const char* format, const SheetLayout& layout, const char* name) const {
+    char title[256];
+    std::snprintf(title, sizeof(title), format, layout.sheetWidth, layout.sheetHeight, name);
+    return title;
+  }
+  std::string FillingTitle(const SheetLayout& layout, const char* name) const {
+    return SheetTitle(kFillingTitleFormat, layout, name);
+  }
+  std::string SavedTitle(const SheetLayout& layout, const char* name) const {
+    return SheetTitle(kSavedTitleFormat, layout, name);
+  }
+
+  void ExpectWorkerWarning(const MessageBoxSeen& box, const char* text) {
+    EXPECT_EQ(text, box.text);
+    EXPECT_EQ(nullptr, box.owner);
+    EXPECT_EQ(std::vector<int>{IDOK}, box.buttons);
+    // Shown by the worker thread, so the preview window stays usable meanwhile.
+    EXPECT_NE(GetCurrentThreadId(), box.threadId);
+  }
+
+  std::string movies_;
+};
+
+TEST_F(WorkerRunTest, AFileRunShowsTheSheetFillingAndEndsWithClosingEnabled) {
+  TestFolder output("worker_file_out");
+  RunFields fields;
+  fields.input = Movie("bars352.avi");
+  fields.outputFolder = output.path;
+  fields.imageName = "clip";
+  fields.width = 120;
+  fields.height = 70;
+  fields.columns = 3;
+  fields.rows = 4;
+  SetRunFields(fields);
+  app.settings.PrevWndW = 300;
+  app.settings.PrevWndH = 200;
+
+  const RunOutcome outcome = Run();
+  EXPECT_TRUE(outcome.mainHiddenAtStart);
+  EXPECT_TRUE(outcome.previewShownAtStart);
+  // Centred in the work area.
+  RECT area;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const POINT centred = CenteredPosition(area, {300, 200}, area);
+  EXPECT_EQ(centred.x, outcome.previewRect.left);
+  EXPECT_EQ(centred.y, outcome.previewRect.top);
+  EXPECT_TRUE(outcome.boxes.empty());
+  ASSERT_TRUE(outcome.ended);
+
+  const SheetLayout layout = Layout(kBarsFrame, fields);
+  const std::vector<std::string> titles = {kStartingTitle, FillingTitle(layout, "bars352.avi"),
+                                           SavedTitle(layout, "bars352.avi")};
+  EXPECT_EQ(titles, outcome.titles);
+  EXPECT_EQ(SavedTitle(layout, "bars352.avi"), Title(outcome.preview));
+  const SIZE saved = BmpSize(output.PathOf("clip.bmp"));
+  EXPECT_EQ(layout.sheetWidth, saved.cx);
+  EXPECT_EQ(layout.sheetHeight, saved.cy);
+  HMENU menu = GetMenu(outcome.preview);
+  EXPECT_TRUE(IsGrayed(menu, IDM_PREVIEW_STOP));
+  EXPECT_TRUE(IsGrayed(menu, IDM_PREVIEW_STOP_ALL));
+  EXPECT_EQ(MF_ENABLED, CommandState(GetSystemMenu(outcome.preview, FALSE), SC_CLOSE));
+  EXPECT_FALSE(IsWindowVisible(app.mainDialog.hwnd));
+
+  // The sheet stays on view; the worker left the view on the last row, as far as it goes.
+  ASSERT_NE(0, app.run.Sheet().Size().cx);
+  SCROLLINFO vertical = {};
+  vertical.cbSize = sizeof(vertical);
+  vertical.fMask = SIF_ALL;
+  GetScrollInfo(outcome.preview, SB_VERT, &vertical);
+  EXPECT_EQ(layout.sheetHeight - 1, vertical.nMax);
+  const int lastRowTop = (layout.rows - 1) * layout.boxHeight;
+  const int lastPosition = vertical.nMax - static_cast<int>(vertical.nPage) + 1;
+  EXPECT_EQ(std::min(lastRowTop, lastPosition), vertical.nPos);
+  RedrawWindow(outcome.preview, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HDC dc = GetDC(outcome.preview);
+  for (POINT point : {POINT{5, 5}, POINT{60, 30}, POINT{200, 100}}) {
+    SCOPED_TRACE(testing::Message() << "client " << point.x << ", " << point.y);
+    const BYTE* pixel = app.run.Sheet().Image().PixelAddress(point.x, point.y + vertical.nPos);
+    ASSERT_NE(nullptr, pixel);
+    EXPECT_EQ(RGB(pixel[2], pixel[1], pixel[0]), GetPixel(dc, point.x, point.y));
+  }
+  ReleaseDC(outcome.preview, dc);
+
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+  EXPECT_FALSE(IsWindow(outcome.preview));
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_EQ(0, app.run.Sheet().Size().cx);
+  EXPECT_EQ(300, app.settings.PrevWndW);
+  EXPECT_EQ(200, app.settings.PrevWndH);
+}
+
+TEST_F(WorkerRunTest, AFileRunClosesItselfWhenAskedToOrWhenNothingWasSaved) {
+  TestFolder output("worker_file_close");
+  struct Row {
+    const char* label;
+    const char* movie;
+    uint16_t flags;
+    UINT stopCommand;  // 0: none
+    bool saved;
+    const char* warning;  // nullptr: none
+    size_t titleCount;    // how far the titles got: starting, filling, saved
+  };
+  const Row rows[] = {
+      {"saved, closes itself", "bars352.avi", AutoClosePreview, 0, true, nullptr, 3},
+      // The sheet is made before the first cell finds the stop.
+      {"stopped", "bars352.avi", 0, IDM_PREVIEW_STOP, false, nullptr, 2},
+      {"not a movie", "notmovie.avi", 0, 0, false, kTextFileRefused, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    RunFields fields;
+    fields.input = Movie(row.movie);
+    fields.outputFolder = output.path;
+    fields.imageName = "auto";
+    SetRunFields(fields);
+    app.settings.OptionFlags = row.flags;
+    DeleteFileA(output.PathOf("auto.bmp").c_str());
+    const RunOutcome outcome = Run([&] {
+      if (row.stopCommand)
+        PressPreviewCommand(row.stopCommand);
+    });
+    EXPECT_TRUE(outcome.destroyed);
+    EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+    EXPECT_EQ(0, app.run.Sheet().Size().cx);
+    EXPECT_EQ(row.saved, Exists(output.PathOf("auto.bmp")));
+    const SheetLayout layout = Layout(kBarsFrame, fields);
+    std::vector<std::string> titles = {kStartingTitle, FillingTitle(layout, row.movie),
+                                       SavedTitle(layout, row.movie)};
+    titles.resize(row.titleCount);
+    EXPECT_EQ(titles, outcome.titles);
+    if (row.warning) {
+      ASSERT_EQ(1u, outcome.boxes.size());
+      ExpectWorkerWarning(outcome.boxes[0], row.warning);
+    } else {
+      EXPECT_TRUE(outcome.boxes.empty());
+    }
+  }
+}
+
+// A folder run takes the movies in the queue's sorted order; a failed movie moves on to the
+// next and uses no serial number.
+TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
+  TestFolder folder("worker_folder_movies");
+  TestFolder output("worker_folder_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "d.mkv"));
+  RunFields fields;
+  fields.folderMode = true;
+  fields.input = folder.path;
+  fields.outputFolder = output.path;
+  fields.imageName = "sheet";
+  fields.percent = true;
+  fields.width = 50;
+  fields.height = 50;
+  fields.columns = 1;
+  fields.rows = 2;
+  SetRunFields(fields);
+
+  const RunOutcome outcome = Run();
+  ASSERT_TRUE(outcome.ended);
+  ASSERT_EQ(1u, outcome.boxes.size());
+  ExpectWorkerWarning(outcome.boxes[0], kTextFileRefused);
+  EXPECT_EQ(3, app.run.QueueIndex());
+  EXPECT_EQ(9, app.run.SerialNumber());
+  const SheetLayout portrait = Layout(kPortraitFrame, fields);
+  const SheetLayout bars = Layout(kBarsFrame, fields);
+  const SIZE first = BmpSize(output.PathOf("sheet007.bmp"));
+  const SIZE second = BmpSize(output.PathOf("sheet008.bmp"));
+  EXPECT_EQ(portrait.sheetWidth, first.cx);
+  EXPECT_EQ(portrait.sheetHeight, first.cy);
+  EXPECT_EQ(bars.sheetWidth, second.cx);
+  EXPECT_EQ(bars.sheetHeight, second.cy);
+  EXPECT_EQ(2u, output.FileNames().size());
+  // Every movie starts with the starting title; the one that fails gets no other.
+  const std::vector<std::string> titles = {kStartingTitle,
+                                           FillingTitle(portrait, "A.avi"),
+                                           SavedTitle(portrait, "A.avi"),
+                                           kStartingTitle,
+                                           kStartingTitle,
+                                           FillingTitle(bars, "c.avi"),
+                                           SavedTitle(bars, "c.avi")};
+  EXPECT_EQ(titles, outcome.titles);
+  EXPECT_EQ(SavedTitle(bars, "c.avi"), Title(outcome.preview));
+  EXPECT_EQ(MF_ENABLED, CommandState(GetMenu(outcome.preview), IDM_PREVIEW_CLOSE));
+  EXPECT_TRUE(IsGrayed(GetMenu(outcome.preview), IDM_PREVIEW_STOP_ALL));
+
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+  EXPECT_FALSE(IsWindow(outcome.preview));
+  EXPECT_EQ(0, app.run.QueuedMovieCount());
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+}
+
+TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
+  TestFolder folder("worker_stop_movies");
+  TestFolder output("worker_stop_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
+  RunFields fields;
+  fields.folderMode = true;
+  fields.input = folder.path;
+  fields.outputFolder = output.path;
+  fields.imageName = "stop";
+  // Sheets as large as their frames tell the movies apart.
+  fields.percent = true;
+  fields.width = 100;
+  fields.height = 100;
+  fields.columns = 1;
+  fields.rows = 1;
+  SetRunFields(fields);
+  // The failing movie stays quiet here.
+  app.settings.OptionFlags = QuietFolderErrors;
+
+  // Stop this movie, pressed before the first worker reached its first cell.
+  RunOutcome outcome = Run([this] { PressPreviewCommand(IDM_PREVIEW_STOP); });
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_TRUE(outcome.boxes.empty());
+  EXPECT_EQ(kRunGoesOn, app.run.StopRequest());
+  EXPECT_EQ(3, app.run.QueueIndex());
+  EXPECT_EQ(8, app.run.SerialNumber());
+  EXPECT_EQ(std::vector<std::string>{"stop007.bmp"}, output.FileNames());
+  EXPECT_EQ(Layout(kBarsFrame, fields).sheetWidth, BmpSize(output.PathOf("stop007.bmp")).cx);
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+  DeleteFileA(output.PathOf("stop007.bmp").c_str());
+
+  // Stop all during the first of the movies: nothing later is touched.
+  outcome = Run([this] { PressPreviewCommand(IDM_PREVIEW_STOP_ALL); });
+  EXPECT_TRUE(outcome.destroyed);
+  EXPECT_TRUE(outcome.boxes.empty());
+  EXPECT_EQ(0, app.run.QueueIndex());
+  EXPECT_EQ(7, app.run.SerialNumber());
+  EXPECT_TRUE(output.FileNames().empty());
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_EQ(0, app.run.QueuedMovieCount());
+}
+
+TEST_F(WorkerRunTest, AFolderRunWhoseMoviesAllFailEndsWithoutUsingANumber) {
+  TestFolder folder("worker_all_fail");
+  TestFolder output("worker_all_fail_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "one.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "two.avi"));
+  RunFields fields;
+  fields.folderMode = true;
+  fields.input = folder.path;
+  fields.outputFolder = output.path;
+  SetRunFields(fields);
+  app.settings.OptionFlags = QuietFolderErrors;
+  const RunOutcome outcome = Run();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_TRUE(outcome.boxes.empty());
+  EXPECT_EQ(2, app.run.QueueIndex());
+  EXPECT_EQ(7, app.run.SerialNumber());
+  EXPECT_TRUE(output.FileNames().empty());
+  // No sheet was made; the last state of the view is the starting one.
+  EXPECT_EQ(std::vector<std::string>(2, kStartingTitle), outcome.titles);
+  EXPECT_EQ(kStartingTitle, Title(outcome.preview));
+}
+
+// The finish handler's outcomes that start the next worker, with real workers on real movies.
+// The first movie's finish is held back while the row's stop command is pressed: a stop that
+// comes after the worker's last cell.
+TEST_F(WorkerRunTest, FinishedJobsWithMoviesLeftStartTheNextWorker) {
+  TestFolder folder("worker_next");
+  TestFolder output("worker_next_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "next.avi"));
+  RunFields fields;
+  fields.folderMode = true;
+  fields.input = folder.path;
+  fields.outputFolder = output.path;
+  fields.imageName = "next";
+  fields.columns = 1;
+  fields.rows = 1;
+  SetRunFields(fields);
+  // The first movie's failure stays unseen.
+  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.Dir_StartNo = 20;
+  struct Row {
+    const char* label;
+    bool saved;        // the first movie is a movie and gets saved; else it is none
+    UINT stopCommand;  // 0: none
+    bool nextSaved;
+    int serialAfter;
+  };
+  const Row rows[] = {
+      // The next worker finds the stop at its first cell; its own end then clears it.
+      {"saved, a late stop carries over", true, IDM_PREVIEW_STOP, false, 21},
+      {"this movie stopped", false, IDM_PREVIEW_STOP, true, 21},
+      {"this movie failed", false, 0, true, 21},
+      {"saved", true, 0, true, 22},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    DeleteFileA(output.PathOf("next020.bmp").c_str());
+    DeleteFileA(output.PathOf("next021.bmp").c_str());
+    // The finished movie sorts first; the movie after it is "next.avi".
+    ASSERT_TRUE(folder.CopyIn(Movie(row.saved ? "bars352.avi" : "notmovie.avi"), "done.avi"));
+    MessageBoxAnswerer answerer(IDOK);
+    PressCreate();
+    const HWND window = preview();
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(WaitForFinishQueued());
+    if (row.stopCommand)
+      PressPreviewCommand(row.stopCommand);
+    ASSERT_TRUE(HandleThroughFinish());
+    PumpUntilRunOver();
+    EXPECT_TRUE(answerer.Stop().empty());
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(2, app.run.QueueIndex());
+    EXPECT_EQ(row.serialAfter, app.run.SerialNumber());
+    EXPECT_EQ(kRunGoesOn, app.run.StopRequest());
+    // A saved first movie took the first number.
+    if (row.saved) {
+      EXPECT_EQ(Layout(kBarsFrame, fields).sheetWidth, BmpSize(output.PathOf("next020.bmp")).cx);
+    }
+    const std::string sheet = output.PathOf(row.saved ? "next021.bmp" : "next020.bmp");
+    EXPECT_EQ(row.nextSaved, Exists(sheet));
+    EXPECT_EQ((row.saved ? 1u : 0u) + (row.nextSaved ? 1u : 0u), output.FileNames().size());
+    app.previewWindow.Destroy();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,519 @@
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/SettingsFile.h"
+#include "gtest/gtest.h"
+#include "resources/resource.h"
+#include "tests/app/settings/SettingsTestSupport.h"
+#include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/TestFiles.h"
+
+namespace {
+
+// "C:\動画\a b=c;d.avi": blanks, "=" and ";" inside, Japanese in code page 932.
+const char kMoviePath[] = "C:\\動画\\a b=c;d.avi";
+
+const char kDefaultFileAfterPosition[] =
+    "PrevWndW=500\r\n"
+    "PrevWndH=300\r\n"
+    "Option=8\r\n"
+    "ConvFlag=0\r\n"
+    "InFile=\r\n"
+    "OutDir=\r\n"
+    "OutFile=image\r\n"
+    "ImgType=1\r\n"
+    "JPEGQuality=85\r\n"
+    "Progress=0\r\n"
+    "Width=30\r\n"
+    "Height=30\r\n"
+    "Col=5\r\n"
+    "Row=2\r\n"
+    "Aspect=1\r\n"
+    "SizeType=1\r\n"
+    "Effect=0\r\n"
+    "TimeEnable=0\r\n"
+    "TimeStart=0\r\n"
+    "TimeEnd=0\r\n"
+    "Dir_ExtName=avi;wmv;asf;mpg;mpeg\r\n"
+    "Dir_Flag=0\r\n"
+    "Dir_ExFlag=0\r\n"
+    "Dir_StartNo=0\r\n"
+    "Dir_Col=0\r\n";
+
+POINT TopLeft(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return {rect.left, rect.top};
+}
+
+POINT CentredOnWorkArea(HWND window) {
+  RECT workArea = {};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  const SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
+  return CenteredPosition(workArea, size, workArea);
+}
+
+// "key=value" as the file holds it (without CR LF), or "<no key>".
+std::string LineOf(const std::string& file, const std::string& key) {
+  const std::string start = "\r\n" + key + "=";
+  const size_t at = file.find(start);
+  if (at == std::string::npos)
+    return "<no key>";
+  const size_t end = file.find("\r\n", at + 2);
+  return file.substr(at + 2, end - at - 2);
+}
+
+int LineCount(const std::string& file) {
+  int lines = 0;
+  for (size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2))
+    ++lines;
+  return lines;
+}
+
+int Selection(HWND dialog) {
+  return static_cast<int>(SendDlgItemMessageA(dialog, IDC_MAIN_EFFECT, CB_GETCURSEL, 0, 0));
+}
+
+// The real main dialog template and a settings block of the test's own, against a settings
+// file in a folder of the test's own.
+class SettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(main.Open()); }
+
+  void Load() { Load(settings); }
+  void Load(AppSettingsBlock& into) { LoadSettings(main, into, folder.path.c_str()); }
+  void Save() { Save(settings); }
+  void Save(AppSettingsBlock& from) { SaveSettings(main, from, folder.path.c_str()); }
+  std::string File() const { return folder.ReadFile(kSettingsFileName); }
+  bool WriteFile(const std::string& bytes) const {
+    return folder.WriteFile(kSettingsFileName, bytes);
+  }
+  HWND Window() const { return main.hwnd; }
+
+  // Every control and field away from its default.
+  void SetKnownState() {
+    main.MoveTo(123, 45);
+    settings.PrevWndW = 640;
+    settings.PrevWndH = 480;
+    settings.OptionFlags = AutoClosePreview | ConfirmOverwrite | AutoOutputFolder;
+    SelectRadio(Window(), IDC_MAIN_FOLDER_MODE, IDC_MAIN_FILE_MODE);
+    SetDlgItemTextA(Window(), IDC_MAIN_INPUT_PATH, kMoviePath);
+    SetDlgItemTextA(Window(), IDC_MAIN_OUTPUT_FOLDER, "D:\\out");
+    SetDlgItemTextA(Window(), IDC_MAIN_IMAGE_NAME, "sheet");
+    SelectRadio(Window(), IDC_MAIN_BMP, IDC_MAIN_JPEG);
+    settings.JPEGQuality = 70;
+    settings.Progress = 1;
+    SetDlgItemTextA(Window(), IDC_MAIN_WIDTH, "320");
+    SetDlgItemTextA(Window(), IDC_MAIN_HEIGHT, "240");
+    SetDlgItemTextA(Window(), IDC_MAIN_COLUMNS, "4");
+    SetDlgItemTextA(Window(), IDC_MAIN_ROWS, "3");
+    CheckDlgButton(Window(), IDC_MAIN_KEEP_ASPECT, BST_UNCHECKED);
+    SelectRadio(Window(), IDC_MAIN_SIZE_PIXELS, IDC_MAIN_SIZE_PERCENT);
+    SendDlgItemMessageA(Window(), IDC_MAIN_EFFECT, CB_SETCURSEL, 2, 0);
+    CheckDlgButton(Window(), IDC_MAIN_TIME_ENABLE, BST_CHECKED);
+    settings.TimeStart = 3725;
+    settings.TimeEnd = 3000000000u;
+    settings.Dir_ExtName.Assign("avi;mkv");
+    settings.Dir_Flag = 1;
+    settings.Dir_ExFlag = 1;
+    settings.Dir_StartNo = 7;
+    settings.Dir_Col = 3;
+  }
+
+  AppSettingsBlock settings;
+  TestFolder folder{"settings_file"};
+  MainTemplateDialog main;
+};
+
+TEST_F(SettingsFileTest, SavesEveryKeyInOrderAndFormat) {
+  SetKnownState();
+  Save();
+  const std::string expected =
+      "[set]\r\n"
+      "winx=123\r\n"
+      "winy=45\r\n"
+      "PrevWndW=640\r\n"
+      "PrevWndH=480\r\n"
+      "Option=21\r\n"
+      "ConvFlag=1\r\n"
+      "InFile=" +
+      std::string(kMoviePath) +
+      "\r\n"
+      "OutDir=D:\\out\r\n"
+      "OutFile=sheet\r\n"
+      "ImgType=0\r\n"
+      "JPEGQuality=70\r\n"
+      "Progress=1\r\n"
+      "Width=320\r\n"
+      "Height=240\r\n"
+      "Col=4\r\n"
+      "Row=3\r\n"
+      "Aspect=0\r\n"
+      "SizeType=0\r\n"
+      "Effect=2\r\n"
+      "TimeEnable=1\r\n"
+      "TimeStart=3725\r\n"
+      "TimeEnd=-1294967296\r\n"
+      "Dir_ExtName=avi;mkv\r\n"
+      "Dir_Flag=1\r\n"
+      "Dir_ExFlag=1\r\n"
+      "Dir_StartNo=7\r\n"
+      "Dir_Col=3\r\n";
+  EXPECT_EQ(expected, File());
+  EXPECT_EQ(28, LineCount(File()));
+}
+
+TEST_F(SettingsFileTest, RoundTripRestoresEveryControlAndField) {
+  SetKnownState();
+  Save();
+  const std::string first = File();
+
+  // A new dialog and a new block, as the next start of the program has them.
+  AppSettingsBlock loaded;
+  MainTemplateDialog fresh;
+  ASSERT_TRUE(fresh.Open());
+  LoadSettings(fresh, loaded, folder.path.c_str());
+  const HWND window = fresh.hwnd;
+
+  const POINT at = TopLeft(window);
+  EXPECT_EQ(123, at.x);
+  EXPECT_EQ(45, at.y);
+  EXPECT_EQ(640, loaded.PrevWndW);
+  EXPECT_EQ(480, loaded.PrevWndH);
+  EXPECT_EQ(21, loaded.OptionFlags);
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_FILE_MODE));
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_FOLDER_MODE));
+  EXPECT_EQ(kMoviePath, ItemText(window, IDC_MAIN_INPUT_PATH));
+  EXPECT_EQ("D:\\out", ItemText(window, IDC_MAIN_OUTPUT_FOLDER));
+  EXPECT_EQ("sheet", ItemText(window, IDC_MAIN_IMAGE_NAME));
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_BMP));
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_JPEG));
+  EXPECT_EQ(70, loaded.JPEGQuality);
+  EXPECT_EQ(1, loaded.Progress);
+  EXPECT_EQ("320", ItemText(window, IDC_MAIN_WIDTH));
+  EXPECT_EQ("240", ItemText(window, IDC_MAIN_HEIGHT));
+  EXPECT_EQ("4", ItemText(window, IDC_MAIN_COLUMNS));
+  EXPECT_EQ("3", ItemText(window, IDC_MAIN_ROWS));
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_KEEP_ASPECT));
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_SIZE_PIXELS));
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_SIZE_PERCENT));
+  EXPECT_EQ(2, Selection(window));
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_TIME_ENABLE));
+  EXPECT_EQ(3725u, loaded.TimeStart);
+  EXPECT_EQ(3000000000u, loaded.TimeEnd);
+  EXPECT_STREQ("avi;mkv", loaded.Dir_ExtName.Chars());
+  EXPECT_EQ(1, loaded.Dir_Flag);
+  EXPECT_EQ(1, loaded.Dir_ExFlag);
+  EXPECT_EQ(7, loaded.Dir_StartNo);
+  EXPECT_EQ(3, loaded.Dir_Col);
+
+  SaveSettings(fresh, loaded, folder.path.c_str());
+  EXPECT_EQ(first, File());
+}
+
+TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndCentresTheDialog) {
+  // Controls and fields away from their defaults first, so that the defaults must really be
+  // applied.
+  SetKnownState();
+  Load();
+  EXPECT_FALSE(folder.Exists(kSettingsFileName)) << "loading must not create the file";
+
+  const HWND window = Window();
+  const POINT centre = CentredOnWorkArea(window);
+  const POINT at = TopLeft(window);
+  EXPECT_EQ(centre.x, at.x);
+  EXPECT_EQ(centre.y, at.y);
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_FILE_MODE));
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_FOLDER_MODE));
+  EXPECT_EQ("", ItemText(window, IDC_MAIN_INPUT_PATH));
+  EXPECT_EQ("", ItemText(window, IDC_MAIN_OUTPUT_FOLDER));
+  EXPECT_EQ("image", ItemText(window, IDC_MAIN_IMAGE_NAME));
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_BMP));
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_JPEG));
+  EXPECT_EQ("30", ItemText(window, IDC_MAIN_WIDTH));
+  EXPECT_EQ("30", ItemText(window, IDC_MAIN_HEIGHT));
+  EXPECT_EQ("5", ItemText(window, IDC_MAIN_COLUMNS));
+  EXPECT_EQ("2", ItemText(window, IDC_MAIN_ROWS));
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_KEEP_ASPECT));
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_SIZE_PIXELS));
+  EXPECT_TRUE(IsDlgButtonChecked(window, IDC_MAIN_SIZE_PERCENT));
+  EXPECT_EQ(0, Selection(window));
+  EXPECT_FALSE(IsDlgButtonChecked(window, IDC_MAIN_TIME_ENABLE));
+  EXPECT_EQ(kDefaultOptionFlags, settings.OptionFlags);
+  EXPECT_EQ(85, settings.JPEGQuality);
+  EXPECT_EQ(0, settings.Progress);
+  EXPECT_EQ(0u, settings.TimeStart);
+  EXPECT_EQ(0u, settings.TimeEnd);
+  EXPECT_STREQ("avi;wmv;asf;mpg;mpeg", settings.Dir_ExtName.Chars());
+  EXPECT_EQ(0, settings.Dir_Flag);
+  EXPECT_EQ(0, settings.Dir_ExFlag);
+  EXPECT_EQ(0, settings.Dir_StartNo);
+  EXPECT_EQ(0, settings.Dir_Col);
+  EXPECT_EQ(500, settings.PrevWndW);
+  EXPECT_EQ(300, settings.PrevWndH);
+
+  // Closing then writes the whole file: the centred position and every default.
+  Save();
+  const std::string expected = "[set]\r\nwinx=" + std::to_string(centre.x) +
+                               "\r\nwiny=" + std::to_string(centre.y) + "\r\n" +
+                               kDefaultFileAfterPosition;
+  EXPECT_EQ(expected, File());
+  EXPECT_EQ(28, LineCount(File()));
+}
+
+TEST_F(SettingsFileTest, MissingKeysTakeTheirDefaults) {
+  // Only a few keys, in another order, beside a section that is not read.
+  ASSERT_TRUE(
+      WriteFile("[other]\r\nJPEGQuality=10\r\nOption=1\r\n"
+                "[set]\r\nOutFile=clip\r\nwinx=40\r\nJPEGQuality=50\r\nRow=9\r\n"));
+  Load();
+  EXPECT_EQ(50, settings.JPEGQuality);
+  EXPECT_EQ("clip", ItemText(Window(), IDC_MAIN_IMAGE_NAME));
+  EXPECT_EQ("9", ItemText(Window(), IDC_MAIN_ROWS));
+  // Option missing from "set": only the image-name option.
+  EXPECT_EQ(kDefaultOptionFlags, settings.OptionFlags);
+  // winy missing: centred, winx notwithstanding.
+  const POINT centre = CentredOnWorkArea(Window());
+  EXPECT_EQ(centre.x, TopLeft(Window()).x);
+  EXPECT_EQ(centre.y, TopLeft(Window()).y);
+
+  Save();
+  const std::string file = File();
+  EXPECT_EQ("OutFile=clip", LineOf(file, "OutFile"));
+  EXPECT_EQ("Row=9", LineOf(file, "Row"));
+  EXPECT_EQ("Col=5", LineOf(file, "Col"));
+  EXPECT_EQ("Dir_ExtName=avi;wmv;asf;mpg;mpeg", LineOf(file, "Dir_ExtName"));
+  EXPECT_EQ(28, LineCount(file));
+}
+
+// One stored line, what loading it gives, and what the next save writes for its key.
+struct StoredValueCase {
+  const char* label;
+  const char* line;
+  std::function<void(HWND, const AppSettingsBlock&)> check;
+  const char* savedLine;
+};
+
+TEST_F(SettingsFileTest, StoredValuesLoadAndSaveBack) {
+  const std::vector<StoredValueCase> cases = {
+      {"16-bit quality keeps its low bits", "JPEGQuality=65621",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(85, s.JPEGQuality); }, "JPEGQuality=85"},
+      {"digits 65536 become no padding", "Dir_Col=65536",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(0, s.Dir_Col); }, "Dir_Col=0"},
+      {"unknown option bits are kept", "Option=65288",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(65288, s.OptionFlags); }, "Option=65288"},
+      {"negative option keeps its low bits", "Option=-1",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(65535, s.OptionFlags); }, "Option=65535"},
+      {"naming mode 2 is kept", "Dir_Flag=2",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(2, s.Dir_Flag); }, "Dir_Flag=2"},
+      {"end past 2^31 as written", "TimeEnd=-1294967296",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(3000000000u, s.TimeEnd); },
+       "TimeEnd=-1294967296"},
+      {"end past 2^31 as a plain number", "TimeEnd=3000000000",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(3000000000u, s.TimeEnd); },
+       "TimeEnd=-1294967296"},
+      {"negative start number", "Dir_StartNo=-5",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(-5, s.Dir_StartNo); }, "Dir_StartNo=-5"},
+      {"preview size is not limited here", "PrevWndW=3000",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(3000, s.PrevWndW); }, "PrevWndW=3000"},
+      {"letters in a number key", "JPEGQuality=abc",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_EQ(0, s.JPEGQuality); }, "JPEGQuality=0"},
+      {"negative width shows without sign", "Width=-5",
+       [](HWND w, const AppSettingsBlock&) {
+         EXPECT_EQ("4294967291", ItemText(w, IDC_MAIN_WIDTH));
+       },
+       "Width=-5"},
+      {"letters in a width", "Width=abc",
+       [](HWND w, const AppSettingsBlock&) { EXPECT_EQ("0", ItemText(w, IDC_MAIN_WIDTH)); },
+       "Width=0"},
+      {"effect past the list selects nothing", "Effect=9",
+       [](HWND w, const AppSettingsBlock&) { EXPECT_EQ(CB_ERR, Selection(w)); }, "Effect=-1"},
+      {"negative effect selects nothing", "Effect=-1",
+       [](HWND w, const AppSettingsBlock&) { EXPECT_EQ(CB_ERR, Selection(w)); }, "Effect=-1"},
+      {"last effect", "Effect=5",
+       [](HWND w, const AppSettingsBlock&) { EXPECT_EQ(5, Selection(w)); }, "Effect=5"},
+      {"conversion mode 5 is folder mode", "ConvFlag=5",
+       [](HWND w, const AppSettingsBlock&) {
+         EXPECT_FALSE(IsDlgButtonChecked(w, IDC_MAIN_FILE_MODE));
+         EXPECT_TRUE(IsDlgButtonChecked(w, IDC_MAIN_FOLDER_MODE));
+       },
+       "ConvFlag=1"},
+      {"image type -3 is JPEG", "ImgType=-3",
+       [](HWND w, const AppSettingsBlock&) {
+         EXPECT_FALSE(IsDlgButtonChecked(w, IDC_MAIN_BMP));
+         EXPECT_TRUE(IsDlgButtonChecked(w, IDC_MAIN_JPEG));
+       },
+       "ImgType=1"},
+      {"size type 0 is pixels", "SizeType=0",
+       [](HWND w, const AppSettingsBlock&) {
+         EXPECT_TRUE(IsDlgButtonChecked(w, IDC_MAIN_SIZE_PIXELS));
+         EXPECT_FALSE(IsDlgButtonChecked(w, IDC_MAIN_SIZE_PERCENT));
+       },
+       "SizeType=0"},
+      {"aspect 2 is checked", "Aspect=2",
+       [](HWND w, const AppSettingsBlock&) {
+         EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, IDC_MAIN_KEEP_ASPECT));
+       },
+       "Aspect=1"},
+      {"time window 0 is off", "TimeEnable=0",
+       [](HWND w, const AppSettingsBlock&) {
+         EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(w, IDC_MAIN_TIME_ENABLE));
+       },
+       "TimeEnable=0"},
+      {"a text with = and ;", "OutDir=C:\\x=1;y",
+       [](HWND w, const AppSettingsBlock&) {
+         EXPECT_EQ("C:\\x=1;y", ItemText(w, IDC_MAIN_OUTPUT_FOLDER));
+       },
+       "OutDir=C:\\x=1;y"},
+      {"a full-width separator in the list", "Dir_ExtName=avi；wmv",
+       [](HWND, const AppSettingsBlock& s) { EXPECT_STREQ("avi；wmv", s.Dir_ExtName.Chars()); },
+       "Dir_ExtName=avi；wmv"},
+  };
+  for (const StoredValueCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    AppSettingsBlock loaded;
+    ASSERT_TRUE(WriteFile(std::string("[set]\r\n") + c.line + "\r\n"));
+    Load(loaded);
+    c.check(Window(), loaded);
+    Save(loaded);
+    const std::string saved(c.savedLine);
+    EXPECT_EQ(saved, LineOf(File(), saved.substr(0, saved.find('='))));
+    EXPECT_EQ(28, LineCount(File()));
+  }
+}
+
+TEST_F(SettingsFileTest, RadioPairsLoadedTwiceKeepOneButtonChecked) {
+  ASSERT_TRUE(WriteFile("[set]\r\nConvFlag=1\r\nImgType=0\r\nSizeType=0\r\n"));
+  Load();
+  ASSERT_TRUE(WriteFile("[set]\r\nConvFlag=0\r\nImgType=1\r\nSizeType=1\r\n"));
+  Load();
+  EXPECT_TRUE(IsDlgButtonChecked(Window(), IDC_MAIN_FILE_MODE));
+  EXPECT_FALSE(IsDlgButtonChecked(Window(), IDC_MAIN_FOLDER_MODE));
+  EXPECT_FALSE(IsDlgButtonChecked(Window(), IDC_MAIN_BMP));
+  EXPECT_TRUE(IsDlgButtonChecked(Window(), IDC_MAIN_JPEG));
+  EXPECT_FALSE(IsDlgButtonChecked(Window(), IDC_MAIN_SIZE_PIXELS));
+  EXPECT_TRUE(IsDlgButtonChecked(Window(), IDC_MAIN_SIZE_PERCENT));
+}
+
+TEST_F(SettingsFileTest, StoredPositionIsUsedAsGiven) {
+  struct PositionCase {
+    const char* lines;
+    bool centred;
+    POINT at;
+  };
+  const PositionCase cases[] = {
+      {"winx=200\r\nwiny=150\r\n", false, {200, 150}},
+      {"winx=-50\r\nwiny=-20\r\n", false, {-50, -20}},  // off every screen: placed anyway
+      {"winx=0\r\nwiny=0\r\n", false, {0, 0}},
+      {"winx=-1\r\nwiny=100\r\n", true, {}},
+      {"winx=100\r\nwiny=-1\r\n", true, {}},
+      {"winx=100\r\n", true, {}},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    main.MoveTo(7, 9);
+    ASSERT_TRUE(WriteFile(std::string("[set]\r\n") + c.lines));
+    Load();
+    const POINT expected = c.centred ? CentredOnWorkArea(Window()) : c.at;
+    EXPECT_EQ(expected.x, TopLeft(Window()).x);
+    EXPECT_EQ(expected.y, TopLeft(Window()).y);
+  }
+}
+
+TEST_F(SettingsFileTest, MinimisedDialogSavesItsNormalPosition) {
+  main.MoveTo(210, 120);
+  ShowWindow(Window(), SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(IsIconic(Window()));
+  Save();
+  ShowWindow(Window(), SW_HIDE);
+  EXPECT_EQ("winx=210", LineOf(File(), "winx"));
+  EXPECT_EQ("winy=120", LineOf(File(), "winy"));
+}
+
+TEST_F(SettingsFileTest, LongTextsAreCutToTheirBuffers) {
+  const std::string path600(600, 'p');
+  const std::string list300(300, 'e');
+  // From the file: 511 bytes into a main dialog field, 255 into the extension list.
+  ASSERT_TRUE(WriteFile("[set]\r\nInFile=" + path600 + "\r\nDir_ExtName=" + list300 + "\r\n"));
+  Load();
+  EXPECT_EQ(std::string(511, 'p'), ItemText(Window(), IDC_MAIN_INPUT_PATH));
+  EXPECT_EQ(std::string(255, 'e'), settings.Dir_ExtName.Chars());
+  EXPECT_EQ(kDirExtNameCapacity, settings.Dir_ExtName.Capacity());
+
+  // From a field: at most 510 bytes reach the file.
+  SetDlgItemTextA(Window(), IDC_MAIN_OUTPUT_FOLDER, path600.c_str());
+  Save();
+  EXPECT_EQ("InFile=" + std::string(510, 'p'), LineOf(File(), "InFile"));
+  EXPECT_EQ("OutDir=" + std::string(510, 'p'), LineOf(File(), "OutDir"));
+  EXPECT_EQ("Dir_ExtName=" + std::string(255, 'e'), LineOf(File(), "Dir_ExtName"));
+}
+
+TEST_F(SettingsFileTest, EmptyNumberFieldsSaveZero) {
+  Load();
+  SetDlgItemTextA(Window(), IDC_MAIN_WIDTH, "");
+  SetDlgItemTextA(Window(), IDC_MAIN_HEIGHT, "px");
+  SendDlgItemMessageA(Window(), IDC_MAIN_EFFECT, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  Save();
+  EXPECT_EQ("Width=0", LineOf(File(), "Width"));
+  EXPECT_EQ("Height=0", LineOf(File(), "Height"));
+  EXPECT_EQ("Effect=-1", LineOf(File(), "Effect"));
+  Load();
+  EXPECT_EQ("0", ItemText(Window(), IDC_MAIN_WIDTH));
+  EXPECT_EQ("0", ItemText(Window(), IDC_MAIN_HEIGHT));
+}
+
+TEST_F(SettingsFileTest, FileThatCannotBeCreatedStaysAsItWasWithoutMessage) {
+  const std::string previous = "[set]\r\nJPEGQuality=42\r\n";
+  ASSERT_TRUE(WriteFile(previous));
+  SetKnownState();
+  // Another program holds the file open without sharing.
+  HANDLE lock = CreateFileA(folder.PathOf(kSettingsFileName).c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  MessageBoxAnswerer answerer(IDOK);
+  Save();
+  const std::vector<MessageBoxSeen> boxes = answerer.Stop();
+  CloseHandle(lock);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  EXPECT_EQ(previous, File());
+
+  // A folder that does not exist: nothing is made, nothing is shown.
+  MessageBoxAnswerer second(IDOK);
+  SaveSettings(main, settings, folder.PathOf("missing").c_str());
+  EXPECT_TRUE(second.Stop().empty());
+  EXPECT_FALSE(folder.Exists("missing"));
+}
+
+TEST_F(SettingsFileTest, ProgramUsesTheFileBesideTheExecutable) {
+  char exe[MAX_PATH] = {};
+  ASSERT_NE(0u, GetModuleFileNameA(nullptr, exe, MAX_PATH));
+  std::string beside(exe);
+  beside = beside.substr(0, beside.rfind('\\')) + "\\" + kSettingsFileName;
+  // Keep whatever another run left there.
+  const std::string keptName = beside + ".kept";
+  const bool hadFile = MoveFileExA(beside.c_str(), keptName.c_str(), MOVEFILE_REPLACE_EXISTING);
+
+  SetKnownState();
+  SaveSettings(main, settings);
+  Save();
+  const std::string written = ReadWholeFile(beside);
+  EXPECT_EQ(File(), written);
+
+  AppSettingsBlock loaded;
+  LoadSettings(main, loaded);
+  EXPECT_EQ(70, loaded.JPEGQuality);
+  EXPECT_EQ(3000000000u, loaded.TimeEnd);
+
+  DeleteFileA(beside.c_str());
+  if (hadFile)
+    MoveFileExA(keptName.c_str(), beside.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+}  // namespace

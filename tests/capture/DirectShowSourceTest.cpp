@@ -1,0 +1,169 @@
+#include "capture/DirectShowSource.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <string>
+#include <thread>
+
+#include "WorkerTestSupport.h"
+#include "base/TextBuffer.h"
+#include "gtest/gtest.h"
+#include "imaging/DibImage.h"
+
+namespace {
+
+constexpr int kFrameBitCount = 32;
+
+// Runs `body` on a thread of its own, as each worker has one.
+template <typename Body>
+void OnNewThread(Body body) {
+  std::thread thread(body);
+  thread.join();
+}
+
+// The thread's COM stands as it did before anything was opened: a fresh CoInitialize succeeds.
+void ExpectComUninitialised() {
+  EXPECT_EQ(S_OK, CoInitialize(nullptr)) << "COM is still initialised on this thread";
+  CoUninitialize();
+}
+
+TEST(DirectShowSourceTest, GivesTheFrameAtEachMomentOfARealMovie) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  struct MovieCase {
+    const char* movie;
+    SIZE frame;
+  };
+  const MovieCase movies[] = {
+      {"bars352.avi", {352, 198}}, {"bars320.mp4", {320, 240}},  // B-frames: decoded out of order
+  };
+  // Moments in the middle of their frames, not in order: each seek is absolute.
+  const LONGLONG moments[] = {17500000, 2500000, 10200000, 0};
+  OnNewThread([&] {
+    DirectShowSource source;
+    // The second movie is opened over the first: Open lets go of what it held.
+    for (const MovieCase& row : movies) {
+      SCOPED_TRACE(row.movie);
+      TextBuffer failure;
+      ASSERT_EQ(1, source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+      const SIZE size = source.FrameSize();
+      EXPECT_EQ(row.frame.cx, size.cx);
+      EXPECT_EQ(row.frame.cy, size.cy);
+      LONGLONG earliest = -1;
+      LONGLONG latest = -1;
+      source.SeekableRange(earliest, latest);
+      EXPECT_EQ(0, earliest);
+      EXPECT_EQ(kClipLength, latest);
+
+      DibImage frame;
+      ASSERT_EQ(1, frame.Create(size.cx, size.cy, kFrameBitCount, nullptr));
+      const RECT whole = {0, 0, size.cx, size.cy};
+      for (LONGLONG moment : moments) {
+        SCOPED_TRACE("moment " + std::to_string(moment));
+        EXPECT_EQ(1, source.FrameAt(moment, frame));
+        EXPECT_EQ(static_cast<int>(moment / kMediaTimePerFrame), ReadFrameNumber(frame, whole));
+        EXPECT_TRUE(HasClipColourBelow(frame, whole)) << "upside down or colours swapped";
+      }
+    }
+    source.Close();
+    EXPECT_EQ(0, source.FrameSize().cx);
+    EXPECT_EQ(0, source.FrameSize().cy);
+    source.Close();
+    // COM was uninitialised exactly once for all the opens: the thread starts afresh.
+    ExpectComUninitialised();
+  });
+}
+
+// Every stage a failure can come from leaves COM as it found it once closed, twice over.
+TEST(DirectShowSourceTest, FailedOpenTellsWhyAndClosesCleanly) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  struct FailureCase {
+    const char* label;
+    std::string path;
+    std::string failure;
+  };
+  const FailureCase cases[] = {
+      {"missing file", TestMovie("missing.avi"), "DirectShow error 0x80070002"},
+      {"a partial render", TestMovie("subtitled.mkv"), "DirectShow error 0x40242"},
+      {"rendered, but no video", TestMovie("tone.wav"), kNoVideo},
+      {"path longer than RenderFile takes", TestMovie(std::string(600, 'a').c_str()),
+       "DirectShow error 0x800700ce"},
+  };
+  for (const FailureCase& row : cases) {
+    SCOPED_TRACE(row.label);
+    OnNewThread([&row] {
+      DirectShowSource source;
+      TextBuffer failure;
+      EXPECT_EQ(0, source.Open(row.path.c_str(), failure));
+      EXPECT_EQ(row.failure, failure.Chars());
+      source.Close();
+      EXPECT_EQ(0, source.FrameSize().cx);
+      source.Close();
+      ExpectComUninitialised();
+    });
+  }
+}
+
+TEST(DirectShowSourceTest, ThreadWithComAlreadyInitialisedFailsToOpen) {
+  OnNewThread([] {
+    // The single-threaded apartment answers S_FALSE: a failure, whose CoInitialize must still
+    // be balanced by the close.
+    ASSERT_EQ(S_OK, CoInitialize(nullptr));
+    DirectShowSource source;
+    TextBuffer failure;
+    EXPECT_EQ(0, source.Open(TestMovie("bars352.avi").c_str(), failure));
+    EXPECT_EQ(std::string(kOpenFailed), failure.Chars());
+    source.Close();
+    source.Close();
+    EXPECT_EQ(S_FALSE, CoInitialize(nullptr)) << "the close uninitialised the caller's COM";
+    CoUninitialize();
+    CoUninitialize();
+  });
+  OnNewThread([] {
+    // The multithreaded apartment refuses CoInitialize outright: nothing to balance.
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    DirectShowSource source;
+    TextBuffer failure;
+    EXPECT_EQ(0, source.Open(TestMovie("bars352.avi").c_str(), failure));
+    EXPECT_EQ(std::string(kOpenFailed), failure.Chars());
+    source.Close();
+    source.Close();
+    EXPECT_EQ(S_FALSE, CoInitializeEx(nullptr, COINIT_MULTITHREADED))
+        << "the close uninitialised the caller's COM";
+    CoUninitialize();
+    CoUninitialize();
+  });
+}
+
+TEST(DirectShowSourceTest, CloseWithoutOpenIsHarmless) {
+  OnNewThread([] {
+    DirectShowSource source;
+    source.Close();
+    source.Close();
+    EXPECT_EQ(0, source.FrameSize().cx);
+    ExpectComUninitialised();
+  });
+}
+
+TEST(DirectShowSourceTest, RenderFailureNamesTheUnsupportedFormatOrGivesTheCode) {
+  struct TextCase {
+    HRESULT result;
+    std::string text;
+  };
+  const TextCase cases[] = {
+      {static_cast<HRESULT>(0x80040265), kUnsupportedFormat},
+      {static_cast<HRESULT>(0x80040218), "DirectShow error 0x80040218"},
+      {static_cast<HRESULT>(0x00040242), "DirectShow error 0x40242"},
+      {static_cast<HRESULT>(0x800700CE), "DirectShow error 0x800700ce"},
+      {S_FALSE, "DirectShow error 0x1"},
+  };
+  for (const TextCase& row : cases) {
+    SCOPED_TRACE(row.text);
+    TextBuffer text;
+    DirectShowSource::DescribeRenderFailure(row.result, text);
+    EXPECT_EQ(row.text, text.Chars());
+  }
+}
+
+}  // namespace

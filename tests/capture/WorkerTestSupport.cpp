@@ -1,0 +1,217 @@
+#include "WorkerTestSupport.h"
+
+#include <thread>
+
+#include "capture/CaptureWorker.h"
+#include "capture/DirectShowSource.h"
+#include "capture/MovieJob.h"
+#include "capture/SheetCanvas.h"
+#include "capture/WorkerMessages.h"
+#include "gtest/gtest.h"
+#include "imaging/DibImage.h"
+#include "sheet/SheetLayout.h"
+#include "tests/common/WindowDriving.h"
+
+const char kOpenFailed[] = "DirectShowの初期化に失敗";
+const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
+const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
+
+namespace {
+
+// A worker that takes longer than this is taken as hung.
+constexpr DWORD kRunLimitMs = 30000;
+constexpr DWORD kPumpSliceMs = 20;
+
+constexpr int kBars = 16;
+// Bars are sampled at their middles; a level between these is neither black nor white.
+constexpr int kBlackBelow = 64;
+constexpr int kWhiteAbove = 192;
+
+// Level of one pixel; the barcode is grey, so green stands for all three.
+int Level(const DibImage& image, LONG x, LONG y) {
+  const BYTE* pixel = image.PixelAddress(x, y);
+  return pixel ? pixel[1] : -1;
+}
+
+int FrameAt(LONGLONG moment) {
+  return static_cast<int>(moment / kMediaTimePerFrame);
+}
+
+// An event the worker's thread sets when it is done.
+class DoneEvent {
+ public:
+  DoneEvent() : handle_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+  ~DoneEvent() {
+    if (handle_)
+      CloseHandle(handle_);
+  }
+  DoneEvent(const DoneEvent&) = delete;
+  DoneEvent& operator=(const DoneEvent&) = delete;
+
+  HANDLE Handle() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+void FillFileJob(MovieJob& job,
+                 const std::string& movie,
+                 const std::string& outputFolder,
+                 HWND preview) {
+  job.moviePath.Assign(movie.c_str());
+  job.movieFolder.Clear();
+  job.moviePath.GetFileNamePart(job.movieName);
+  job.layout = SheetLayoutInput();
+  job.layout.cellWidth = 50;
+  job.layout.cellHeight = 50;
+  job.layout.sizeInPercent = true;
+  job.layout.keepAspect = false;
+  job.layout.columns = 2;
+  job.layout.rows = 1;
+  job.useTimeWindow = false;
+  job.timeStart = 0;
+  job.timeEnd = 0;
+  job.effect = Effect::None;
+  job.outputFolder.Assign(outputFolder.c_str());
+  job.imageName.Assign("sheet");
+  job.bmp = true;
+  job.folderRun = false;
+  job.dirFlag = 0;
+  job.dirExFlag = 0;
+  job.dirCol = 0;
+  job.serialNumber = 0;
+  job.confirmOverwrite = false;
+  job.jpegQuality = 85;
+  job.progressive = 0;
+  job.quietWarnings = false;
+  job.previewWindow = preview;
+}
+
+void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::string& name) {
+  job.folderRun = true;
+  job.movieFolder.Assign(folder.c_str());
+  job.movieName.Assign(name.c_str());
+  job.moviePath.Assign((folder + "\\" + name).c_str());
+}
+
+WorkerRun RunWorker(const MovieJob& job,
+                    SheetCanvas& sheet,
+                    const std::atomic<uint8_t>& stopRequest,
+                    TestPreviewWindow& preview,
+                    int answer,
+                    std::function<void(const PostedMessage&)> onPosted) {
+  WorkerRun run;
+  preview.posted.clear();
+  preview.onPosted = std::move(onPosted);
+  MessageBoxAnswerer answerer(answer, {preview.hwnd});
+  DirectShowSource source;
+  CaptureWorker worker(job, source, sheet, stopRequest);
+  DoneEvent done;
+  HANDLE doneHandle = done.Handle();
+  std::thread thread([&worker, doneHandle] {
+    worker.Run();
+    SetEvent(doneHandle);
+  });
+  const DWORD start = GetTickCount();
+  bool reported = false;
+  for (;;) {
+    const DWORD woke = MsgWaitForMultipleObjects(1, &doneHandle, FALSE, kPumpSliceMs, QS_ALLINPUT);
+    PumpMessages();
+    if (woke == WAIT_OBJECT_0)
+      break;
+    // A hung worker still holds this frame's objects: it is waited for all the same.
+    if (!reported && GetTickCount() - start > kRunLimitMs) {
+      ADD_FAILURE() << "the worker still runs after " << kRunLimitMs << " ms";
+      reported = true;
+    }
+  }
+  run.ended = !reported;
+  thread.join();
+  // What the worker posted last is still queued when its thread has ended.
+  PumpMessages();
+  run.boxes = answerer.Stop();
+  run.posted = preview.posted;
+  preview.onPosted = nullptr;
+  return run;
+}
+
+std::vector<PostedMessage> SheetPosts(SIZE sheet,
+                                      int columns,
+                                      int boxHeight,
+                                      int cellsDone,
+                                      int cellCount,
+                                      WPARAM saved) {
+  std::vector<PostedMessage> posts = {
+      {WM_SHEET_READY, static_cast<WPARAM>(sheet.cx), static_cast<LPARAM>(sheet.cy)}};
+  const int cellsStarted = cellsDone < cellCount ? cellsDone + 1 : cellsDone;
+  for (int cell = 0; cell < cellsStarted; ++cell) {
+    if (cell % columns == 0)
+      posts.push_back({WM_SHEET_ROW, static_cast<WPARAM>(cell / columns * boxHeight), 0});
+    if (cell < cellsDone)
+      posts.push_back({WM_SHEET_CELL, 0, 0});
+  }
+  posts.push_back({WM_JOB_FINISHED, saved, 0});
+  return posts;
+}
+
+std::vector<PostedMessage> PostsWithoutSheet() {
+  return {{WM_JOB_FINISHED, 0, 0}};
+}
+
+int ReadFrameNumber(const DibImage& image, const RECT& picture) {
+  const LONG width = picture.right - picture.left;
+  const LONG height = picture.bottom - picture.top;
+  const LONG y = picture.top + height / 4;
+  int number = 0;
+  for (int bar = 0; bar < kBars; ++bar) {
+    const LONG x = picture.left + (2 * bar + 1) * width / (2 * kBars);
+    const int level = Level(image, x, y);
+    if (level > kWhiteAbove)
+      number |= 1 << bar;
+    else if (level < 0 || level >= kBlackBelow)
+      return -1;
+  }
+  return number;
+}
+
+bool HasClipColourBelow(const DibImage& image, const RECT& picture) {
+  const BYTE* pixel = image.PixelAddress((picture.left + picture.right) / 2,
+                                         picture.top + (picture.bottom - picture.top) * 3 / 4);
+  // Made as red 220, green 90, blue 30.
+  return pixel && pixel[2] > 170 && pixel[1] > 50 && pixel[1] < 130 && pixel[0] < 70;
+}
+
+bool IsBlack(const DibImage& image, const RECT& area) {
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x) {
+      const BYTE* pixel = image.PixelAddress(x, y);
+      if (!pixel || pixel[0] || pixel[1] || pixel[2])
+        return false;
+    }
+  }
+  return true;
+}
+
+int ExpectedFrame(int cell, int cellCount) {
+  const LONGLONG interval = kClipLength / cellCount;
+  return FrameAt(interval / 2 + cell * interval);
+}
+
+int ExpectedFrameInWindow(int cell, int cellCount, int startSeconds) {
+  const LONGLONG start = startSeconds * kMediaTimePerSecond;
+  const LONGLONG interval = (kClipLength - start) / cellCount;
+  return FrameAt(start + interval / 2 + cell * interval);
+}
+
+void ExpectWorkerWarning(const MessageBoxSeen& box, const std::string& text) {
+  EXPECT_EQ(text, box.text);
+  EXPECT_EQ(DefaultMessageBoxCaption(), box.caption);
+  EXPECT_EQ(nullptr, box.owner);
+  EXPECT_EQ(std::vector<int>{IDOK}, box.buttons);
+  EXPECT_EQ(LoadIcon(nullptr, IDI_WARNING), box.icon);
+  EXPECT_NE(GetCurrentThreadId(), box.threadId) << "the worker's own thread shows its warnings";
+  ASSERT_EQ(1u, box.probesEnabled.size());
+  EXPECT_TRUE(box.probesEnabled[0]) << "the preview window stays usable";
+}

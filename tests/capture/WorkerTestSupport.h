@@ -1,0 +1,82 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestPreviewWindow.h"
+#include "tests/common/MessageBoxAnswerer.h"
+#include "tests/common/ProgramTexts.h"
+#include "tests/common/TestFiles.h"
+
+class DibImage;
+class SheetCanvas;
+struct MovieJob;
+
+// Texts the capture layer shows, in code page 932.
+extern const char kOpenFailed[];         // "DirectShowの初期化に失敗"
+extern const char kUnsupportedFormat[];  // "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです"
+extern const char kNoVideo[];            // "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません"
+
+// The clips: 2 seconds at 25 frames a second, in 100-ns media time.
+constexpr LONGLONG kClipLength = 20000000;
+constexpr LONGLONG kMediaTimePerFrame = 400000;
+
+// A file run's job as run control fills it from the main dialog's fields: the sheet "sheet" as
+// BMP in `outputFolder`, 50 % cells, 2 columns by 1 row, no time window, no effect, JPEG quality
+// 85 baseline, no overwrite question, warnings shown, progress posted to `preview`.
+void FillFileJob(MovieJob& job,
+                 const std::string& movie,
+                 const std::string& outputFolder,
+                 HWND preview);
+// Makes it a folder run's job for the movie `name` in `folder`.
+void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::string& name);
+
+// What one worker did, as the preview window and the message boxes saw it.
+struct WorkerRun {
+  bool ended = false;                 // the worker returned within the time limit
+  std::vector<PostedMessage> posted;  // every worker message, in arrival order
+  std::vector<MessageBoxSeen> boxes;
+};
+
+// Runs a CaptureWorker with a DirectShowSource over `job` on a thread of its own to its end,
+// while this thread handles the preview's messages; message boxes are answered with `answer`.
+// `onPosted` runs on this thread as each worker message arrives.
+WorkerRun RunWorker(const MovieJob& job,
+                    SheetCanvas& sheet,
+                    const std::atomic<uint8_t>& stopRequest,
+                    TestPreviewWindow& preview,
+                    int answer = IDOK,
+                    std::function<void(const PostedMessage&)> onPosted = {});
+
+// What the worker posts for a sheet of size `sheet` whose boxes stand in `columns` columns,
+// `boxHeight` high: READY(width, height), then ROW(top) at the start of every row and CELL after
+// every cell, for the first `cellsDone` of `cellCount` cells; a run stopped before cell
+// `cellsDone` has posted that cell's ROW when the cell starts a row. FINISHED(saved) last.
+std::vector<PostedMessage> SheetPosts(SIZE sheet,
+                                      int columns,
+                                      int boxHeight,
+                                      int cellsDone,
+                                      int cellCount,
+                                      WPARAM saved);
+// A job that failed before there was a sheet: FINISHED(0) only.
+std::vector<PostedMessage> PostsWithoutSheet();
+
+// The frame number a cell's barcode shows, -1 when a bar is neither clearly black nor white.
+// The rectangle is the drawn picture of the cell, in pixels from the image's top-left corner.
+int ReadFrameNumber(const DibImage& image, const RECT& picture);
+// The field below the barcode has the clip's orange-red, in blue-green-red bytes.
+bool HasClipColourBelow(const DibImage& image, const RECT& picture);
+// Every byte of the rectangle is 0.
+bool IsBlack(const DibImage& image, const RECT& area);
+// The frame shown at the middle of cell k of n.
+int ExpectedFrame(int cell, int cellCount);
+// The same with the time window from `startSeconds` to the end.
+int ExpectedFrameInWindow(int cell, int cellCount, int startSeconds);
+
+// Checks a warning box from the worker: exact text, default caption, no owner, OK only, warning
+// icon, shown by another thread than this one, and the preview window (probe 0) left usable.
+void ExpectWorkerWarning(const MessageBoxSeen& box, const std::string& text);

@@ -1,0 +1,117 @@
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/TextBuffer.h"
+#include "gtest/gtest.h"
+#include "tests/ui/controls/ControlsTestSupport.h"
+#include "ui/controls/ComboBoxCtl.h"
+#include "ui/controls/ListBoxCtl.h"
+
+namespace {
+
+const int kListId = 5000;
+const int kComboId = 1025;
+
+class ListAndComboBoxTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(host.Open()); }
+  void TearDown() override { DestroyWindow(host.hwnd); }
+
+  HostWindow host;
+};
+
+TEST_F(ListAndComboBoxTest, ListBoxIsMadeHiddenAndSorted) {
+  ListBoxCtl list;
+  RECT bounds = {0, 0, 100, 100};
+  ASSERT_EQ(1, list.Create(0, WS_CHILD | LBS_SORT, bounds, host.hwnd, kListId));
+  ASSERT_TRUE(list.hwnd);
+  EXPECT_EQ(list.hwnd, GetDlgItem(host.hwnd, kListId));
+  EXPECT_FALSE(IsWindowVisible(list.hwnd));
+  char className[32] = {};
+  GetClassNameA(list.hwnd, className, sizeof(className));
+  EXPECT_EQ(0, lstrcmpiA(className, "LISTBOX"));
+
+  EXPECT_GE(list.AddString("b.avi"), 0);
+  EXPECT_GE(list.AddString("C.wmv"), 0);
+  EXPECT_EQ(0, list.AddString("A.mpg"));
+  ASSERT_EQ(3, list.Send(LB_GETCOUNT, 0, 0));
+
+  const char* sorted[] = {"A.mpg", "b.avi", "C.wmv"};
+  TextBuffer text;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(static_cast<LRESULT>(std::strlen(sorted[i])), list.GetTextLength(i));
+    EXPECT_EQ(static_cast<LRESULT>(std::strlen(sorted[i])), list.GetText(i, text));
+    EXPECT_STREQ(sorted[i], text.Chars());
+  }
+}
+
+TEST_F(ListAndComboBoxTest, ListBoxGetTextGrowsTheBufferForLongEntries) {
+  ListBoxCtl list;
+  RECT bounds = {0, 0, 100, 100};
+  ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.hwnd, kListId));
+  // A 300-byte name mixing ASCII and double-byte characters ("動画" repeated).
+  std::string name;
+  while (name.size() < 296)
+    name += "動画";
+  name += ".avi";
+  ASSERT_EQ(0, list.AddString(name.c_str()));
+
+  TextBuffer text;
+  ASSERT_EQ(63, text.Capacity());
+  EXPECT_EQ(static_cast<LRESULT>(name.size()), list.GetText(0, text));
+  EXPECT_EQ(name, text.Chars());
+  EXPECT_GE(text.Capacity(), static_cast<int>(name.size()));
+}
+
+TEST_F(ListAndComboBoxTest, ListBoxGetTextOfMissingEntryFailsAndKeepsTheBuffer) {
+  ListBoxCtl list;
+  RECT bounds = {0, 0, 100, 100};
+  ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.hwnd, kListId));
+  list.AddString("only.avi");
+  TextBuffer text;
+  text.Assign("before");
+  EXPECT_EQ(LB_ERR, list.GetTextLength(5));
+  EXPECT_EQ(LB_ERR, list.GetText(5, text));
+  EXPECT_STREQ("before", text.Chars());
+  EXPECT_EQ(63, text.Capacity());
+}
+
+TEST_F(ListAndComboBoxTest, ListBoxCreateWithoutParentFails) {
+  ListBoxCtl list;
+  RECT bounds = {0, 0, 100, 100};
+  EXPECT_EQ(0, list.Create(0, WS_CHILD, bounds, nullptr, kListId));
+  EXPECT_EQ(nullptr, list.hwnd);
+}
+
+TEST_F(ListAndComboBoxTest, ComboBoxKeepsTheOrderOfAddedTexts) {
+  HWND made =
+      CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 150, 200,
+                      host.hwnd, reinterpret_cast<HMENU>(kComboId), nullptr, nullptr);
+  ASSERT_TRUE(made);
+  ComboBoxCtl combo;
+  combo.AttachDlgItem(host.hwnd, kComboId);
+  ASSERT_EQ(made, combo.hwnd);
+
+  // "なし", "セピア", "グレー", "ネガ", then two ASCII entries: an unsorted list keeps this order.
+  const char* texts[] = {"なし", "セピア", "グレー", "ネガ", "zeta", "Alpha"};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(i, combo.AddString(texts[i]));
+  ASSERT_EQ(6, combo.Send(CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    char got[64] = {};
+    SendMessageA(made, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(got));
+    EXPECT_STREQ(texts[i], got);
+  }
+}
+
+TEST_F(ListAndComboBoxTest, AttachToMissingItemLeavesNoHandle) {
+  ComboBoxCtl combo;
+  combo.AttachDlgItem(host.hwnd, kComboId + 1);
+  EXPECT_EQ(nullptr, combo.hwnd);
+}
+
+}  // namespace

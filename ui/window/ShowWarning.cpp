@@ -1,7 +1,0 @@
-#include "ui/window/ShowWarning.h"
-
-#include <windows.h>
-
-int ShowWarning(const char* text) {
-  return MessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
-}
