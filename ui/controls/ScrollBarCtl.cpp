@@ -38,6 +38,52 @@ int ScrollBarCtl::GetPos() const {
   return info.nPos;
 }
 
+namespace {
+
+// Where a scroll code asks the bar to go, before any clamping.
+int RequestedPosition(UINT code, UINT thumb, const SCROLLINFO& info) {
+  const int page = static_cast<int>(info.nPage);
+  switch (code) {
+    case SB_LINEUP:
+      return info.nPos - 1;
+    case SB_LINEDOWN:
+      return info.nPos + 1;
+    case SB_PAGEUP:
+      return info.nPos - page;
+    case SB_PAGEDOWN:
+      return info.nPos + page;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      // A range past 16 bits (a tall or wide sheet) gets the whole drag position from the bar.
+      return info.nMax > kLargestMessagePosition ? info.nTrackPos : static_cast<int>(thumb);
+    case SB_TOP:
+      return info.nMin;
+    case SB_BOTTOM:
+      return info.nMax;
+    default:
+      return info.nPos;
+  }
+}
+
+// Kept within the range, and so that the highest position shows the last page in full.
+int ClampedPosition(UINT code, int p, const SCROLLINFO& info) {
+  if (code == SB_TOP) {
+    if (p > info.nMax)
+      p = info.nMax;
+  } else if (p < info.nMin) {
+    p = info.nMin;
+  } else if (p > info.nMax) {
+    p = info.nMax;
+  }
+  // The system keeps the page within the range, so this never goes below the minimum.
+  const int page = static_cast<int>(info.nPage);
+  if (p + page > info.nMax + 1)
+    p = info.nMax - page + 1;
+  return p;
+}
+
+}  // namespace
+
 int ScrollBarCtl::HandleScroll(UINT code, UINT thumb, HWND source) {
   // A control bar answers only its own messages; a window's own bar sends a null source.
   HWND expectedSource = barKind == SB_CTL ? hwnd : nullptr;
@@ -48,51 +94,7 @@ int ScrollBarCtl::HandleScroll(UINT code, UINT thumb, HWND source) {
   info.cbSize = sizeof(info);
   info.fMask = SIF_ALL;
   GetScrollInfo(hwnd, barKind, &info);
-  const int page = static_cast<int>(info.nPage);
-
-  int p;
-  switch (code) {
-    case SB_LINEUP:
-      p = info.nPos - 1;
-      break;
-    case SB_LINEDOWN:
-      p = info.nPos + 1;
-      break;
-    case SB_PAGEUP:
-      p = info.nPos - page;
-      break;
-    case SB_PAGEDOWN:
-      p = info.nPos + page;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      // A range past 16 bits (a tall or wide sheet) gets the whole drag position from the bar.
-      p = info.nMax > kLargestMessagePosition ? info.nTrackPos : static_cast<int>(thumb);
-      break;
-    case SB_TOP:
-      p = info.nMin;
-      break;
-    case SB_BOTTOM:
-      p = info.nMax;
-      break;
-    default:
-      p = info.nPos;
-      break;
-  }
-
-  if (code == SB_TOP) {
-    if (p > info.nMax)
-      p = info.nMax;
-  } else if (p < info.nMin) {
-    p = info.nMin;
-  } else if (p > info.nMax) {
-    p = info.nMax;
-  }
-
-  // The highest position shows the last page in full. The system keeps the page within
-  // the range, so this never goes below the minimum.
-  if (p + page > info.nMax + 1)
-    p = info.nMax - page + 1;
+  const int p = ClampedPosition(code, RequestedPosition(code, thumb, info), info);
 
   SCROLLINFO update = {};
   update.cbSize = sizeof(update);
