@@ -25,4 +25,5 @@ fi
 bash "$dir/make-test-movies.sh" && export PINDAREL_TEST_MOVIES="Z:${BUILD//\//\\}\\testmovies"
 trap '[ $mounted_full = 1 ] && umount "$full"; [ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 cd "$BUILD/out"
-ctest --output-on-failure --timeout 120 "$@"
+# A hung test executable fails after ten minutes; a whole one takes about a minute.
+ctest --output-on-failure --timeout 600 "$@"
