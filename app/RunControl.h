@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "capture/CaptureWorker.h"
-#include "capture/DirectShowSource.h"
+#include "capture/MovieSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
 #include "capture/WorkerMessages.h"
@@ -80,6 +80,6 @@ class RunControl {
   SheetCanvas sheet_;
   // Written only between workers.
   MovieJob job_;
-  DirectShowSource source_;
+  MovieSource source_;
   CaptureWorker worker_;
 };

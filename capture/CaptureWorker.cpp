@@ -17,6 +17,7 @@
 namespace {
 
 const char kCreateDibFailed[] = "error CreateDIB";
+const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 constexpr int kFrameBitCount = 32;
 // Time the preview gets to repaint after every cell.
 constexpr DWORD kCellPauseMs = 50;
@@ -78,21 +79,33 @@ int CaptureWorker::MakeSheet() {
   planInput.timeEnd = job_.timeEnd;
   planInput.cellCount = layout.rows * layout.columns;
   const SamplingPlan plan = ComputeSamplingPlan(planInput);
-  if (!FillSheet(layout, plan, frame))
-    return 0;
+  switch (FillSheet(layout, plan, frame)) {
+    case Filling::kStopped:
+      return 0;
+    case Filling::kNothingRead:
+      // An all-black sheet would be saved and reported as done.
+      WorkerWarning(job_, kNoVideo);
+      return 0;
+    case Filling::kFilled:
+      break;
+  }
   return SaveSheet(job_, sheet_.Image());
 }
 
-int CaptureWorker::FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame) {
+CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
+                                                const SamplingPlan& plan,
+                                                DibImage& frame) {
   DibImage cell;
+  int framesRead = 0;
   LONGLONG moment = plan.firstMoment;
   for (int row = 0; row < layout.rows; ++row) {
     Post(WM_SHEET_ROW, static_cast<WPARAM>(row * layout.boxHeight), 0);
     for (int column = 0; column < layout.columns; ++column) {
       if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
-        return 0;
+        return Filling::kStopped;
       // A frame that cannot be read leaves its cell black; the next cell goes on as usual.
       if (source_.FrameAt(moment, frame)) {
+        ++framesRead;
         // Emptied first: a scaling that fails leaves no earlier cell behind to paste again.
         cell.Release();
         ResampleTo(frame, cell, layout.drawnWidth, layout.drawnHeight);
@@ -108,7 +121,7 @@ int CaptureWorker::FillSheet(const SheetLayout& layout, const SamplingPlan& plan
       moment += plan.interval;
     }
   }
-  return 1;
+  return framesRead > 0 ? Filling::kFilled : Filling::kNothingRead;
 }
 
 void CaptureWorker::Post(UINT message, WPARAM wParam, LPARAM lParam) const {

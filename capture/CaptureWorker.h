@@ -35,8 +35,9 @@ class CaptureWorker {
   // Everything between the open movie and the save. 1 when the sheet was saved; every failure
   // has been reported when it returns 0.
   int MakeSheet();
-  // Every cell of the sheet, row by row. 0 when a stop request ended the filling early.
-  int FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
+  enum class Filling { kFilled, kStopped, kNothingRead };
+  // Every cell of the sheet, row by row, until a stop request.
+  Filling FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
   void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   const MovieJob& job_;

@@ -51,12 +51,14 @@ DirectShowSource::~DirectShowSource() {
 int DirectShowSource::Open(const char* path, TextBuffer& failure) {
   Close();
   if (!BuildGraph()) {
+    failure_ = Failure::kSetUp;
     failure.Assign(kOpenFailed);
     return 0;
   }
   const HRESULT rendered = RenderMovie(path);
   // A partial render (such as a movie whose sound cannot be played) is a failure as well.
   if (rendered != S_OK) {
+    failure_ = Failure::kRender;
     DescribeRenderFailure(rendered, failure);
     return 0;
   }
@@ -64,12 +66,14 @@ int DirectShowSource::Open(const char* path, TextBuffer& failure) {
   videoWindow_->put_AutoShow(OAFALSE);
   videoWindow_->put_Visible(OAFALSE);
   if (mediaSeeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME) != S_OK) {
+    failure_ = Failure::kNoMediaTime;
     failure.Assign(kNoMediaTime);
     return 0;
   }
   // Keeps a copy of every sample that passes the grabber, for FrameAt.
   sampleGrabber_->SetBufferSamples(TRUE);
   if (!ReadConnectedVideo()) {
+    failure_ = Failure::kNoVideo;
     failure.Assign(kNoVideo);
     return 0;
   }
@@ -84,6 +88,7 @@ void DirectShowSource::Close() {
   mediaControl_.Reset();
   graphBuilder_.Reset();
   frameSize_ = {0, 0};
+  failure_ = Failure::kNone;
   if (comInitialized_) {
     CoUninitialize();
     comInitialized_ = false;

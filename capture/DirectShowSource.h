@@ -10,6 +10,9 @@
 // 32-bit RGB video. All its objects live on the thread that opened it.
 class DirectShowSource : public FrameSource {
  public:
+  // What stopped the last Open.
+  enum class Failure { kNone, kSetUp, kRender, kNoMediaTime, kNoVideo };
+
   DirectShowSource() = default;
   ~DirectShowSource() override;
 
@@ -22,6 +25,7 @@ class DirectShowSource : public FrameSource {
   // The message for a RenderFile result other than S_OK: "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです" for
   // VFW_E_UNSUPPORTED_STREAM, else "DirectShow error 0x%x" with the code.
   static void DescribeRenderFailure(HRESULT result, TextBuffer& text);
+  Failure LastFailure() const { return failure_; }
 
  private:
   // COM on this thread and the graph with the grabber in it. 1 when every step succeeded.
@@ -40,6 +44,7 @@ class DirectShowSource : public FrameSource {
   ComPtr<IBaseFilter> grabberFilter_;
   ComPtr<ISampleGrabber> sampleGrabber_;
   SIZE frameSize_ = {0, 0};
+  Failure failure_ = Failure::kNone;
   // Whether this thread's CoInitialize needs its CoUninitialize.
   bool comInitialized_ = false;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds libjpeg-turbo (Debian source package) and GoogleTest (Debian's sources)
-# into build/deps. Each is skipped once built.
+# Cross-builds libjpeg-turbo (Debian source package), GoogleTest (Debian's sources) and FFmpeg's
+# libraries (Debian source package, see build-ffmpeg.sh) into build/deps. Each is skipped once built.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
@@ -33,3 +33,5 @@ if [ ! -f "$DEPS/gtest/lib/libgtest.a" ]; then
   cmake --build "$DEPS/src/gtest-build" --target install >"$DEPS/src/gtest-build.log" 2>&1 \
     || fail "googletest build failed: see $DEPS/src/gtest-build.log"
 fi
+
+bash "$ROOT/scripts/build-ffmpeg.sh"

@@ -9,7 +9,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-3
+stamp=$out/.version-5
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -41,4 +41,18 @@ printf '1\n00:00:00,000 --> 00:00:01,500\nsubtitle\n' >"$out/subtitle.srt"
 ff -f lavfi -i "$(frames 320x240)" -i "$out/subtitle.srt" -c:v mpeg4 -q:v 3 -c:s srt \
   "$out/subtitled.mkv"
 rm -f "$out/subtitle.srt"
+# Containers DirectShow under Wine opens late or not at all: MPEG transport streams (which start
+# at 1.4 s in their own clock), one in 192-byte M2TS packets, one whose 33-bit clock wraps a
+# second into the clip, and an MPEG-2 program stream with open GOPs and B-frames; HEVC in MP4
+# and VP9 in WebM besides.
+ff -f lavfi -i "$(frames 352x198)" -c:v mpeg2video -q:v 3 -g 15 -bf 2 "$out/mpeg2.ts"
+ff -f lavfi -i "$(frames 320x240)" -c:v libx264 -preset veryfast -g 25 -bf 3 "$out/h264.ts"
+ff -f lavfi -i "$(frames 320x240)" -c:v libx264 -preset veryfast -g 25 -bf 3 -f mpegts \
+  -mpegts_m2ts_mode 1 "$out/h264.m2ts"
+ff -f lavfi -i "$(frames 320x240)" -c:v libx264 -preset veryfast -g 25 -bf 3 \
+  -output_ts_offset 95441.24 "$out/wrap.ts"
+ff -f lavfi -i "$(frames 352x198)" -c:v mpeg2video -q:v 3 -g 15 -bf 2 -f vob "$out/mpeg2.vob"
+ff -f lavfi -i "$(frames 320x240)" -c:v libx265 -preset veryfast -x265-params log-level=error:keyint=50:bframes=3 \
+  -tag:v hvc1 "$out/hevc.mp4"
+ff -f lavfi -i "$(frames 320x240)" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 50 "$out/vp9.webm"
 touch "$stamp"

@@ -52,6 +52,19 @@ class ProgramCopy {
  public:
   explicit ProgramCopy(const char* name) : folder_(name) {
     copied_ = CopyFileA(ProgramPath().c_str(), folder_.PathOf("Pindarel.exe").c_str(), FALSE) != 0;
+    // The program takes FFmpeg's DLLs from its own folder.
+    const std::string programFolder = ProgramPath().substr(0, ProgramPath().rfind('\\'));
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = FindFirstFileA((programFolder + "\\*.dll").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      copied_ = false;
+      return;
+    }
+    do {
+      copied_ = copied_ && CopyFileA((programFolder + "\\" + found.cFileName).c_str(),
+                                     folder_.PathOf(found.cFileName).c_str(), FALSE) != 0;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
   }
   ~ProgramCopy() {
     if (process_.hProcess) {

@@ -21,8 +21,9 @@ namespace {
 const char kFillingTitleFormat[] = "出力中...[%dx%d] %s";
 const char kSavedTitleFormat[] = "出力完了 [%dx%d] %s";
 
-// What Wine's DirectShow answers for a text file named .avi (VFW_E_CANNOT_RENDER).
-const char kTextFileRefused[] = "DirectShow error 0x80040218";
+// A text file named .avi: DirectShow cannot render it and FFmpeg's libraries find no movie in
+// it, so the message says the format is not supported.
+const char kTextFileRefused[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
 
 // Frame sizes of the clips made by scripts/make-test-movies.sh.
 constexpr SIZE kBarsFrame = {352, 198};

@@ -1,0 +1,367 @@
+#include "capture/LibavSource.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+#include <vector>
+
+#include "base/TextBuffer.h"
+#include "imaging/DibImage.h"
+
+namespace {
+
+const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
+const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
+
+// The 100-ns units of the capture interface.
+constexpr AVRational kMediaTime = {1, 10000000};
+// Containers without an index seek only near a time; starting this far before the moment (and
+// further on every retry) keeps a seek from landing after it.
+constexpr int64_t kMpegSeekMarginMs = 1000;
+constexpr int kSeekAttempts = 6;
+// Decoding on is cheaper than a seek when the next moment is this close to the last frame.
+constexpr int64_t kDecodeOnWindowMs = 1000;
+// What the end of a file is searched for its last frame, growing until one is found.
+constexpr int64_t kTailBytes = 256 * 1024;
+// Packets one call may read; a stream whose clock never reaches the moment stops here.
+constexpr int kPacketLimit = 200000;
+
+// MPEG transport and program streams (and raw MPEG video), by FFmpeg's demuxer names.
+bool IsMpegContainer(const AVInputFormat* format) {
+  return format &&
+         (std::strcmp(format->name, "mpegts") == 0 || std::strcmp(format->name, "mpeg") == 0 ||
+          std::strcmp(format->name, "mpegvideo") == 0);
+}
+
+// A code-page-932 path as the UTF-8 the libraries' file protocol takes on Windows.
+int ToUtf8Path(const char* path, std::vector<char>& utf8) {
+  const int wideUnits = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (wideUnits <= 0)
+    return 0;
+  std::vector<wchar_t> wide(static_cast<size_t>(wideUnits));
+  if (!MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), wideUnits))
+    return 0;
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0)
+    return 0;
+  utf8.assign(static_cast<size_t>(bytes), '\0');
+  return WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), bytes, nullptr, nullptr) > 0;
+}
+
+int64_t FramePts(const AVFrame* frame) {
+  return frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+}
+
+}  // namespace
+
+LibavSource::LibavSource() {
+  // The libraries' own complaints about damaged data would go to the console of a program
+  // that has none; what matters reaches the user as a black cell or a message.
+  av_log_set_level(AV_LOG_QUIET);
+}
+
+LibavSource::~LibavSource() {
+  Close();
+}
+
+int LibavSource::Interrupted(void* source) {
+  return GetTickCount64() > static_cast<LibavSource*>(source)->deadline_ ? 1 : 0;
+}
+
+void LibavSource::StartClock() {
+  deadline_ = GetTickCount64() + kCallTimeoutMs;
+}
+
+int LibavSource::Open(const char* path, TextBuffer& failure) {
+  switch (OpenMovie(path)) {
+    case OpenResult::kOpened:
+      return 1;
+    case OpenResult::kNoVideo:
+      failure.Assign(kNoVideo);
+      return 0;
+    default:
+      failure.Assign(kUnsupportedFormat);
+      return 0;
+  }
+}
+
+LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
+  Close();
+  StartClock();
+  std::vector<char> utf8;
+  if (!ToUtf8Path(path, utf8))
+    return OpenResult::kFailed;
+  format_ = avformat_alloc_context();
+  if (!format_)
+    return OpenResult::kFailed;
+  format_->interrupt_callback.callback = Interrupted;
+  format_->interrupt_callback.opaque = this;
+  // On failure the context is freed and the pointer cleared.
+  const int opened = avformat_open_input(&format_, utf8.data(), nullptr, nullptr);
+  if (opened < 0)
+    return opened == AVERROR_INVALIDDATA ? OpenResult::kNotAMovie : OpenResult::kFailed;
+  // A damaged file may still give its streams' parameters, so a failure here is not final.
+  avformat_find_stream_info(format_, nullptr);
+
+  stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (stream_ == AVERROR_STREAM_NOT_FOUND) {
+    Close();
+    return OpenResult::kNoVideo;
+  }
+  if (stream_ < 0 || !OpenDecoder()) {
+    Close();
+    return OpenResult::kFailed;
+  }
+  mpegStream_ = IsMpegContainer(format_->iformat);
+
+  const AVStream* stream = format_->streams[stream_];
+  start_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+  AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+  if (rate.num > 0 && rate.den > 0)
+    frameDuration_ = av_rescale_q(1, av_inv_q(rate), stream->time_base);
+  if (frameDuration_ <= 0)
+    frameDuration_ = 1;
+  length_ = MeasureLength();
+  if (!SeekBefore(start_, 0)) {
+    Close();
+    return OpenResult::kFailed;
+  }
+  return OpenResult::kOpened;
+}
+
+int LibavSource::OpenDecoder() {
+  const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
+  const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+  if (!decoder)
+    return 0;
+  codec_ = avcodec_alloc_context3(decoder);
+  if (!codec_ || avcodec_parameters_to_context(codec_, parameters) < 0)
+    return 0;
+  codec_->thread_count = 0;
+  if (avcodec_open2(codec_, decoder, nullptr) < 0)
+    return 0;
+  if (codec_->width <= 0 || codec_->height <= 0)
+    return 0;
+  frameSize_ = {codec_->width, codec_->height};
+  packet_ = av_packet_alloc();
+  best_ = av_frame_alloc();
+  received_ = av_frame_alloc();
+  ahead_ = av_frame_alloc();
+  return packet_ && best_ && received_ && ahead_;
+}
+
+int64_t LibavSource::MeasureLength() {
+  const AVStream* stream = format_->streams[stream_];
+  if (!mpegStream_ && stream->duration > 0)
+    return stream->duration;
+  if (!mpegStream_ && format_->duration > 0)
+    return av_rescale_q(format_->duration, AV_TIME_BASE_Q, stream->time_base);
+  // The clock of an MPEG stream says where its last frame ends; the estimates from its bit
+  // rate are often short.
+  const int64_t end = LastFrameEnd();
+  if (end > start_)
+    return end - start_;
+  return format_->duration > 0 ? av_rescale_q(format_->duration, AV_TIME_BASE_Q, stream->time_base)
+                               : 0;
+}
+
+int64_t LibavSource::LastFrameEnd() {
+  const int64_t size = avio_size(format_->pb);
+  if (size <= 0)
+    return AV_NOPTS_VALUE;
+  // Decoded, not read from the packets: a program stream stamps only the first of the frames
+  // that share a packet.
+  int64_t last = AV_NOPTS_VALUE;
+  for (int64_t back = kTailBytes; last == AV_NOPTS_VALUE; back *= 4) {
+    const int64_t from = back < size ? size - back : 0;
+    if (av_seek_frame(format_, -1, from, AVSEEK_FLAG_BYTE) < 0)
+      break;
+    avcodec_flush_buffers(codec_);
+    ended_ = false;
+    while (NextFrame()) {
+      int64_t pts = FramePts(received_);
+      // An unstamped frame follows the one before it.
+      if (pts == AV_NOPTS_VALUE && last != AV_NOPTS_VALUE)
+        pts = last + frameDuration_;
+      if (pts != AV_NOPTS_VALUE && (last == AV_NOPTS_VALUE || pts > last))
+        last = pts;
+      av_frame_unref(received_);
+    }
+    if (from == 0 || Interrupted(this))
+      break;
+  }
+  return last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + frameDuration_;
+}
+
+void LibavSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
+  earliest = 0;
+  latest = format_ ? av_rescale_q(length_, format_->streams[stream_]->time_base, kMediaTime) : 0;
+}
+
+int LibavSource::SeekBefore(int64_t target, int64_t margin) {
+  int64_t at = target - margin;
+  if (at < start_)
+    at = start_;
+  // A stream's start is its first byte: a seek there by time may land on a later key frame
+  // in containers without an index.
+  const bool byteSeek = !(format_->iformat->flags & AVFMT_NO_BYTE_SEEK);
+  int sought = -1;
+  if (at <= start_ && byteSeek)
+    sought = av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BYTE);
+  if (sought < 0)
+    sought = av_seek_frame(format_, stream_, at, AVSEEK_FLAG_BACKWARD);
+  avcodec_flush_buffers(codec_);
+  positioned_ = false;
+  sawKeyFrame_ = false;
+  ended_ = false;
+  haveBest_ = false;
+  haveAhead_ = false;
+  decodedUpTo_ = at;
+  return sought >= 0;
+}
+
+int LibavSource::NextFrame() {
+  bool draining = false;
+  for (int packets = 0; packets < kPacketLimit; ++packets) {
+    const int received = avcodec_receive_frame(codec_, received_);
+    if (received == 0)
+      return 1;
+    if (received == AVERROR_EOF) {
+      ended_ = true;
+      return 0;
+    }
+    if (received != AVERROR(EAGAIN) || draining || Interrupted(this))
+      return 0;
+    const int read = av_read_frame(format_, packet_);
+    if (read < 0) {
+      // The time ran out, or the file ended: then the decoder gives up what it still holds.
+      if (read == AVERROR_EXIT || Interrupted(this))
+        return 0;
+      draining = true;
+      avcodec_send_packet(codec_, nullptr);
+      continue;
+    }
+    // A damaged packet is left out; the frames after it may still decode.
+    if (packet_->stream_index == stream_)
+      avcodec_send_packet(codec_, packet_);
+    av_packet_unref(packet_);
+  }
+  return 0;
+}
+
+int LibavSource::DecodeUpTo(int64_t target) {
+  while (!ended_) {
+    if (!NextFrame())
+      return ended_ ? 1 : 0;
+    // After a seek, frames before the first key frame lean on pictures that were never decoded.
+    if (!sawKeyFrame_) {
+      if (!received_->key_frame && received_->pict_type != AV_PICTURE_TYPE_I)
+        continue;
+      sawKeyFrame_ = true;
+    }
+    if (received_->flags & AV_FRAME_FLAG_CORRUPT) {
+      av_frame_unref(received_);
+      continue;
+    }
+    int64_t pts = FramePts(received_);
+    if (pts == AV_NOPTS_VALUE)
+      pts = decodedUpTo_ + frameDuration_;
+    decodedUpTo_ = pts;
+    positioned_ = true;
+    if (pts <= target) {
+      av_frame_unref(best_);
+      av_frame_move_ref(best_, received_);
+      haveBest_ = true;
+    } else {
+      av_frame_unref(ahead_);
+      av_frame_move_ref(ahead_, received_);
+      haveAhead_ = true;
+      return 1;
+    }
+  }
+  return 1;
+}
+
+int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  if (!format_ || !codec_)
+    return 0;
+  StartClock();
+  const AVRational base = format_->streams[stream_]->time_base;
+  const int64_t target = start_ + av_rescale_q(moment, kMediaTime, base);
+  const int64_t window = av_rescale_q(kDecodeOnWindowMs, {1, 1000}, base);
+
+  // Decoding on from where the last moment left the decoder, when that is close.
+  if (positioned_ && haveBest_ && FramePts(best_) <= target && target - decodedUpTo_ <= window) {
+    if (haveAhead_ && FramePts(ahead_) <= target) {
+      av_frame_unref(best_);
+      av_frame_move_ref(best_, ahead_);
+      haveAhead_ = false;
+    }
+    if (haveAhead_ || DecodeUpTo(target))
+      return ConvertBest(frame);
+  }
+
+  int64_t margin = mpegStream_ ? av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base) : 0;
+  for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
+    const bool fromStart = target - margin <= start_;
+    SeekBefore(target, margin);
+    if (!DecodeUpTo(target))
+      return 0;
+    if (haveBest_)
+      return ConvertBest(frame);
+    // Nothing sound before the moment: the seek landed after it, unless this was the start,
+    // where the first frame shows for every earlier moment.
+    if (fromStart) {
+      if (!haveAhead_)
+        return 0;
+      av_frame_unref(best_);
+      av_frame_ref(best_, ahead_);
+      haveBest_ = true;
+      return ConvertBest(frame);
+    }
+    margin = margin * 2 + av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base);
+  }
+  return 0;
+}
+
+int LibavSource::ConvertBest(DibImage& frame) {
+  if (best_->width != frameSize_.cx || best_->height != frameSize_.cy || !frame.Bits() ||
+      frame.Width() != frameSize_.cx || frame.Height() != frameSize_.cy)
+    return 0;
+  // Only the pixel format changes here; the sheet code does all scaling itself.
+  scaler_ = sws_getCachedContext(scaler_, best_->width, best_->height,
+                                 static_cast<AVPixelFormat>(best_->format), frameSize_.cx,
+                                 frameSize_.cy, AV_PIX_FMT_BGRA, SWS_POINT | SWS_ACCURATE_RND,
+                                 nullptr, nullptr, nullptr);
+  if (!scaler_)
+    return 0;
+  // The frame image is bottom-up: its last row in memory is the picture's top row.
+  uint8_t* rows[4] = {frame.Bits() + static_cast<ptrdiff_t>(frame.Stride()) * (frameSize_.cy - 1),
+                      nullptr, nullptr, nullptr};
+  const int strides[4] = {-frame.Stride(), 0, 0, 0};
+  return sws_scale(scaler_, best_->data, best_->linesize, 0, best_->height, rows, strides) ==
+         frameSize_.cy;
+}
+
+void LibavSource::Close() {
+  sws_freeContext(scaler_);
+  scaler_ = nullptr;
+  av_frame_free(&best_);
+  av_frame_free(&received_);
+  av_frame_free(&ahead_);
+  av_packet_free(&packet_);
+  avcodec_free_context(&codec_);
+  avformat_close_input(&format_);
+  stream_ = -1;
+  frameSize_ = {0, 0};
+  mpegStream_ = false;
+  start_ = length_ = 0;
+  frameDuration_ = 1;
+  positioned_ = sawKeyFrame_ = ended_ = haveBest_ = haveAhead_ = false;
+  decodedUpTo_ = 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "capture/FrameSource.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+// Frames through FFmpeg's libraries. It picks the frame of a moment itself: the frame whose
+// display interval holds the moment, counted from the movie's first frame, whatever the
+// container's own clock says. Every call is bounded in time, so a broken file cannot hang it.
+class LibavSource : public FrameSource {
+ public:
+  // How an open ended: the file holds no movie the libraries know, a movie without a video
+  // stream, or something else went wrong (a missing file, a codec left out of the build).
+  enum class OpenResult { kOpened, kNotAMovie, kNoVideo, kFailed };
+
+  LibavSource();
+  ~LibavSource() override;
+
+  int Open(const char* path, TextBuffer& failure) override;
+  SIZE FrameSize() const override { return frameSize_; }
+  void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
+  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  void Close() override;
+
+  // Opens the movie at `path` (code page 932).
+  OpenResult OpenMovie(const char* path);
+  // Whether the open movie is an MPEG program or transport stream: containers without an
+  // index, where seeking by time is only approximate.
+  bool IsMpegStream() const { return mpegStream_; }
+  // What one FrameAt may take at most before it gives up.
+  static constexpr DWORD kCallTimeoutMs = 15000;
+
+ private:
+  struct Decoded;
+
+  static int Interrupted(void* source);
+  void StartClock();
+  int OpenDecoder();
+  // The movie's length in the stream's time base, from its first frame to the end of its last.
+  int64_t MeasureLength();
+  int64_t LastFrameEnd();
+  // Positions the demuxer at or before `target` and empties the decoder.
+  int SeekBefore(int64_t target, int64_t margin);
+  // Decodes on until a frame past `target` shows or the stream ends; the frame showing at
+  // `target` is then in best_. 0 when a read failed or the time ran out.
+  int DecodeUpTo(int64_t target);
+  // The next frame in display order into received_; 0 at the end of the stream or on failure.
+  int NextFrame();
+  int ConvertBest(DibImage& frame);
+
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  // The frame showing at the last target, the newest frame received, and one received past the
+  // last target, kept for the next call.
+  AVFrame* best_ = nullptr;
+  AVFrame* received_ = nullptr;
+  AVFrame* ahead_ = nullptr;
+  SwsContext* scaler_ = nullptr;
+  int stream_ = -1;
+  SIZE frameSize_ = {0, 0};
+  bool mpegStream_ = false;
+  // Stream time of the first frame, the length, and one frame's duration, in stream units.
+  int64_t start_ = 0;
+  int64_t length_ = 0;
+  int64_t frameDuration_ = 1;
+  // Where the decoder stands: frames up to `decodedUpTo_` have been received since the last
+  // seek, and a key frame among them, so decoding on from there gives sound frames.
+  bool positioned_ = false;
+  bool sawKeyFrame_ = false;
+  bool ended_ = false;
+  bool haveBest_ = false;
+  bool haveAhead_ = false;
+  int64_t decodedUpTo_ = 0;
+  ULONGLONG deadline_ = 0;
+};

@@ -1,0 +1,80 @@
+#include "capture/MovieSource.h"
+
+#include "base/TextBuffer.h"
+
+namespace {
+const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
+const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
+}  // namespace
+
+MovieSource::~MovieSource() {
+  Close();
+}
+
+int MovieSource::Open(const char* path, TextBuffer& failure) {
+  Close();
+  // The libraries look first only to tell an MPEG stream, which DirectShow would open but
+  // seek only to the nearest key frame.
+  const LibavSource::OpenResult library = libav_.OpenMovie(path);
+  if (library == LibavSource::OpenResult::kOpened && libav_.IsMpegStream()) {
+    engine_ = Engine::kLibav;
+    return 1;
+  }
+  if (directShow_.Open(path, failure)) {
+    libav_.Close();
+    engine_ = Engine::kDirectShow;
+    return 1;
+  }
+  // Closing keeps no trace of why it failed; the reason is needed below.
+  const bool directShowFoundNoVideo =
+      directShow_.LastFailure() == DirectShowSource::Failure::kNoVideo;
+  directShow_.Close();
+  if (library == LibavSource::OpenResult::kOpened) {
+    engine_ = Engine::kLibav;
+    return 1;
+  }
+  // Either engine may be the one that knows the file holds sound but no picture.
+  if (library == LibavSource::OpenResult::kNoVideo || directShowFoundNoVideo)
+    failure.Assign(kNoVideo);
+  else if (library == LibavSource::OpenResult::kNotAMovie)
+    failure.Assign(kUnsupportedFormat);
+  // Otherwise DirectShow's message stands.
+  return 0;
+}
+
+const FrameSource* MovieSource::Active() const {
+  switch (engine_) {
+    case Engine::kDirectShow:
+      return &directShow_;
+    case Engine::kLibav:
+      return &libav_;
+    default:
+      return nullptr;
+  }
+}
+
+FrameSource* MovieSource::Active() {
+  return const_cast<FrameSource*>(static_cast<const MovieSource*>(this)->Active());
+}
+
+SIZE MovieSource::FrameSize() const {
+  const FrameSource* active = Active();
+  return active ? active->FrameSize() : SIZE{0, 0};
+}
+
+void MovieSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
+  earliest = latest = 0;
+  if (FrameSource* active = Active())
+    active->SeekableRange(earliest, latest);
+}
+
+int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  FrameSource* active = Active();
+  return active ? active->FrameAt(moment, frame) : 0;
+}
+
+void MovieSource::Close() {
+  directShow_.Close();
+  libav_.Close();
+  engine_ = Engine::kNone;
+}

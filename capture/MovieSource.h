@@ -1,0 +1,37 @@
+#pragma once
+#include <windows.h>
+
+#include "capture/DirectShowSource.h"
+#include "capture/FrameSource.h"
+#include "capture/LibavSource.h"
+
+// The frame source the worker reads every movie through: DirectShow first, and FFmpeg's
+// libraries where DirectShow cannot open the movie, renders no video, or seeks only near the
+// moment (MPEG program and transport streams).
+class MovieSource : public FrameSource {
+ public:
+  enum class Engine { kNone, kDirectShow, kLibav };
+
+  MovieSource() = default;
+  ~MovieSource() override;
+
+  // When neither engine opens the movie: "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです" for a file that holds
+  // no movie at all, "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません" for a movie without video, else DirectShow's
+  // own message.
+  int Open(const char* path, TextBuffer& failure) override;
+  SIZE FrameSize() const override;
+  void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
+  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  void Close() override;
+
+  // The engine reading the open movie.
+  Engine ActiveEngine() const { return engine_; }
+
+ private:
+  const FrameSource* Active() const;
+  FrameSource* Active();
+
+  DirectShowSource directShow_;
+  LibavSource libav_;
+  Engine engine_ = Engine::kNone;
+};

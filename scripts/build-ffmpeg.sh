@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Cross-builds FFmpeg's libavformat, libavcodec, libavutil and libswscale (Debian source package)
+# into build/deps/ffmpeg as DLLs with import libraries. LGPL only: nothing GPL or nonfree is
+# enabled. Skipped once built.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+PREFIX=$DEPS/ffmpeg
+DLLS=(avformat-59.dll avcodec-59.dll avutil-57.dll swscale-6.dll)
+
+installed=1
+for dll in "${DLLS[@]}"; do [ -f "$PREFIX/bin/$dll" ] || installed=0; done
+for lib in avformat avcodec avutil swscale; do [ -f "$PREFIX/lib/lib$lib.dll.a" ] || installed=0; done
+[ -f "$PREFIX/configuration.txt" ] || installed=0
+[ $installed = 1 ] && exit 0
+
+mkdir -p "$DEPS/src"
+cd "$DEPS/src"
+if ! ls -d ffmpeg-*/ >/dev/null 2>&1; then
+  apt-get source --download-only ffmpeg >"$DEPS/src/ffmpeg-apt-source.log" 2>&1 \
+    || fail "apt-get source ffmpeg failed (is deb-src enabled?): see $DEPS/src/ffmpeg-apt-source.log"
+  dpkg-source -x ffmpeg_*.dsc >>"$DEPS/src/ffmpeg-apt-source.log" 2>&1 \
+    || fail "could not unpack ffmpeg source: see $DEPS/src/ffmpeg-apt-source.log"
+fi
+srcdir=$(ls -d "$DEPS"/src/ffmpeg-*/ | head -1)
+srcdir=${srcdir%/}
+
+# Only what a contact sheet needs: the containers and video codecs Pindarel opens. Sound is
+# never decoded. AV1 stays out: FFmpeg 5.1's own "av1" decoder only drives hardware decoders,
+# and libdav1d is not cross-built here.
+DEMUXERS=mpegts,mpegps,mpegvideo,mov,matroska,avi,asf,flv,ogg,h264,hevc,m4v
+PARSERS=h264,hevc,mpegvideo,mpeg4video,vc1,vp8,vp9,mjpeg,av1
+DECODERS=h264,hevc,mpeg1video,mpeg2video,mpeg4,msmpeg4v1,msmpeg4v2,msmpeg4v3,wmv1,wmv2,wmv3,vc1
+DECODERS=$DECODERS,vp8,vp9,mjpeg,theora
+CONFIGURE_ARGS=(
+  --prefix="$PREFIX"
+  --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32- --enable-cross-compile
+  --enable-shared --disable-static
+  --disable-everything --disable-autodetect --disable-programs --disable-doc --disable-network
+  --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc
+  # The threads come from Windows itself, so the DLLs need no libwinpthread-1.dll.
+  --enable-w32threads --disable-pthreads
+  --extra-ldflags=-static-libgcc
+  --enable-protocol=file --enable-swscale
+  --enable-demuxer=$DEMUXERS --enable-parser=$PARSERS --enable-decoder=$DECODERS
+)
+
+build=$DEPS/src/ffmpeg-build
+rm -rf "$build"
+mkdir -p "$build"
+cd "$build"
+"$srcdir/configure" "${CONFIGURE_ARGS[@]}" >"$DEPS/src/ffmpeg-configure.log" 2>&1 \
+  || fail "ffmpeg configure failed: see $DEPS/src/ffmpeg-configure.log (and $build/ffbuild/config.log)"
+grep -q '^License: LGPL version 2.1 or later$' "$DEPS/src/ffmpeg-configure.log" \
+  || fail "ffmpeg would not be LGPL 2.1 or later: see $DEPS/src/ffmpeg-configure.log"
+make -j"$(nproc)" >"$DEPS/src/ffmpeg-build.log" 2>&1 \
+  || fail "ffmpeg build failed: see $DEPS/src/ffmpeg-build.log"
+make install >>"$DEPS/src/ffmpeg-build.log" 2>&1 \
+  || fail "ffmpeg install failed: see $DEPS/src/ffmpeg-build.log"
+
+# The DLLs must load on a bare Windows: they may import only Windows' own DLLs and each other.
+for dll in "$PREFIX"/bin/*.dll; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$dll" | grep 'DLL Name' || true)
+  if grep -Eiq 'libwinpthread|libgcc_s|libstdc\+\+' <<<"$imports"; then
+    fail "$(basename "$dll") imports a mingw runtime DLL: $imports"
+  fi
+done
+
+# What a release must ship beside the DLLs to meet the LGPL.
+{
+  echo "FFmpeg $(cat "$srcdir/VERSION" 2>/dev/null || basename "$srcdir")" \
+    "from the Debian source package ($(basename "$(ls "$DEPS"/src/ffmpeg_*.dsc | head -1)"))"
+  echo "License: LGPL version 2.1 or later (the text is in COPYING.LGPLv2.1 beside this file)"
+  echo "Configured with:"
+  echo "configure ${CONFIGURE_ARGS[*]}"
+} >"$PREFIX/configuration.txt"
+cp "$srcdir/COPYING.LGPLv2.1" "$PREFIX/"
