@@ -207,7 +207,10 @@ int PreviewWindow::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ScrollToRow(static_cast<int>(wParam));
       return 1;
     case WM_SHEET_CELL:
+      // Painted now, so the worker, waiting for it, can go on at once.
       InvalidateAll();
+      UpdateWindow(hwnd);
+      run_.OnCellPainted();
       return 1;
     case WM_JOB_FINISHED:
       if (wParam)

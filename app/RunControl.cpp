@@ -153,6 +153,7 @@ void RunControl::ReadJob() {
   job_.progressive = settings_.Progress;
   job_.quietWarnings = folderRun_ && (settings_.OptionFlags & QuietFolderErrors);
   job_.previewWindow = previewWindow_.hwnd;
+  job_.cellPainted = cellPainted_.Handle();
 }
 
 int RunControl::StartWorker() {

@@ -4,9 +4,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/ScopedEvent.h"
 #include "capture/CaptureWorker.h"
-#include "capture/MovieSource.h"
 #include "capture/MovieJob.h"
+#include "capture/MovieSource.h"
 #include "capture/SheetCanvas.h"
 #include "capture/WorkerMessages.h"
 #include "ui/controls/ListBoxCtl.h"
@@ -50,6 +51,10 @@ class RunControl {
   void QueuedMovie(int index, TextBuffer& name);
   const MovieJob& CurrentJob() const { return job_; }
   SheetCanvas& Sheet() { return sheet_; }
+  // The preview window has painted the worker's newest cell.
+  void OnCellPainted() { SetEvent(cellPainted_.Handle()); }
+  // What the worker waits on after every cell.
+  HANDLE CellPaintedEvent() const { return cellPainted_.Handle(); }
 
  private:
   // Makes the queue under the preview window and queues the files of the movie folder whose
@@ -78,6 +83,7 @@ class RunControl {
   // The movies of a folder run, sorted by the list box itself; a window only during one.
   ListBoxCtl batchQueue_;
   SheetCanvas sheet_;
+  ScopedEvent cellPainted_;
   // Written only between workers.
   MovieJob job_;
   MovieSource source_;

@@ -19,7 +19,7 @@ namespace {
 const char kCreateDibFailed[] = "error CreateDIB";
 const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 constexpr int kFrameBitCount = 32;
-// Time the preview gets to repaint after every cell.
+// The longest the preview gets to paint a new cell before the next one is read.
 constexpr DWORD kCellPauseMs = 50;
 constexpr unsigned kDefaultStackSize = 0;
 // _beginthread's failure value.
@@ -116,12 +116,25 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
                                layout.drawnWidth, layout.drawnHeight);
         }
       }
-      Post(WM_SHEET_CELL, 0, 0);
-      Sleep(kCellPauseMs);
+      ShowCell();
       moment += plan.interval;
     }
   }
   return framesRead > 0 ? Filling::kFilled : Filling::kNothingRead;
+}
+
+void CaptureWorker::ShowCell() const {
+  // The preview shows every cell as it lands, but the next cell need not wait longer than
+  // its painting takes.
+  if (!job_.cellPainted) {
+    Post(WM_SHEET_CELL, 0, 0);
+    Sleep(kCellPauseMs);
+    return;
+  }
+  // A signal left over from a cell whose wait ran out must not cut this one short.
+  ResetEvent(job_.cellPainted);
+  Post(WM_SHEET_CELL, 0, 0);
+  WaitForSingleObject(job_.cellPainted, kCellPauseMs);
 }
 
 void CaptureWorker::Post(UINT message, WPARAM wParam, LPARAM lParam) const {

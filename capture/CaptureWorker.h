@@ -38,6 +38,8 @@ class CaptureWorker {
   enum class Filling { kFilled, kStopped, kNothingRead };
   // Every cell of the sheet, row by row, until a stop request.
   Filling FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
+  // Posts WM_SHEET_CELL and waits until the preview has painted it, 50 ms at the most.
+  void ShowCell() const;
   void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   const MovieJob& job_;

@@ -44,4 +44,6 @@ struct MovieJob {
   bool quietWarnings = false;
   // Where progress is posted; also the owner of the overwrite question.
   HWND previewWindow = nullptr;
+  // Signalled by the preview window once it has painted a new cell; null to just pause.
+  HANDLE cellPainted = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "app/AppSettings.h"
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
+#include "capture/WorkerMessages.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 
@@ -250,6 +251,25 @@ TEST_F(PreviewWindowTest, ScrollToRowSetsTheClampedPositionAndInvalidates) {
     EXPECT_TRUE(HasUpdateRegion(preview()));
   }
   EXPECT_EQ(0, BarInfo(preview(), SB_HORZ).nPos);
+}
+
+// The worker waits after every cell until the preview has painted it: the preview paints at
+// once and then lets the worker go on, so no cell waits the whole pause for nothing.
+TEST_F(PreviewWindowTest, ANewCellIsPaintedAtOnceAndReleasesTheWorker) {
+  MakeSheet(kSmallWidth, kSmallHeight);
+  MakePreview(500, 300);
+  app.previewWindow.Show(SW_SHOWNORMAL);
+  const HANDLE painted = app.run.CellPaintedEvent();
+  ASSERT_NE(nullptr, painted);
+  for (int cell = 0; cell < 3; ++cell) {
+    SCOPED_TRACE(testing::Message() << "cell " << cell);
+    ValidateRect(preview(), nullptr);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(painted, 0));
+    SendMessageA(preview(), WM_SHEET_CELL, 0, 0);
+    // Painted within the message, not left for a later WM_PAINT.
+    EXPECT_FALSE(HasUpdateRegion(preview()));
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(painted, 0));
+  }
 }
 
 TEST_F(PreviewWindowTest, ScrollMessagesMoveTheirOwnBarAndRepaint) {
