@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+#include "capture/FrameSource.h"
+
+// Passes every call on to another frame source and adds up the time spent opening the movie
+// and reading frames, so a run can tell the engine's share from the rest of the sheet's work.
+// The counts are written on the thread that reads the frames; read them after it finished.
+class TimedSource : public FrameSource {
+ public:
+  explicit TimedSource(FrameSource& inner) : inner_(inner) {}
+
+  int Open(const char* path, TextBuffer& failure) override;
+  SIZE FrameSize() const override { return inner_.FrameSize(); }
+  void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
+  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  void Close() override { inner_.Close(); }
+
+  double OpenSeconds() const;
+  double FrameSeconds() const;
+  int FramesAsked() const { return framesAsked_; }
+  int FramesRead() const { return framesRead_; }
+
+ private:
+  FrameSource& inner_;
+  LONGLONG openTicks_ = 0;
+  LONGLONG frameTicks_ = 0;
+  int framesAsked_ = 0;
+  int framesRead_ = 0;
+};

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Is a whole contact sheet made faster than ffmpeg makes the same cells? Times bench_sheet.exe
+# under Wine (the capture worker through DirectShow and through FFmpeg's libraries, and the
+# libraries' open and FrameAt alone) and, in the same run, the Debian ffmpeg on the same
+# moments, scaling each frame to 320 px wide with Lanczos:
+#   seek: one seeking input per cell (-ss T -i movie ... one -frames:v 1 image per input) in one
+#         process, which measured faster than one process per cell (1080p, 16 cells: 5.5 s
+#         against 9.6 s; 100 cells: 36 s against 49 s on the 1080p movie, 15 s against 25 s on
+#         the 720p one), and
+#   pass: one pass through the movie, a select filter picking the frames of the moments and a
+#         tile filter making one sheet of them.
+# Both ffmpeg ways run with its default threads. Each case is the median of 3 runs, or 1 run
+# when the first takes longer than $LONG_RUN seconds.
+# After every cell the worker waits until the preview has painted it (50 ms at most); the
+# benchmark's window answers at once, so the pause column is 0 and no_pause equals vs_ffmpeg.
+# bench_sheet.exe comes from build/out (built by build.sh), or from the build folder named in
+# BENCH_BUILD, where only its target is built.
+set -euo pipefail
+dir=$(dirname "$0")
+source "$dir/env.sh"
+command -v ffmpeg >/dev/null || fail "ffmpeg is missing (scripts/install-packages.sh)"
+command -v ffprobe >/dev/null || fail "ffprobe is missing (scripts/install-packages.sh)"
+
+if [ -n "${BENCH_BUILD:-}" ]; then
+  cmake --build "$BENCH_BUILD" --target bench_sheet >/dev/null || fail "bench_sheet does not build"
+  BENCH_BUILD=$(cd "$BENCH_BUILD" && pwd)
+else
+  bash "$dir/build.sh" >/dev/null
+  BENCH_BUILD=$BUILD/out
+fi
+EXE=$BENCH_BUILD/bench/bench_sheet.exe
+[ -f "$EXE" ] || fail "$EXE is missing"
+
+MOVIES=$BUILD/bench-movies
+OUT=$BUILD/bench-sheet
+LONG_RUN=${LONG_RUN:-20}
+CELL_COUNTS=(16 100)
+ENGINES=(directshow libav libav-raw)
+CELL_WIDTH=320
+mkdir -p "$MOVIES" "$OUT"
+
+now() { date +%s.%N; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# name size seconds keyframe-distance: H.264 from ffmpeg's test source, made once.
+make_movie() {
+  local file=$MOVIES/$1.mp4
+  [ -s "$file" ] && return
+  echo "# making $file" >&2
+  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=$2:rate=30" -t "$3" -c:v libx264 \
+    -preset ultrafast -g "$4" -pix_fmt yuv420p "$file.part.mp4" || fail "ffmpeg could not make $file"
+  mv "$file.part.mp4" "$file"
+}
+MOVIE_NAMES=(720p30-600s-g60 1080p30-300s-g250)
+make_movie 720p30-600s-g60 1280x720 600 60
+make_movie 1080p30-300s-g250 1920x1080 300 250
+
+ensure_display
+# One server for the run; exit status 2 means one is already up, and it is left running.
+started_server=1
+"$WINESERVER" -p || { [ $? = 2 ] && started_server=0; } || fail "wineserver does not start"
+trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+# Wine's background services start here, so they do not hold the output pipe of the runs below.
+"$WINE" cmd /c exit >"$OUT/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $OUT/wine-warmup.log"
+
+# Wine's own chatter (ALSA and the like) goes to wine.log with bench_sheet's errors.
+bench_sheet() {
+  (cd "$OUT" && "$WINE" "$EXE" "$@" </dev/null 2>>"$OUT/wine.log") | tr -d '\r'
+}
+
+# Runs "$@" (which prints one number of seconds) once, or three times for the median when the
+# first run is short.
+timed_cases() {
+  local first
+  first=$("$@") || return 1
+  if awk -v s="$first" -v l="$LONG_RUN" 'BEGIN { exit !(s > l) }'; then
+    echo "$first"
+    return
+  fi
+  { echo "$first"; "$@"; "$@"; } | median
+}
+
+# One bench_sheet run: its result line is kept, its total printed.
+pindarel_run() {
+  local line
+  line=$(bench_sheet "$@" | grep '^sheet ') || { echo "bench_sheet $* failed: see $OUT/wine.log" >&2; return 1; }
+  echo "$line" >>"$OUT/lines.txt"
+  field total <<<"$line"
+}
+field() { tr ' ' '\n' | awk -F= -v k="$1" '$1 == k { print $2 }'; }
+
+# ffmpeg, one seeking input per cell, each writing one BMP.
+ffmpeg_seek() {
+  local movie=$1 frames=$2 rate=$3 args=() outputs=() i=0
+  rm -rf "$OUT/seek" && mkdir -p "$OUT/seek"
+  for f in $frames; do
+    # A quarter frame before the frame's start: ffmpeg keeps the first frame at or after -ss.
+    args+=(-ss "$(awk -v f="$f" -v r="$rate" 'BEGIN { t = (f - 0.25) / r; printf "%.6f", t < 0 ? 0 : t }')"
+      -i "$movie")
+    outputs+=(-map "$i:v:0" -vf "scale=$CELL_WIDTH:-2:flags=lanczos" -frames:v 1 -update 1
+      "$OUT/seek/cell$i.bmp")
+    i=$((i + 1))
+  done
+  local start
+  start=$(now)
+  ffmpeg -nostdin -v error -y "${args[@]}" "${outputs[@]}" || { echo "ffmpeg seek failed" >&2; return 1; }
+  awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
+}
+
+# ffmpeg, one pass through the movie: select the frames, scale, tile them into one sheet.
+ffmpeg_pass() {
+  local movie=$1 frames=$2 grid=$3 expression=""
+  for f in $frames; do expression+="${expression:++}eq(n\\,$f)"; done
+  local start
+  start=$(now)
+  ffmpeg -nostdin -v error -y -i "$movie" \
+    -vf "select='$expression',scale=$CELL_WIDTH:-2:flags=lanczos,tile=$grid" -frames:v 1 \
+    -update 1 "$OUT/pass.bmp" || { echo "ffmpeg pass failed" >&2; return 1; }
+  awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
+}
+
+grid_of() {  # the grid bench_sheet lays the cells out in
+  awk -v c="$1" 'BEGIN {
+    if (c % 10 == 0) { print "10x" c / 10; exit }
+    cols = 1; for (d = 1; d * d <= c; d++) if (c % d == 0) cols = c / d
+    print cols "x" c / cols }'
+}
+
+rm -f "$OUT/all-lines.txt" "$OUT/rows.txt" "$OUT/wine.log"
+echo "# $(date -u +%FT%TZ), $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)," \
+  "$(ffmpeg -version | awk 'NR == 1 { print "ffmpeg " $3 }'), $("$WINE" --version)"
+for name in "${MOVIE_NAMES[@]}"; do
+  movie=$MOVIES/$name.mp4
+  rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$movie")
+  for cells in "${CELL_COUNTS[@]}"; do
+    # The worker's own moments, from each engine; ffmpeg gets the frames holding the libraries'.
+    bench_sheet "$(windows_path "$movie")" "$cells" libav --moments >"$OUT/moments-libav.txt"
+    bench_sheet "$(windows_path "$movie")" "$cells" directshow --moments >"$OUT/moments-ds.txt"
+    [ "$(wc -l <"$OUT/moments-libav.txt")" = "$cells" ] || fail "no moments for $name"
+    frames=$(awk -v r="$rate" 'BEGIN { split(r, q, "/"); fps = q[1] / q[2] }
+      { printf "%d ", int($1 * fps + 1e-6) }' "$OUT/moments-libav.txt")
+    differ=$(paste "$OUT/moments-libav.txt" "$OUT/moments-ds.txt" |
+      awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > m) m = d } END { printf "%.1f", m * 1000 }')
+    echo "# $name, $cells cells: DirectShow's moments differ from the libraries' by up to $differ ms"
+    for engine in "${ENGINES[@]}"; do
+      rm -f "$OUT/lines.txt"
+      seconds=$(timed_cases pindarel_run "$(windows_path "$movie")" "$cells" "$engine") || fail "bench_sheet failed"
+      cat "$OUT/lines.txt" >>"$OUT/all-lines.txt"
+      parts=()
+      for part in pause open frame_at; do
+        parts+=("$(while read -r line; do field $part <<<"$line"; done <"$OUT/lines.txt" | median)")
+      done
+      echo "$name $cells pindarel-$engine $seconds ${parts[*]}" >>"$OUT/rows.txt"
+    done
+    seconds=$(timed_cases ffmpeg_seek "$movie" "$frames" "$rate") || fail "ffmpeg seek failed"
+    echo "$name $cells ffmpeg-seek $seconds 0 - -" >>"$OUT/rows.txt"
+    seconds=$(timed_cases ffmpeg_pass "$movie" "$frames" "$(grid_of "$cells")") || fail "ffmpeg pass failed"
+    echo "$name $cells ffmpeg-pass $seconds 0 - -" >>"$OUT/rows.txt"
+  done
+done
+echo "# load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Per movie and cell count, the ratio of every way to the faster ffmpeg way (below 1: faster
+# than ffmpeg), with the worker's pauses and without them. open and frame_at: time inside the
+# frame source (medians of the runs), part of the total.
+awk '
+  { key = $1 " " $2; n[key]++; row[key, n[key]] = $0
+    if ($3 ~ /^ffmpeg/ && (!(key in best) || $4 < best[key])) best[key] = $4
+    if (!(key in seen)) { seen[key] = 1; order[++keys] = key } }
+  END {
+    fmt = "%-18s %5s  %-19s %8s %9s %6s %8s %8s %9s %9s\n"
+    printf fmt, "movie", "cells", "way", "seconds", "s/cell", "pause", "open", "frame_at",
+      "vs_ffmpeg", "no_pause"
+    for (k = 1; k <= keys; k++) {
+      key = order[k]
+      for (i = 1; i <= n[key]; i++) {
+        split(row[key, i], f, " ")
+        b = best[key]
+        printf "%-18s %5d  %-19s %8.2f %9.3f %6.2f %8s %8s %9.2f %9.2f\n", f[1], f[2], f[3], f[4],
+          f[4] / f[2], f[5], f[6], f[7], f[4] / b, (f[4] - f[5]) / b
+      }
+    }
+  }' "$OUT/rows.txt" | tee "$OUT/table.txt"
