@@ -1,6 +1,7 @@
 // The manifest and the version resource, read back from the built Pindarel.exe.
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <cctype>
 #include <string>
