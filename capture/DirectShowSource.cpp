@@ -157,6 +157,8 @@ int DirectShowSource::ReadConnectedVideo() {
 
 void DirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
   earliest = latest = 0;
+  if (!mediaSeeking_)
+    return;
   mediaSeeking_->GetAvailable(&earliest, &latest);
   // Wine's GetAvailable answers S_OK with an empty range; the duration is what it means.
   if (latest <= earliest) {
@@ -169,13 +171,17 @@ void DirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
 }
 
 int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  if (!mediaSeeking_ || !mediaControl_ || !sampleGrabber_ || !frame.Bits())
+    return 0;
   // The stop position stays where it is (the end of the movie): under Wine a stop equal to the
   // new position makes an empty segment, and the frame at the boundary is often dropped, so
   // the grabber keeps the previous cell's frame (MPEG program streams then deliver no frame at
   // all). The graph is never run, so where it would stop does not matter.
   LONGLONG current = moment;
-  mediaSeeking_->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr,
-                              AM_SEEKING_NoPositioning);
+  // A refused seek would leave the previous cell's frame in the grabber.
+  if (FAILED(mediaSeeking_->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr,
+                                         AM_SEEKING_NoPositioning)))
+    return 0;
   // Pause cues the frame and the grabber keeps a copy of it. StopWhenReady in place of Pause
   // and Stop left the previous cell's frame in the grabber now and then under Wine.
   mediaControl_->Pause();

@@ -207,9 +207,10 @@ int LibavSource::SeekBefore(int64_t target, int64_t margin) {
   int64_t at = target - margin;
   if (at < start_)
     at = start_;
-  // A stream's start is its first byte: a seek there by time may land on a later key frame
-  // in containers without an index.
-  const bool byteSeek = !(format_->iformat->flags & AVFMT_NO_BYTE_SEEK);
+  // An MPEG stream's start is its first byte: a seek there by time may land on a later key
+  // frame, as these containers have no index. Other containers are not read from their first
+  // byte: Matroska finds no cluster there, ASF no key frame, and AVI counts its clock on.
+  const bool byteSeek = mpegStream_ && !(format_->iformat->flags & AVFMT_NO_BYTE_SEEK);
   int sought = -1;
   if (at <= start_ && byteSeek)
     sought = av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BYTE);
@@ -271,6 +272,9 @@ int LibavSource::DecodeUpTo(int64_t target) {
     int64_t pts = FramePts(received_);
     if (pts == AV_NOPTS_VALUE)
       pts = decodedUpTo_ + frameDuration_;
+    // Kept on the frame: the next call compares with it, and a frame given up at the end of
+    // the stream may carry no time of its own.
+    received_->best_effort_timestamp = pts;
     decodedUpTo_ = pts;
     positioned_ = true;
     if (pts <= target) {
@@ -287,16 +291,29 @@ int LibavSource::DecodeUpTo(int64_t target) {
   return 1;
 }
 
+bool LibavSource::CanDecodeOn(int64_t target, int64_t window) const {
+  if (!positioned_ || !haveBest_ || FramePts(best_) > target)
+    return false;
+  if (target - decodedUpTo_ <= window)
+    return true;
+  // A seek would start from the key frame before the moment; when the decoder is past that
+  // already, decoding on is never more work.
+  AVStream* stream = format_->streams[stream_];
+  const int index = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+  const AVIndexEntry* entry = index >= 0 ? avformat_index_get_entry(stream, index) : nullptr;
+  return entry && entry->timestamp <= decodedUpTo_;
+}
+
 int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
   if (!format_ || !codec_)
     return 0;
   StartClock();
   const AVRational base = format_->streams[stream_]->time_base;
-  const int64_t target = start_ + av_rescale_q(moment, kMediaTime, base);
+  // Rounded down: a moment just before a frame's start still belongs to the frame before.
+  const int64_t target = start_ + av_rescale_q_rnd(moment, kMediaTime, base, AV_ROUND_DOWN);
   const int64_t window = av_rescale_q(kDecodeOnWindowMs, {1, 1000}, base);
 
-  // Decoding on from where the last moment left the decoder, when that is close.
-  if (positioned_ && haveBest_ && FramePts(best_) <= target && target - decodedUpTo_ <= window) {
+  if (CanDecodeOn(target, window)) {
     if (haveAhead_ && FramePts(ahead_) <= target) {
       av_frame_unref(best_);
       av_frame_move_ref(best_, ahead_);

@@ -46,6 +46,9 @@ class LibavSource : public FrameSource {
   // The movie's length in the stream's time base, from its first frame to the end of its last.
   int64_t MeasureLength();
   int64_t LastFrameEnd();
+  // Whether decoding on from where the decoder stands reaches `target` with no more work than a
+  // seek: the moment is within `window` of the last frame, or no key frame lies between.
+  bool CanDecodeOn(int64_t target, int64_t window) const;
   // Positions the demuxer at or before `target` and empties the decoder.
   int SeekBefore(int64_t target, int64_t margin);
   // Decodes on until a frame past `target` shows or the stream ends; the frame showing at

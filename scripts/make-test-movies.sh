@@ -9,7 +9,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-5
+stamp=$out/.version-6
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -35,6 +35,9 @@ ff -f lavfi -i "$(frames 320x240)" -f lavfi -i "sine=f=440:d=2" -c:v mpeg4 -vtag
   -c:a pcm_s16le -shortest "$out/withsound.avi"
 # Sound only, and a file that is no movie at all.
 ff -f lavfi -i "sine=f=440:d=2" -c:a pcm_s16le "$out/tone.wav"
+# Sound only in a transport stream, which DirectShow cannot open: only the libraries can tell
+# that it holds no video.
+ff -f lavfi -i "sine=f=440:d=1" -c:a mp2 -b:a 64k "$out/tone.ts"
 echo "This is a text file, not a movie." >"$out/notmovie.avi"
 # A subtitle track that nothing in the graph can show: the graph renders only in part.
 printf '1\n00:00:00,000 --> 00:00:01,500\nsubtitle\n' >"$out/subtitle.srt"

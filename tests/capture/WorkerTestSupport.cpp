@@ -1,9 +1,11 @@
 #include "WorkerTestSupport.h"
 
+#include <cstring>
 #include <thread>
 
 #include "capture/CaptureWorker.h"
 #include "capture/DirectShowSource.h"
+#include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
 #include "capture/WorkerMessages.h"
@@ -18,8 +20,6 @@ const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 
 namespace {
 
-// A worker that takes longer than this is taken as hung.
-constexpr DWORD kRunLimitMs = 30000;
 constexpr DWORD kPumpSliceMs = 20;
 
 constexpr int kBars = 16;
@@ -35,6 +35,13 @@ int Level(const DibImage& image, LONG x, LONG y) {
 
 int FrameAt(LONGLONG moment) {
   return static_cast<int>(moment / kMediaTimePerFrame);
+}
+
+uint32_t LittleEndian32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 4; i-- > 0;)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
 }
 
 // An event the worker's thread sets when it is done.
@@ -102,11 +109,28 @@ WorkerRun RunWorker(const MovieJob& job,
                     TestPreviewWindow& preview,
                     int answer,
                     std::function<void(const PostedMessage&)> onPosted) {
+  DirectShowSource source;
+  return RunWorkerWith(source, job, sheet, stopRequest, preview, answer, std::move(onPosted));
+}
+
+WorkerRun RunWorkerWith(FrameSource& source,
+                        const MovieJob& job,
+                        SheetCanvas& sheet,
+                        const std::atomic<uint8_t>& stopRequest,
+                        TestPreviewWindow& preview,
+                        int answer,
+                        std::function<void(const PostedMessage&)> onPosted,
+                        DWORD limitMs) {
   WorkerRun run;
   preview.posted.clear();
-  preview.onPosted = std::move(onPosted);
+  const HANDLE cellPainted = job.cellPainted;
+  preview.onPosted = [onPosted, cellPainted](const PostedMessage& posted) {
+    if (onPosted)
+      onPosted(posted);
+    if (cellPainted && posted.message == WM_SHEET_CELL)
+      SetEvent(cellPainted);
+  };
   MessageBoxAnswerer answerer(answer, {preview.hwnd});
-  DirectShowSource source;
   CaptureWorker worker(job, source, sheet, stopRequest);
   DoneEvent done;
   HANDLE doneHandle = done.Handle();
@@ -122,8 +146,8 @@ WorkerRun RunWorker(const MovieJob& job,
     if (woke == WAIT_OBJECT_0)
       break;
     // A hung worker still holds this frame's objects: it is waited for all the same.
-    if (!reported && GetTickCount() - start > kRunLimitMs) {
-      ADD_FAILURE() << "the worker still runs after " << kRunLimitMs << " ms";
+    if (!reported && GetTickCount() - start > limitMs) {
+      ADD_FAILURE() << "the worker still runs after " << limitMs << " ms";
       reported = true;
     }
   }
@@ -135,6 +159,35 @@ WorkerRun RunWorker(const MovieJob& job,
   run.posted = preview.posted;
   preview.onPosted = nullptr;
   return run;
+}
+
+int WatchedMovieSource::Open(const char* path, TextBuffer& failure) {
+  framesGiven = 0;
+  const int opened = MovieSource::Open(path, failure);
+  engine = ActiveEngine();
+  return opened;
+}
+
+int WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  const int given = MovieSource::FrameAt(moment, frame);
+  framesGiven += given;
+  return given;
+}
+
+const char* EngineName(MovieSource::Engine engine) {
+  switch (engine) {
+    case MovieSource::Engine::kLibav:
+      return "library";
+    case MovieSource::Engine::kDirectShow:
+      return "DirectShow";
+    default:
+      return "none";
+  }
+}
+
+void RunOnOwnThread(const std::function<void()>& body) {
+  std::thread thread(body);
+  thread.join();
 }
 
 std::vector<PostedMessage> SheetPosts(SIZE sheet,
@@ -158,6 +211,48 @@ std::vector<PostedMessage> SheetPosts(SIZE sheet,
 
 std::vector<PostedMessage> PostsWithoutSheet() {
   return {{WM_JOB_FINISHED, 0, 0}};
+}
+
+std::vector<LONGLONG> SheetMoments(FrameSource& source, int cellCount) {
+  SamplingPlanInput input;
+  source.SeekableRange(input.earliest, input.latest);
+  input.cellCount = cellCount;
+  const SamplingPlan plan = ComputeSamplingPlan(input);
+  std::vector<LONGLONG> moments;
+  for (int cell = 0; cell < cellCount; ++cell)
+    moments.push_back(plan.firstMoment + cell * plan.interval);
+  return moments;
+}
+
+int FrameShownAt(LONGLONG moment) {
+  if (moment < 0)
+    return 0;
+  return moment < kClipLength ? FrameAt(moment) : kClipFrames - 1;
+}
+
+::testing::AssertionResult IsBmpOfSheet(const std::string& path, const DibImage& sheet) {
+  const std::string file = ReadWholeFile(path);
+  const size_t headers = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  if (file.size() < headers || file.compare(0, 2, "BM") != 0)
+    return ::testing::AssertionFailure()
+           << path << ": no BMP header in " << file.size() << " bytes";
+  BITMAPFILEHEADER fileHeader;
+  BITMAPINFOHEADER info;
+  std::memcpy(&fileHeader, file.data(), sizeof(fileHeader));
+  std::memcpy(&info, file.data() + sizeof(fileHeader), sizeof(info));
+  const size_t pixelBytes = static_cast<size_t>(sheet.Stride()) * sheet.Height();
+  if (LittleEndian32(file, 2) != file.size() || info.biWidth != sheet.Width() ||
+      info.biHeight != sheet.Height() || info.biBitCount != 24 || sheet.BytesPerPixel() != 3 ||
+      fileHeader.bfOffBits + pixelBytes != file.size()) {
+    return ::testing::AssertionFailure()
+           << path << ": " << file.size() << " bytes, declared " << LittleEndian32(file, 2) << ", "
+           << info.biWidth << "x" << info.biHeight << " at " << info.biBitCount
+           << " bits, pixels from " << fileHeader.bfOffBits << "; the sheet is " << sheet.Width()
+           << "x" << sheet.Height();
+  }
+  if (std::memcmp(file.data() + fileHeader.bfOffBits, sheet.Bits(), pixelBytes) != 0)
+    return ::testing::AssertionFailure() << path << ": the pixels differ from the sheet's";
+  return ::testing::AssertionSuccess();
 }
 
 int ReadFrameNumber(const DibImage& image, const RECT& picture) {

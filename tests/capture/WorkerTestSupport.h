@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "TestPreviewWindow.h"
+#include "capture/MovieSource.h"
+#include "gtest/gtest.h"
 #include "tests/common/MessageBoxAnswerer.h"
 #include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 
 class DibImage;
+class FrameSource;
 class SheetCanvas;
 struct MovieJob;
 
@@ -24,6 +27,10 @@ extern const char kNoVideo[];            // "ﾋﾞﾃﾞｵﾃﾞｰﾀが取�
 // The clips: 2 seconds at 25 frames a second, in 100-ns media time.
 constexpr LONGLONG kClipLength = 20000000;
 constexpr LONGLONG kMediaTimePerFrame = 400000;
+constexpr int kClipFrames = 50;
+
+// A worker that takes longer than this is taken as hung.
+constexpr DWORD kWorkerRunLimitMs = 30000;
 
 // A file run's job as run control fills it from the main dialog's fields: the sheet "sheet" as
 // BMP in `outputFolder`, 50 % cells, 2 columns by 1 row, no time window, no effect, JPEG quality
@@ -52,6 +59,34 @@ WorkerRun RunWorker(const MovieJob& job,
                     int answer = IDOK,
                     std::function<void(const PostedMessage&)> onPosted = {});
 
+// The same with the frame source given, waited for up to `limitMs`. When the job has a
+// cellPainted event, the test window signals it for every cell at once, as the preview window
+// does once it has painted the cell, so the worker does not pause between cells.
+WorkerRun RunWorkerWith(FrameSource& source,
+                        const MovieJob& job,
+                        SheetCanvas& sheet,
+                        const std::atomic<uint8_t>& stopRequest,
+                        TestPreviewWindow& preview,
+                        int answer = IDOK,
+                        std::function<void(const PostedMessage&)> onPosted = {},
+                        DWORD limitMs = kWorkerRunLimitMs);
+
+// The real MovieSource, remembering after the worker has closed it which engine its last Open
+// chose and how many frames it gave since.
+class WatchedMovieSource : public MovieSource {
+ public:
+  int Open(const char* path, TextBuffer& failure) override;
+  int FrameAt(LONGLONG moment, DibImage& frame) override;
+
+  Engine engine = Engine::kNone;
+  int framesGiven = 0;
+};
+// "library", "DirectShow" or "none".
+const char* EngineName(MovieSource::Engine engine);
+
+// Runs `body` on a thread of its own, as each worker has one, and waits for it.
+void RunOnOwnThread(const std::function<void()>& body);
+
 // What the worker posts for a sheet of size `sheet` whose boxes stand in `columns` columns,
 // `boxHeight` high: READY(width, height), then ROW(top) at the start of every row and CELL after
 // every cell, for the first `cellsDone` of `cellCount` cells; a run stopped before cell
@@ -64,6 +99,15 @@ std::vector<PostedMessage> SheetPosts(SIZE sheet,
                                       WPARAM saved);
 // A job that failed before there was a sheet: FINISHED(0) only.
 std::vector<PostedMessage> PostsWithoutSheet();
+
+// The moments the worker asks its source for on a sheet of `cellCount` cells, without a time
+// window, from the source's seekable range.
+std::vector<LONGLONG> SheetMoments(FrameSource& source, int cellCount);
+// The clip's frame whose display interval holds `moment`: the first frame before the start, the
+// last one past the end.
+int FrameShownAt(LONGLONG moment);
+// The BMP file at `path` is whole and holds exactly the pixels of `sheet`, a 24-bit image.
+::testing::AssertionResult IsBmpOfSheet(const std::string& path, const DibImage& sheet);
 
 // The frame number a cell's barcode shows, -1 when a bar is neither clearly black nor white.
 // The rectangle is the drawn picture of the cell, in pixels from the image's top-left corner.

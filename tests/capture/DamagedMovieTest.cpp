@@ -1,0 +1,223 @@
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WorkerTestSupport.h"
+#include "base/ScopedEvent.h"
+#include "capture/LibavSource.h"
+#include "capture/MovieJob.h"
+#include "capture/SheetCanvas.h"
+#include "capture/WorkerMessages.h"
+#include "gtest/gtest.h"
+#include "imaging/DibImage.h"
+#include "tests/common/TestFolder.h"
+
+namespace {
+
+constexpr int kGrid = 4;
+constexpr int kCells = kGrid * kGrid;
+
+// Garbage that is the same on every run, different for every place.
+void Scribble(std::string& bytes, size_t at, size_t count) {
+  uint32_t state = static_cast<uint32_t>(at) * 2654435761u + 12345u;
+  for (size_t i = at; i < at + count && i < bytes.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    bytes[i] = static_cast<char>(state >> 24);
+  }
+}
+
+std::string CutToPercent(const std::string& bytes, size_t percent) {
+  return bytes.substr(0, bytes.size() * percent / 100);
+}
+
+std::string CutTo10(const std::string& bytes) {
+  return CutToPercent(bytes, 10);
+}
+std::string CutTo50(const std::string& bytes) {
+  return CutToPercent(bytes, 50);
+}
+std::string CutTo90(const std::string& bytes) {
+  return CutToPercent(bytes, 90);
+}
+// Less than one transport packet; inside the first box of an MP4 and the EBML header of a WebM.
+std::string CutInHeader(const std::string& bytes) {
+  return bytes.substr(0, 100);
+}
+std::string GarbageInFirstPackets(const std::string& bytes) {
+  std::string damaged = bytes;
+  for (size_t at : {0, 200, 400, 600, 800})
+    Scribble(damaged, at, 32);
+  return damaged;
+}
+std::string GarbageAtFivePlaces(const std::string& bytes) {
+  std::string damaged = bytes;
+  for (size_t percent : {10, 30, 50, 70, 90})
+    Scribble(damaged, damaged.size() * percent / 100, 64);
+  return damaged;
+}
+std::string GarbageEvery2Kb(const std::string& bytes) {
+  std::string damaged = bytes;
+  for (size_t at = 1000; at < damaged.size(); at += 2048)
+    Scribble(damaged, at, 24);
+  return damaged;
+}
+
+struct DamageCase {
+  const char* label;
+  std::string (*damage)(const std::string& bytes);
+};
+
+const DamageCase kDamages[] = {
+    {"cut to 10 %", CutTo10},
+    {"cut to 50 %", CutTo50},
+    {"cut to 90 %", CutTo90},
+    {"cut inside the header", CutInHeader},
+    {"garbage over the first packets", GarbageInFirstPackets},
+    {"garbage at five places", GarbageAtFivePlaces},
+    {"garbage every 2 KB", GarbageEvery2Kb},
+};
+
+struct ClipCase {
+  const char* movie;
+  // DirectShow reads the container, so MovieSource tries it first: the library then gets its
+  // own run over the same copy as well.
+  bool directShowFirst;
+};
+
+const ClipCase kClips[] = {
+    {"mpeg2.ts", false},  {"h264.ts", false}, {"h264.m2ts", false}, {"wrap.ts", false},
+    {"mpeg2.vob", false}, {"hevc.mp4", true}, {"vp9.webm", true},
+};
+
+// The warning as a name fit for the log.
+std::string WarningName(const std::string& text) {
+  if (text == kNoVideo)
+    return "warned: no video";
+  if (text == kUnsupportedFormat)
+    return "warned: unsupported format";
+  return "warned: " + text;
+}
+
+bool IsDirectShowError(const std::string& text) {
+  return text.compare(0, 19, "DirectShow error 0x") == 0;
+}
+
+// The library engine alone, counting the frames it gives.
+class CountingLibavSource : public LibavSource {
+ public:
+  int FrameAt(LONGLONG moment, DibImage& frame) override {
+    const int given = LibavSource::FrameAt(moment, frame);
+    framesGiven += given;
+    return given;
+  }
+
+  int framesGiven = 0;
+};
+
+class DamagedMovieTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+    ASSERT_TRUE(preview_.hwnd);
+  }
+
+  // One worker over the damaged copy `movie`: it ends, and either saves a whole sheet from at
+  // least one frame, or warns once and saves nothing. The outcome goes to the log.
+  void ExpectSavedOrWarned(const std::string& label,
+                           const std::string& movie,
+                           FrameSource& source,
+                           const int& framesGiven,
+                           const std::function<std::string()>& engine) {
+    SCOPED_TRACE(label);
+    MovieJob job;
+    FillFileJob(job, movie, output_.path, preview_.hwnd);
+    job.layout.columns = kGrid;
+    job.layout.rows = kGrid;
+    job.cellPainted = painted_.Handle();
+    SheetCanvas sheet;
+    const DWORD start = GetTickCount();
+    const WorkerRun run = RunWorkerWith(source, job, sheet, stop_, preview_);
+    const DWORD took = GetTickCount() - start;
+    ASSERT_TRUE(run.ended);
+    ASSERT_FALSE(run.posted.empty());
+    const PostedMessage& finished = run.posted.back();
+    ASSERT_EQ(static_cast<UINT>(WM_JOB_FINISHED), finished.message);
+    const bool saved = finished.wParam == 1;
+
+    // The whole sequence: READY, every row and cell, FINISHED; or FINISHED alone when the movie
+    // did not open.
+    const bool opened = run.posted.size() > 1;
+    if (opened) {
+      const PostedMessage& ready = run.posted.front();
+      ASSERT_EQ(static_cast<UINT>(WM_SHEET_READY), ready.message);
+      const SIZE size = {static_cast<LONG>(ready.wParam), static_cast<LONG>(ready.lParam)};
+      EXPECT_EQ(SheetPosts(size, kGrid, size.cy / kGrid, kCells, kCells, finished.wParam),
+                run.posted);
+    } else {
+      EXPECT_EQ(PostsWithoutSheet(), run.posted);
+    }
+
+    std::string outcome;
+    if (saved) {
+      outcome = "saved";
+      EXPECT_TRUE(run.boxes.empty());
+      EXPECT_GT(framesGiven, 0) << "a sheet without a single frame was saved";
+      EXPECT_EQ(std::vector<std::string>{"sheet.bmp"}, output_.FileNames());
+      EXPECT_TRUE(IsBmpOfSheet(output_.PathOf("sheet.bmp"), sheet.Image()));
+    } else {
+      EXPECT_TRUE(output_.FileNames().empty()) << "a file although nothing was saved";
+      ASSERT_EQ(1u, run.boxes.size());
+      const std::string& text = run.boxes[0].text;
+      outcome = WarningName(text);
+      ExpectWorkerWarning(run.boxes[0], text);
+      if (opened) {
+        // The movie opened and the sheet was made: only an empty sheet may stop the save.
+        EXPECT_EQ(kNoVideo, text);
+        EXPECT_EQ(0, framesGiven);
+      } else {
+        EXPECT_TRUE(text == kNoVideo || text == kUnsupportedFormat || IsDirectShowError(text))
+            << text;
+      }
+    }
+    std::printf("outcome %-40s %-13s %-36s %2d of %d frames, %lu ms\n", label.c_str(),
+                engine().c_str(), outcome.c_str(), framesGiven, kCells,
+                static_cast<unsigned long>(took));
+    std::fflush(stdout);
+    DeleteFileA(output_.PathOf("sheet.bmp").c_str());
+  }
+
+  TestPreviewWindow preview_;
+  TestFolder movies_{"damaged-movies"};
+  TestFolder output_{"damaged-sheets"};
+  ScopedEvent painted_;
+  std::atomic<uint8_t> stop_{kRunGoesOn};
+};
+
+// Every damaged copy of every new clip goes through a real worker and MovieSource, as a movie
+// the user picked, however the file is broken.
+TEST_F(DamagedMovieTest, EveryDamagedCopyEndsSavedOrWarned) {
+  for (const ClipCase& clip : kClips) {
+    const std::string original = ReadWholeFile(TestMovie(clip.movie));
+    ASSERT_GT(original.size(), 1000u) << clip.movie;
+    for (const DamageCase& damage : kDamages) {
+      const std::string label = std::string(clip.movie) + ", " + damage.label;
+      const std::string name = std::string("damaged-") + clip.movie;
+      ASSERT_TRUE(movies_.WriteFile(name, damage.damage(original))) << label;
+      WatchedMovieSource movie;
+      ExpectSavedOrWarned(label, movies_.PathOf(name), movie, movie.framesGiven,
+                          [&movie] { return std::string(EngineName(movie.engine)); });
+      if (clip.directShowFirst) {
+        CountingLibavSource library;
+        ExpectSavedOrWarned(label, movies_.PathOf(name), library, library.framesGiven,
+                            [] { return std::string("library alone"); });
+      }
+    }
+  }
+}
+
+}  // namespace

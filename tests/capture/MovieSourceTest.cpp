@@ -1,0 +1,231 @@
+#include "capture/MovieSource.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "WorkerTestSupport.h"
+#include "base/ScopedEvent.h"
+#include "base/TextBuffer.h"
+#include "capture/DirectShowSource.h"
+#include "capture/MovieJob.h"
+#include "capture/SheetCanvas.h"
+#include "capture/WorkerMessages.h"
+#include "gtest/gtest.h"
+#include "imaging/DibImage.h"
+#include "tests/common/TestFolder.h"
+
+namespace {
+
+using Engine = MovieSource::Engine;
+
+constexpr int kGrid = 4;
+constexpr int kCells = kGrid * kGrid;
+
+TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  struct ChoiceCase {
+    const char* movie;
+    Engine engine;
+    SIZE frame;
+  };
+  const ChoiceCase cases[] = {
+      // MPEG streams: DirectShow would open some of them but seek only near the moment.
+      {"mpeg2.ts", Engine::kLibav, {352, 198}},
+      {"h264.ts", Engine::kLibav, {320, 240}},
+      {"h264.m2ts", Engine::kLibav, {320, 240}},
+      {"wrap.ts", Engine::kLibav, {320, 240}},
+      {"mpeg2.vob", Engine::kLibav, {352, 198}},
+      {"bars352.mpg", Engine::kLibav, {352, 198}},
+      // Everything else stays with DirectShow while it can render it.
+      {"bars352.avi", Engine::kDirectShow, {352, 198}},
+      {"bars320.mp4", Engine::kDirectShow, {320, 240}},
+      {"bars352.mkv", Engine::kDirectShow, {352, 198}},
+      {"bars320.wmv", Engine::kDirectShow, {320, 240}},
+      {"vp9.webm", Engine::kDirectShow, {320, 240}},
+      // DirectShow renders it only in part (the subtitle track): the library reads it.
+      {"subtitled.mkv", Engine::kLibav, {320, 240}},
+  };
+  for (const ChoiceCase& row : cases) {
+    RunOnOwnThread([&row] {
+      SCOPED_TRACE(row.movie);
+      MovieSource source;
+      EXPECT_EQ(Engine::kNone, source.ActiveEngine());
+      TextBuffer failure;
+      ASSERT_EQ(1, source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+      EXPECT_EQ(EngineName(row.engine), std::string(EngineName(source.ActiveEngine())));
+      EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
+      EXPECT_EQ(row.frame.cy, source.FrameSize().cy);
+      LONGLONG earliest = -1;
+      LONGLONG latest = -1;
+      source.SeekableRange(earliest, latest);
+      EXPECT_EQ(0, earliest);
+      EXPECT_EQ(kClipLength, latest);
+      source.Close();
+      EXPECT_EQ(Engine::kNone, source.ActiveEngine());
+      EXPECT_EQ(0, source.FrameSize().cx);
+    });
+  }
+}
+
+TEST(MovieSourceTest, WhenNeitherEngineOpensTheMovieTheMessageSaysWhy) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  TestFolder folder("movie-source-failures");
+  ASSERT_TRUE(folder.WriteFile("empty.avi", ""));
+  ASSERT_TRUE(folder.WriteFile("text.ts", "This is a text file, not a movie.\n"));
+  struct FailureCase {
+    const char* label;
+    std::string path;
+    std::string failure;
+  };
+  const FailureCase cases[] = {
+      {"text named .avi", TestMovie("notmovie.avi"), kUnsupportedFormat},
+      {"zero bytes", folder.PathOf("empty.avi"), kUnsupportedFormat},
+      {"text named .ts", folder.PathOf("text.ts"), kUnsupportedFormat},
+      // DirectShow renders the sound and finds no video; the library reads no WAV at all.
+      {"sound only, WAV", TestMovie("tone.wav"), kNoVideo},
+      // DirectShow opens no transport stream; the library finds it holds sound only.
+      {"sound only, transport stream", TestMovie("tone.ts"), kNoVideo},
+      {"missing file", TestMovie("missing.avi"), "DirectShow error 0x80070002"},
+  };
+  for (const FailureCase& row : cases) {
+    RunOnOwnThread([&row] {
+      SCOPED_TRACE(row.label);
+      MovieSource source;
+      TextBuffer failure;
+      EXPECT_EQ(0, source.Open(row.path.c_str(), failure));
+      EXPECT_EQ(row.failure, failure.Chars());
+      EXPECT_EQ(Engine::kNone, source.ActiveEngine());
+      EXPECT_EQ(0, source.FrameSize().cx);
+      LONGLONG earliest = -1;
+      LONGLONG latest = -1;
+      source.SeekableRange(earliest, latest);
+      EXPECT_EQ(0, earliest);
+      EXPECT_EQ(0, latest);
+      DibImage frame;
+      ASSERT_EQ(1, frame.Create(16, 16, 32, nullptr));
+      EXPECT_EQ(0, source.FrameAt(0, frame));
+      source.Close();
+    });
+  }
+}
+
+class MovieSourceSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(TestMovie("").empty()) << "PINDAREL_TEST_MOVIES names no folder";
+    ASSERT_TRUE(preview_.hwnd);
+  }
+
+  // A 4 x 4 sheet at half the frame size, as BMP, that does not pause between cells.
+  void FillJob(MovieJob& job, const char* movie) {
+    FillFileJob(job, TestMovie(movie), output_.path, preview_.hwnd);
+    job.layout.columns = kGrid;
+    job.layout.rows = kGrid;
+    job.cellPainted = painted_.Handle();
+  }
+
+  WorkerRun Run(FrameSource& source, const MovieJob& job, SheetCanvas& sheet) {
+    return RunWorkerWith(source, job, sheet, stop_, preview_);
+  }
+
+  // Each cell of a sheet of `frame`-sized frames shows the frame of its moment.
+  void ExpectExactCells(const DibImage& sheet, SIZE frame) {
+    const LONG width = frame.cx / 2;
+    const LONG height = frame.cy / 2;
+    ASSERT_EQ(width * kGrid, sheet.Width());
+    ASSERT_EQ(height * kGrid, sheet.Height());
+    for (int cell = 0; cell < kCells; ++cell) {
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      const LONG left = cell % kGrid * width;
+      const LONG top = cell / kGrid * height;
+      const RECT picture = {left, top, left + width, top + height};
+      EXPECT_EQ(ExpectedFrame(cell, kCells), ReadFrameNumber(sheet, picture));
+      EXPECT_TRUE(HasClipColourBelow(sheet, picture));
+    }
+  }
+
+  TestPreviewWindow preview_;
+  TestFolder output_{"movie-source-sheets"};
+  ScopedEvent painted_;
+  std::atomic<uint8_t> stop_{kRunGoesOn};
+};
+
+// Through MovieSource, a movie DirectShow reads makes the very sheet it made before there was a
+// second engine.
+TEST_F(MovieSourceSheetTest, DirectShowMovieMakesTheSameSheetAsDirectShowAlone) {
+  struct SheetCase {
+    const char* movie;
+    SIZE frame;
+  };
+  const SheetCase cases[] = {{"vp9.webm", {320, 240}}};
+  for (const SheetCase& row : cases) {
+    SCOPED_TRACE(row.movie);
+    MovieJob job;
+    FillJob(job, row.movie);
+    SheetCanvas alone;
+    DirectShowSource directShow;
+    const WorkerRun aloneRun = Run(directShow, job, alone);
+    ASSERT_TRUE(aloneRun.ended);
+    ASSERT_EQ(1u, output_.FileNames().size());
+    ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));
+
+    SheetCanvas chosen;
+    WatchedMovieSource movie;
+    const WorkerRun chosenRun = Run(movie, job, chosen);
+    ASSERT_TRUE(chosenRun.ended);
+    EXPECT_STREQ("DirectShow", EngineName(movie.engine));
+    EXPECT_TRUE(chosenRun.boxes.empty());
+    EXPECT_EQ(aloneRun.posted, chosenRun.posted);
+    EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,
+                         kCells, 1),
+              chosenRun.posted);
+    EXPECT_TRUE(IsBmpOfSheet(output_.PathOf("sheet.bmp"), chosen.Image()));
+
+    const DibImage& a = alone.Image();
+    const DibImage& b = chosen.Image();
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    ASSERT_EQ(a.Stride(), b.Stride());
+    EXPECT_EQ(0, std::memcmp(a.Bits(), b.Bits(), static_cast<size_t>(a.Stride()) * a.Height()))
+        << "the sheets differ";
+    ExpectExactCells(b, row.frame);
+    ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));
+  }
+}
+
+TEST_F(MovieSourceSheetTest, LibraryMovieMakesAnExactSheet) {
+  struct SheetCase {
+    const char* movie;
+    SIZE frame;
+  };
+  const SheetCase cases[] = {
+      {"subtitled.mkv", {320, 240}},  // DirectShow renders it only in part
+      {"mpeg2.ts", {352, 198}},
+      {"wrap.ts", {320, 240}},
+      {"mpeg2.vob", {352, 198}},
+  };
+  for (const SheetCase& row : cases) {
+    SCOPED_TRACE(row.movie);
+    MovieJob job;
+    FillJob(job, row.movie);
+    SheetCanvas sheet;
+    WatchedMovieSource movie;
+    const WorkerRun run = Run(movie, job, sheet);
+    ASSERT_TRUE(run.ended);
+    EXPECT_STREQ("library", EngineName(movie.engine));
+    EXPECT_EQ(kCells, movie.framesGiven);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,
+                         kCells, 1),
+              run.posted);
+    EXPECT_TRUE(IsBmpOfSheet(output_.PathOf("sheet.bmp"), sheet.Image()));
+    ExpectExactCells(sheet.Image(), row.frame);
+    ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));
+  }
+}
+
+}  // namespace
