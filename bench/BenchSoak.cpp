@@ -1,0 +1,559 @@
+// Does a long folder run hold on to memory? Makes COUNT sheets one after another from the movies
+// in FOLDER (cycling through them in name order) and prints the process's memory after every
+// movie (scripts/bench-soak.sh).
+// Usage: bench_soak.exe FOLDER COUNT MODE [--skip-ts]
+//   --skip-ts leaves the MPEG transport streams (.ts) of the folder out: Wine's DirectShow cannot
+//   open them, and now and then its GStreamer parser hangs in RenderFile on one.
+//   MODE auto (the program's own choice of engine), directshow or libav: every movie as run
+//   control makes one of a folder run: a fresh job (4 x 4 cells of 160 x 120 with the aspect
+//   kept, BMP named after the movie into a temporary folder, quiet warnings), the capture worker
+//   on its own thread, this thread taking its messages in place of the preview window, and the
+//   sheet released once the movie is done. The sheet file is deleted after every movie.
+//   MODE synthetic: the same with a frame source that reads no file, to weigh the worker, the
+//   sheet, the saver and the message window without an engine.
+//   MODE bare: none of the program's code: a thread per movie initialises COM, builds a
+//   DirectShow filter graph, renders the movie (its video window kept hidden, as the program
+//   keeps it), pauses, waits for the pause, stops, lets go of everything and uninitialises COM.
+//   For finding where memory goes, each a step from bare towards the program: bare-grabber adds
+//   the program's Sample Grabber (32-bit video, samples kept) to the bare graph, bare-cells a
+//   seek, cue and stop for each of the 16 cells in place of the single cue, bare-grabber-cells
+//   both (the grabber's copy read after every cue); source runs DirectShowSource alone on a
+//   thread per movie (open, the 16 frames, close), without worker, sheet or window.
+// One line per movie:
+//   movie=N file=NAME engine=E done=0|1 seconds=S private_mb=P working_set_mb=W rss_mb=R
+//     rss_anon_mb=A
+// A movie that has not finished after a minute ends the run at once with the line
+//   hung file=NAME seconds=60
+// (the process terminates itself: exit status 3, or a crash that Wine reports on the way).
+// done: the sheet was saved (bare: the graph rendered the movie completely). private_mb and
+// working_set_mb are GetProcessMemoryInfo's private bytes and working set; Wine 8 takes them from
+// the RssAnon and VmRSS of its Linux process. rss_mb and rss_anon_mb are those two read from
+// /proc for the Linux process named by SOAK_UNIX_PID (the one Wine runs this program in), as a
+// check, "-" without it.
+#include <windows.h>
+
+#include <dshow.h>
+#include <process.h>
+#include <psapi.h>
+#include <qedit.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/ComPtr.h"
+#include "base/FileFinder.h"
+#include "base/TextBuffer.h"
+#include "bench/Clock.h"
+#include "bench/ProgressWindow.h"
+#include "bench/ScopedHandle.h"
+#include "bench/SyntheticSource.h"
+#include "capture/CaptureWorker.h"
+#include "capture/DirectShowSource.h"
+#include "capture/LibavSource.h"
+#include "capture/MovieJob.h"
+#include "capture/MovieSource.h"
+#include "capture/SheetCanvas.h"
+#include "capture/WorkerMessages.h"
+#include "imaging/DibImage.h"
+#include "sheet/SheetLayout.h"
+
+namespace {
+
+constexpr int kCellWidth = 160;
+constexpr int kCellHeight = 120;
+constexpr int kGridSide = 4;
+constexpr int kMaxCount = 100000;
+constexpr double kMebibyte = 1024.0 * 1024.0;
+constexpr double kKibibytesPerMebibyte = 1024.0;
+// As long as DirectShowSource waits for a frame to be cued.
+constexpr DWORD kCueTimeoutMs = 3000;
+constexpr int kWidePathUnits = 512;
+constexpr int kFrameBitCount = 32;
+// Far longer than any of the small movies takes.
+constexpr DWORD kMovieTimeoutMs = 60000;
+constexpr UINT kHungExitCode = 3;
+// Room for the grabber's copy of one frame of the clips (320 x 240, 32 bits) and more.
+constexpr long kBufferBytes = 1024 * 1024;
+// mingw's qedit.h declares the Sample Grabber's interfaces but not its class id.
+const CLSID kSampleGrabberClsid = {0xC1F400A0,
+                                   0x3F08,
+                                   0x11D3,
+                                   {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+const char kUsage[] =
+    "usage: bench_soak.exe FOLDER COUNT auto|directshow|libav|synthetic|source|bare|bare-grabber|"
+    "bare-cells|bare-grabber-cells [--skip-ts]\n";
+const char kUnixPidVariable[] = "SOAK_UNIX_PID";
+const char kSkipTransportStreams[] = "--skip-ts";
+const char kTransportStreamExtension[] = "ts";
+
+enum class Mode {
+  kAuto,
+  kDirectShow,
+  kLibav,
+  kSynthetic,
+  kSource,
+  kBare,
+  kBareGrabber,
+  kBareCells,
+  kBareGrabberCells
+};
+
+struct ModeName {
+  const char* name;
+  Mode mode;
+};
+const ModeName kModeNames[] = {{"auto", Mode::kAuto},
+                               {"directshow", Mode::kDirectShow},
+                               {"libav", Mode::kLibav},
+                               {"synthetic", Mode::kSynthetic},
+                               {"source", Mode::kSource},
+                               {"bare", Mode::kBare},
+                               {"bare-grabber", Mode::kBareGrabber},
+                               {"bare-cells", Mode::kBareCells},
+                               {"bare-grabber-cells", Mode::kBareGrabberCells}};
+
+const char* EngineName(MovieSource::Engine engine) {
+  switch (engine) {
+    case MovieSource::Engine::kDirectShow:
+      return "directshow";
+    case MovieSource::Engine::kLibav:
+      return "libav";
+    default:
+      return "none";
+  }
+}
+
+// VmRSS and RssAnon of the Linux process `unixPid`, in MB; 0 when they cannot be read. The path
+// goes through Wine's Z: drive; /proc/self could name another process, as Wine's server opens
+// files for its programs.
+int ReadUnixMemory(const char* unixPid, double& rssMb, double& anonMb) {
+  char path[64];
+  std::snprintf(path, sizeof(path), "Z:\\proc\\%s\\status", unixPid);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "r"), std::fclose);
+  if (!file)
+    return 0;
+  int found = 0;
+  char line[256];
+  while (std::fgets(line, sizeof(line), file.get())) {
+    unsigned long kibibytes = 0;
+    if (std::sscanf(line, "VmRSS: %lu", &kibibytes) == 1) {
+      rssMb = kibibytes / kKibibytesPerMebibyte;
+      ++found;
+    } else if (std::sscanf(line, "RssAnon: %lu", &kibibytes) == 1) {
+      anonMb = kibibytes / kKibibytesPerMebibyte;
+      ++found;
+    }
+  }
+  return found == 2;
+}
+
+void PrintMovieLine(int number,
+                    const char* file,
+                    const char* engine,
+                    bool done,
+                    double seconds,
+                    const char* unixPid) {
+  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                       sizeof(counters));
+  char unixFigures[64] = "rss_mb=- rss_anon_mb=-";
+  double rssMb = 0;
+  double anonMb = 0;
+  if (unixPid && ReadUnixMemory(unixPid, rssMb, anonMb))
+    std::snprintf(unixFigures, sizeof(unixFigures), "rss_mb=%.2f rss_anon_mb=%.2f", rssMb, anonMb);
+  // Wine fills PagefileUsage (its private figure) but leaves PrivateUsage at 0; on Windows the
+  // two are the same.
+  const SIZE_T privateBytes =
+      counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+  std::printf(
+      "movie=%d file=%s engine=%s done=%d seconds=%.3f private_mb=%.2f working_set_mb=%.2f %s\n",
+      number, file, engine, done ? 1 : 0, seconds, privateBytes / kMebibyte,
+      counters.WorkingSetSize / kMebibyte, unixFigures);
+  std::fflush(stdout);
+}
+
+// The files of `folder` (no subfolders), in name order as a folder run queues them, without the
+// MPEG transport streams when `skipTransportStreams`.
+std::vector<std::string> ListMovies(const char* folder, bool skipTransportStreams) {
+  std::vector<std::string> names;
+  TextBuffer pattern;
+  pattern.Assign(folder);
+  pattern.Append("\\*.*");
+  FileFinder finder;
+  if (!finder.First(pattern.Chars()))
+    return names;
+  TextBuffer name;
+  do {
+    if (finder.IsDirectory())
+      continue;
+    finder.GetName(name);
+    TextBuffer extension;
+    name.GetExtension(extension);
+    if (skipTransportStreams && extension.CompareIgnoreCase(kTransportStreamExtension) == 0)
+      continue;
+    names.push_back(name.Chars());
+  } while (finder.Next());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Deletes every file the sheets left in `folder`.
+void EmptyFolder(const char* folder) {
+  TextBuffer pattern;
+  pattern.Assign(folder);
+  pattern.Append("\\*.*");
+  std::vector<std::string> files;
+  FileFinder finder;
+  if (!finder.First(pattern.Chars()))
+    return;
+  TextBuffer name;
+  do {
+    if (!finder.IsDirectory()) {
+      finder.GetName(name);
+      files.push_back(std::string(folder) + "\\" + name.Chars());
+    }
+  } while (finder.Next());
+  finder.Close();
+  for (const std::string& file : files)
+    DeleteFileA(file.c_str());
+}
+
+// A new folder in the temporary folder for this run's sheets.
+int MakeOutputFolder(TextBuffer& folder) {
+  folder.Reserve(MAX_PATH);
+  const DWORD length = GetTempPathA(static_cast<DWORD>(folder.Size()), folder.Chars());
+  if (length == 0 || length >= static_cast<DWORD>(folder.Size()))
+    return 0;
+  char name[64];
+  std::snprintf(name, sizeof(name), "pindarel_soak_%lu", GetCurrentProcessId());
+  folder.Append(name);
+  return CreateDirectoryA(folder.Chars(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::unique_ptr<FrameSource> MakeSource(Mode mode) {
+  switch (mode) {
+    case Mode::kDirectShow:
+      return std::make_unique<DirectShowSource>();
+    case Mode::kLibav:
+      return std::make_unique<LibavSource>();
+    case Mode::kSynthetic:
+      return std::make_unique<SyntheticSource>();
+    default:
+      return std::make_unique<MovieSource>();
+  }
+}
+
+// Ends the run when a movie hangs (Wine's GStreamer parser has been seen to wait for ever in
+// RenderFile): the hung thread still uses this movie's objects, so nothing may be freed.
+[[noreturn]] void GiveUp(const std::string& name) {
+  std::printf("hung file=%s seconds=%lu\n", name.c_str(), kMovieTimeoutMs / 1000);
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), kHungExitCode);
+  for (;;)
+    Sleep(INFINITE);
+}
+
+void CALLBACK EndMessageLoop(HWND, UINT, UINT_PTR, DWORD) {
+  PostQuitMessage(0);
+}
+
+// The fields a folder run with quiet errors, sheets named after the movie, gives the job.
+void FillJob(MovieJob& job,
+             const char* folder,
+             const std::string& name,
+             const char* outputFolder,
+             int serialNumber) {
+  job.movieFolder.Assign(folder);
+  job.moviePath.Assign(folder);
+  job.moviePath.Append("\\");
+  job.moviePath.Append(name.c_str());
+  job.moviePath.GetFileNamePart(job.movieName);
+  job.layout.cellWidth = kCellWidth;
+  job.layout.cellHeight = kCellHeight;
+  job.layout.keepAspect = true;
+  job.layout.columns = kGridSide;
+  job.layout.rows = kGridSide;
+  job.outputFolder.Assign(outputFolder);
+  job.imageName.Assign("soak");
+  job.bmp = true;
+  job.folderRun = true;
+  job.serialNumber = serialNumber;
+  // Nobody is there to click a warning away; a failure shows as done=0.
+  job.quietWarnings = true;
+}
+
+// One movie through the capture worker. 1 when the worker finished (saved or not), with
+// `saved` and the engine that read the movie.
+int RunWorkerMovie(Mode mode,
+                   const char* folder,
+                   const std::string& name,
+                   const char* outputFolder,
+                   int serialNumber,
+                   bool& saved,
+                   std::string& engine) {
+  MovieJob job;
+  FillJob(job, folder, name, outputFolder, serialNumber);
+  ProgressWindow window;
+  if (!window.Create()) {
+    std::fprintf(stderr, "bench_soak: no message window\n");
+    return 0;
+  }
+  job.previewWindow = window.Handle();
+  job.cellPainted = window.CellPainted();
+
+  std::unique_ptr<FrameSource> source = MakeSource(mode);
+  SheetCanvas sheet;
+  std::atomic<uint8_t> stopRequest{kRunGoesOn};
+  CaptureWorker worker(job, *source, sheet, stopRequest);
+  engine = mode == Mode::kDirectShow  ? "directshow"
+           : mode == Mode::kLibav     ? "libav"
+           : mode == Mode::kSynthetic ? "synthetic"
+                                      : "none";
+  // The chooser has picked once the sheet exists and keeps its pick until the worker closes it.
+  const std::function<void()> onSheetReady = [&] {
+    if (mode == Mode::kAuto)
+      engine = EngineName(static_cast<MovieSource&>(*source).ActiveEngine());
+  };
+  if (!worker.Start()) {
+    std::fprintf(stderr, "bench_soak: the worker thread did not start\n");
+    return 0;
+  }
+  const UINT_PTR watchdog = SetTimer(nullptr, 0, kMovieTimeoutMs, EndMessageLoop);
+  const int finished = window.WaitForJob(onSheetReady);
+  KillTimer(nullptr, watchdog);
+  if (!finished)
+    GiveUp(name);
+  // As the preview window lets go of the sheet once its movie is done.
+  sheet.Release();
+  saved = window.Saved();
+  return finished;
+}
+
+struct BareMovie {
+  wchar_t path[kWidePathUnits] = {};
+  // Parts of the program's use of the graph, to find which one costs memory: a Sample Grabber
+  // for 32-bit video that keeps its samples, and a seek and cue for each of the cells in place
+  // of the single cue.
+  bool grabber = false;
+  bool cells = false;
+  HRESULT rendered = E_FAIL;
+};
+
+// A seek, a cue and a stop for every cell of a 4 x 4 sheet, at the worker's moments; the
+// grabber's copy is read when there is one.
+void CueCells(IGraphBuilder& graph, IMediaControl& control, ISampleGrabber* grabber) {
+  ComPtr<IMediaSeeking> seeking;
+  if (graph.QueryInterface(IID_IMediaSeeking, seeking.PutVoid()) != S_OK)
+    return;
+  seeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
+  LONGLONG duration = 0;
+  seeking->GetDuration(&duration);
+  SamplingPlanInput planInput;
+  planInput.latest = duration;
+  planInput.cellCount = kGridSide * kGridSide;
+  const SamplingPlan plan = ComputeSamplingPlan(planInput);
+  std::vector<char> buffer(static_cast<size_t>(kBufferBytes));
+  for (int cell = 0; cell < planInput.cellCount; ++cell) {
+    LONGLONG moment = plan.firstMoment + cell * plan.interval;
+    seeking->SetPositions(&moment, AM_SEEKING_AbsolutePositioning, nullptr,
+                          AM_SEEKING_NoPositioning);
+    control.Pause();
+    OAFilterState state;
+    control.GetState(kCueTimeoutMs, &state);
+    if (grabber) {
+      long size = kBufferBytes;
+      grabber->GetCurrentBuffer(&size, reinterpret_cast<long*>(buffer.data()));
+    }
+    control.Stop();
+  }
+}
+
+unsigned __stdcall BareGraphThread(void* argument) {
+  BareMovie& movie = *static_cast<BareMovie*>(argument);
+  const HRESULT init = CoInitialize(nullptr);
+  if (SUCCEEDED(init)) {
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> grabberFilter;
+    ComPtr<ISampleGrabber> grabber;
+    if (CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                         graph.PutVoid()) == S_OK &&
+        (!movie.grabber ||
+         (CoCreateInstance(kSampleGrabberClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                           grabberFilter.PutVoid()) == S_OK &&
+          grabberFilter->QueryInterface(IID_ISampleGrabber, grabber.PutVoid()) == S_OK))) {
+      if (grabber) {
+        graph->AddFilter(grabberFilter.Get(), L"SamGra");
+        AM_MEDIA_TYPE wanted = {};
+        wanted.majortype = MEDIATYPE_Video;
+        wanted.subtype = MEDIASUBTYPE_RGB32;
+        wanted.formattype = FORMAT_VideoInfo;
+        grabber->SetMediaType(&wanted);
+      }
+      movie.rendered = graph->RenderFile(movie.path, nullptr);
+      ComPtr<IVideoWindow> videoWindow;
+      ComPtr<IMediaControl> control;
+      if (SUCCEEDED(movie.rendered) &&
+          graph->QueryInterface(IID_IVideoWindow, videoWindow.PutVoid()) == S_OK &&
+          graph->QueryInterface(IID_IMediaControl, control.PutVoid()) == S_OK) {
+        videoWindow->put_AutoShow(OAFALSE);
+        if (grabber)
+          grabber->SetBufferSamples(TRUE);
+        if (movie.cells) {
+          CueCells(*graph.Get(), *control.Get(), grabber.Get());
+        } else {
+          control->Pause();
+          OAFilterState state;
+          control->GetState(kCueTimeoutMs, &state);
+          control->Stop();
+        }
+      }
+    }
+    CoUninitialize();
+  }
+  return 0;
+}
+
+// One movie through a filter graph of its own on a thread of its own. 1 when the thread ran.
+int RunBareMovie(Mode mode, const char* folder, const std::string& name, bool& rendered) {
+  BareMovie movie;
+  movie.grabber = mode == Mode::kBareGrabber || mode == Mode::kBareGrabberCells;
+  movie.cells = mode == Mode::kBareCells || mode == Mode::kBareGrabberCells;
+  const std::string path = std::string(folder) + "\\" + name;
+  if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, movie.path, kWidePathUnits))
+    return 0;
+  ScopedHandle thread(
+      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, BareGraphThread, &movie, 0, nullptr)));
+  if (!thread.Handle()) {
+    std::fprintf(stderr, "bench_soak: the graph thread did not start\n");
+    return 0;
+  }
+  if (WaitForSingleObject(thread.Handle(), kMovieTimeoutMs) != WAIT_OBJECT_0)
+    GiveUp(name);
+  rendered = movie.rendered == S_OK;
+  return 1;
+}
+
+struct SourceMovie {
+  std::string path;
+  bool read = false;
+};
+
+// DirectShowSource alone, as the worker drives it, without sheet or window.
+unsigned __stdcall SourceThread(void* argument) {
+  SourceMovie& movie = *static_cast<SourceMovie*>(argument);
+  DirectShowSource source;
+  TextBuffer failure;
+  if (source.Open(movie.path.c_str(), failure)) {
+    const SIZE frameSize = source.FrameSize();
+    DibImage frame;
+    if (frame.Create(frameSize.cx, frameSize.cy, kFrameBitCount, nullptr)) {
+      SamplingPlanInput planInput;
+      source.SeekableRange(planInput.earliest, planInput.latest);
+      planInput.cellCount = kGridSide * kGridSide;
+      const SamplingPlan plan = ComputeSamplingPlan(planInput);
+      int read = 0;
+      for (int cell = 0; cell < planInput.cellCount; ++cell)
+        read += source.FrameAt(plan.firstMoment + cell * plan.interval, frame);
+      movie.read = read > 0;
+    }
+  }
+  // On this thread, as the worker closes it.
+  source.Close();
+  return 0;
+}
+
+int RunSourceMovie(const char* folder, const std::string& name, bool& read) {
+  SourceMovie movie;
+  movie.path = std::string(folder) + "\\" + name;
+  ScopedHandle thread(
+      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, SourceThread, &movie, 0, nullptr)));
+  if (!thread.Handle()) {
+    std::fprintf(stderr, "bench_soak: the source thread did not start\n");
+    return 0;
+  }
+  if (WaitForSingleObject(thread.Handle(), kMovieTimeoutMs) != WAIT_OBJECT_0)
+    GiveUp(name);
+  read = movie.read;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool skipTransportStreams = argc == 5 && std::strcmp(argv[4], kSkipTransportStreams) == 0;
+  if (argc != 4 && !skipTransportStreams) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const char* folder = argv[1];
+  const int count = std::atoi(argv[2]);
+  const ModeName* mode = nullptr;
+  for (const ModeName& candidate : kModeNames) {
+    if (std::strcmp(argv[3], candidate.name) == 0)
+      mode = &candidate;
+  }
+  if (count < 1 || count > kMaxCount || !mode) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::vector<std::string> movies = ListMovies(folder, skipTransportStreams);
+  if (movies.empty()) {
+    std::fprintf(stderr, "bench_soak: no files in %s\n", folder);
+    return 1;
+  }
+  TextBuffer outputFolder;
+  if (!MakeOutputFolder(outputFolder)) {
+    std::fprintf(stderr, "bench_soak: no temporary folder\n");
+    return 1;
+  }
+  const char* unixPid = std::getenv(kUnixPidVariable);
+  PrintMovieLine(0, "-", "-", true, 0.0, unixPid);
+
+  int failures = 0;
+  int serialNumber = 0;
+  for (int number = 1; number <= count; ++number) {
+    const std::string& name = movies[static_cast<size_t>(number - 1) % movies.size()];
+    bool done = false;
+    std::string engine = mode->name;
+    const LONGLONG start = ClockTicks();
+    int ran = 0;
+    switch (mode->mode) {
+      case Mode::kBare:
+      case Mode::kBareGrabber:
+      case Mode::kBareCells:
+      case Mode::kBareGrabberCells:
+        ran = RunBareMovie(mode->mode, folder, name, done);
+        break;
+      case Mode::kSource:
+        engine = "directshow";
+        ran = RunSourceMovie(folder, name, done);
+        break;
+      default:
+        ran = RunWorkerMovie(mode->mode, folder, name, outputFolder.Chars(), serialNumber, done,
+                             engine);
+        break;
+    }
+    const double seconds = TicksToSeconds(ClockTicks() - start);
+    if (!ran)
+      return 1;
+    EmptyFolder(outputFolder.Chars());
+    // Run control counts on only for a saved sheet.
+    if (done)
+      ++serialNumber;
+    else
+      ++failures;
+    PrintMovieLine(number, name.c_str(), engine.c_str(), done, seconds, unixPid);
+  }
+  RemoveDirectoryA(outputFolder.Chars());
+  std::fprintf(stderr, "bench_soak: %d of %d movies not done\n", failures, count);
+  return 0;
+}
