@@ -10,8 +10,8 @@ constexpr DWORD kCommonControlClasses = ICC_WIN95_CLASSES;
 }  // namespace
 
 Application::Application()
-    : run(settings, mainDialog, previewWindow),
-      mainDialog(settings, run),
+    : run(settings, mainDialog, previewWindow, notifier),
+      mainDialog(settings, run, notifier),
       previewWindow(settings, run) {}
 
 int Application::Initialize(const char* mutexName) {
@@ -36,6 +36,20 @@ int Application::Open(const char* arguments) {
   mainDialog.Initialize();
   if (arguments && arguments[0])
     mainDialog.SetInputPath(arguments);
+  return 1;
+}
+
+int Application::Open(const CommandLineOptions& options) {
+  if (!options.unattended)
+    return Open(options.moviePath);
+  notifier.UseStandardStreams();
+  run.AnswerOverwriteWith(options.overwrite ? OverwriteAnswer::Yes : OverwriteAnswer::No);
+  if (!mainDialog.CreateModeless(IDD_MAIN, nullptr))
+    return 0;
+  mainDialog.Initialize();
+  mainDialog.ApplyCommandLine(options);
+  // Posted: the run starts once the dialog is up and the message loop runs.
+  mainDialog.Post(WM_COMMAND, IDC_MAIN_CREATE, 0);
   return 1;
 }
 

@@ -2,9 +2,11 @@
 #include <windows.h>
 
 #include "app/AppSettings.h"
+#include "app/CommandLine.h"
 #include "app/MainDialog.h"
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
+#include "base/Notifier.h"
 
 // Name of the mutex that keeps a second copy of the program from running.
 constexpr const char kSingleInstanceMutexName[] = "*Pindarel*";
@@ -23,10 +25,15 @@ class Application {
   // Creates and initialises the main dialog and applies the command line's movie path (quotes
   // allowed; empty for none). 1, or 0 when the main dialog cannot be made.
   int Open(const char* arguments);
+  // The same for a parsed command line. An unattended one sends every message to the standard
+  // streams, fills the dialog from the switches and starts the run at once, as the create button
+  // would; the program then ends when the run ends.
+  int Open(const CommandLineOptions& options);
   // Runs until WM_QUIT (or a failed GetMessageA); returns the quit code.
   int RunMessageLoop();
 
   AppSettingsBlock settings;
+  Notifier notifier;
   RunControl run;
   MainDialog mainDialog;
   PreviewWindow previewWindow;

@@ -4,8 +4,105 @@
 
 namespace {
 
+const char kUnknownSwitch[] = "不明なスイッチです";
+const char kMissingValue[] = "スイッチに値がありません";
+
+const char kSwitchMark = '/';
+const char kValueMark = ':';
+const char kQuote = '"';
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
+}
+
+enum class SwitchKind { Help, Run, OutputFolder, ImageName, Bmp, Jpeg, Overwrite };
+
+struct SwitchName {
+  const char* name;
+  SwitchKind kind;
+  bool takesValue;
+};
+constexpr SwitchName kSwitches[] = {
+    {"?", SwitchKind::Help, false},          {"run", SwitchKind::Run, false},
+    {"out", SwitchKind::OutputFolder, true}, {"name", SwitchKind::ImageName, true},
+    {"bmp", SwitchKind::Bmp, false},         {"jpeg", SwitchKind::Jpeg, false},
+    {"jpg", SwitchKind::Jpeg, false},        {"overwrite", SwitchKind::Overwrite, false},
+};
+
+// Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
+// both give /out:C:\a b. Neither a quote nor a blank is ever the second byte of a CP932
+// character, so the bytes can be scanned one by one. Returns where the switch ends.
+const char* ReadSwitch(const char* at, TextBuffer& token) {
+  const char* start = at;
+  bool quoted = false;
+  while (*at && (quoted || !IsBlank(*at))) {
+    if (*at == kQuote)
+      quoted = !quoted;
+    ++at;
+  }
+  TextBuffer rest;
+  rest.Assign(start);
+  rest.CopyRange(token, 0, static_cast<int>(at - start));
+  char* kept = token.Chars();
+  for (const char* from = token.Chars(); *from; ++from) {
+    if (*from != kQuote)
+      *kept++ = *from;
+  }
+  *kept = '\0';
+  return at;
+}
+
+// Applies one switch; false with `message` set when it is unknown or lacks its value.
+bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const char*& message) {
+  // After the mark: the name, and the value after the first colon.
+  const int colon = token.IndexOf(1, kValueMark);
+  TextBuffer name;
+  token.CopyRange(name, 1, colon < 0 ? -1 : colon - 1);
+  TextBuffer value;
+  if (colon >= 0)
+    token.CopyRange(value, colon + 1, -1);
+  for (const SwitchName& known : kSwitches) {
+    if (name.CompareIgnoreCase(known.name) != 0)
+      continue;
+    if (known.takesValue != (colon >= 0)) {
+      message = known.takesValue ? kMissingValue : kUnknownSwitch;
+      return false;
+    }
+    if (known.takesValue && value.Length() == 0) {
+      message = kMissingValue;
+      return false;
+    }
+    options.unattended = options.unattended || known.kind != SwitchKind::Help;
+    switch (known.kind) {
+      case SwitchKind::Help:
+        options.help = true;
+        break;
+      case SwitchKind::Run:
+        break;
+      case SwitchKind::OutputFolder:
+        options.outputFolder.Assign(value.Chars());
+        break;
+      case SwitchKind::ImageName:
+        options.imageName.Assign(value.Chars());
+        break;
+      case SwitchKind::Bmp:
+        options.imageType = ImageTypeSwitch::Bmp;
+        break;
+      case SwitchKind::Jpeg:
+        options.imageType = ImageTypeSwitch::Jpeg;
+        break;
+      case SwitchKind::Overwrite:
+        options.overwrite = true;
+        break;
+    }
+    return true;
+  }
+  message = kUnknownSwitch;
+  return false;
+}
+
+bool StartsSwitch(const char* at) {
+  return at[0] == kSwitchMark || (at[0] == kQuote && at[1] == kSwitchMark);
 }
 
 }  // namespace
@@ -29,4 +126,25 @@ const char* ArgumentsOf(const char* commandLine) {
   while (IsBlank(*at))
     ++at;
   return at;
+}
+
+bool ParseArguments(const char* arguments,
+                    CommandLineOptions& options,
+                    TextBuffer& problem,
+                    const char*& message) {
+  const char* at = arguments ? arguments : "";
+  TextBuffer token;
+  for (;;) {
+    while (IsBlank(*at))
+      ++at;
+    if (!StartsSwitch(at))
+      break;
+    at = ReadSwitch(at, token);
+    if (!ApplySwitch(token, options, message)) {
+      problem.Assign(token.Chars());
+      return false;
+    }
+  }
+  options.moviePath = at;
+  return true;
 }

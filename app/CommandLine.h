@@ -1,5 +1,33 @@
 #pragma once
 
+#include "base/TextBuffer.h"
+
 // What follows the program's own name (quoted or not) and the blanks after it in a full
 // command line such as GetCommandLineA gives. Never null.
 const char* ArgumentsOf(const char* commandLine);
+
+// The image type a command line asks for.
+enum class ImageTypeSwitch { FromSettings, Bmp, Jpeg };
+
+// The arguments: leading switches, each beginning with "/", then one movie path or folder, the
+// whole rest of the line as the program has always taken it. Any switch but "/?" makes the run
+// unattended: it starts at once, no box waits for a person, and the program ends with it.
+struct CommandLineOptions {
+  bool help = false;
+  bool unattended = false;
+  // Empty when the switch was not given.
+  TextBuffer outputFolder;
+  TextBuffer imageName;
+  ImageTypeSwitch imageType = ImageTypeSwitch::FromSettings;
+  // The answer to "overwrite?" in an unattended run: yes with the switch, otherwise no.
+  bool overwrite = false;
+  // Points into the parsed arguments; quotes are left for the main dialog to take off.
+  const char* moviePath = "";
+};
+
+// Reads `arguments` into `options`. False for an unknown switch or one without its value: then
+// `problem` holds that switch and `message` the reason.
+bool ParseArguments(const char* arguments,
+                    CommandLineOptions& options,
+                    TextBuffer& problem,
+                    const char*& message);

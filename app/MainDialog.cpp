@@ -5,6 +5,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppSettings.h"
+#include "app/CommandLine.h"
 #include "app/FolderSettingsDialog.h"
 #include "app/JpegSettingsDialog.h"
 #include "app/PreviewWindow.h"
@@ -13,8 +14,8 @@
 #include "app/TimeRangeDialog.h"
 #include "base/FileFinder.h"
 #include "base/ModuleFolder.h"
+#include "base/Notifier.h"
 #include "base/PathLimits.h"
-#include "base/ShowWarning.h"
 #include "base/TextBuffer.h"
 #include "capture/MovieJob.h"
 #include "imaging/Effects.h"
@@ -145,6 +146,31 @@ void MainDialog::AutoFill(const TextBuffer& path, bool folderMode) {
   }
 }
 
+void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
+  if (options.moviePath[0]) {
+    TextBuffer path;
+    path.Assign(options.moviePath);
+    path.StripQuotes();
+    // A path that is not there keeps the mode: the run then says it cannot be read.
+    const DWORD attributes = GetFileAttributesA(path.Chars());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      CheckRadioButton(hwnd, IDC_MAIN_FILE_MODE, IDC_MAIN_FOLDER_MODE,
+                       folder ? IDC_MAIN_FOLDER_MODE : IDC_MAIN_FILE_MODE);
+      UpdateInputLabel();
+    }
+    SetInputPath(options.moviePath);
+  }
+  if (options.outputFolder.Length() > 0)
+    SetItemText(IDC_MAIN_OUTPUT_FOLDER, options.outputFolder.Chars());
+  if (options.imageName.Length() > 0)
+    SetItemText(IDC_MAIN_IMAGE_NAME, options.imageName.Chars());
+  if (options.imageType != ImageTypeSwitch::FromSettings) {
+    CheckRadioButton(hwnd, IDC_MAIN_BMP, IDC_MAIN_JPEG,
+                     options.imageType == ImageTypeSwitch::Bmp ? IDC_MAIN_BMP : IDC_MAIN_JPEG);
+  }
+}
+
 bool MainDialog::FolderMode() const {
   return IsButtonChecked(IDC_MAIN_FOLDER_MODE) != 0;
 }
@@ -172,35 +198,41 @@ bool MainDialog::OptionSet(uint16_t flag) const {
 
 int MainDialog::ValidateInputs() {
   if (GetItemTextLength(IDC_MAIN_INPUT_PATH) == 0) {
-    ShowWarning(kInputMissing);
+    notifier_.Warn(kInputMissing);
     return 0;
   }
   if (GetItemTextLength(IDC_MAIN_OUTPUT_FOLDER) == 0) {
-    ShowWarning(kOutputFolderMissing);
+    notifier_.Warn(kOutputFolderMissing);
     return 0;
   }
   // A folder run names its sheets after the movies or with the image name plus a number.
   if (IsButtonChecked(IDC_MAIN_FILE_MODE)) {
     if (GetItemTextLength(IDC_MAIN_IMAGE_NAME) == 0) {
-      ShowWarning(kImageNameMissing);
+      notifier_.Warn(kImageNameMissing);
       return 0;
     }
     TextBuffer name(kImageNameCapacity);
     GetItemText(IDC_MAIN_IMAGE_NAME, name);
-    if (!name.CheckFileNameChars(1))
+    // Unattended, the same warning goes out as a line instead of its box.
+    if (!name.CheckFileNameChars(notifier_.Unattended() ? 0 : 1)) {
+      if (notifier_.Unattended())
+        notifier_.Warn(TextBuffer::ForbiddenCharsMessage());
       return 0;
+    }
   }
   if (GetItemInt(IDC_MAIN_WIDTH, 0) == 0 || GetItemInt(IDC_MAIN_HEIGHT, 0) == 0) {
-    ShowWarning(kSizeMissing);
+    notifier_.Warn(kSizeMissing);
     return 0;
   }
   return 1;
 }
 
 int MainDialog::OnDestroy() {
-  // The controls still exist here; the settings file is written from them.
-  SaveSettings(*this, settings_);
-  PostQuitMessage(0);
+  // The controls still exist here; the settings file is written from them. An unattended run
+  // leaves it as it was: its switches are for that run only.
+  if (!notifier_.Unattended())
+    SaveSettings(*this, settings_);
+  PostQuitMessage(run_.ExitCode());
   return 1;
 }
 
@@ -227,11 +259,11 @@ int MainDialog::OnDropFiles(HDROP drop) {
   // A path the search cannot find (a drive root, for one) is taken without a check.
   if (finder.Exists(path.Chars())) {
     if (folderMode && !finder.IsDirectory()) {
-      ShowWarning(kDropFolderPlease);
+      notifier_.Warn(kDropFolderPlease);
       return 1;
     }
     if (!folderMode && finder.IsDirectory()) {
-      ShowWarning(kDropFilePlease);
+      notifier_.Warn(kDropFilePlease);
       return 1;
     }
   }

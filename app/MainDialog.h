@@ -6,6 +6,8 @@
 #include "ui/window/Dialog.h"
 
 struct AppSettingsBlock;
+struct CommandLineOptions;
+class Notifier;
 class TextBuffer;
 struct MovieJob;
 class RunControl;
@@ -14,7 +16,8 @@ class RunControl;
 // of a run's values. Destroying it ends the program.
 class MainDialog : public Dialog {
  public:
-  MainDialog(AppSettingsBlock& settings, RunControl& run) : settings_(settings), run_(run) {}
+  MainDialog(AppSettingsBlock& settings, RunControl& run, const Notifier& notifier)
+      : settings_(settings), run_(run), notifier_(notifier) {}
 
   // Icons, control ranges, effect list, preview class, settings; then shows the dialog.
   int Initialize();
@@ -23,6 +26,9 @@ class MainDialog : public Dialog {
   // A movie path (quotes allowed) from the command line or a drop; may also fill the image
   // name and the output folder, as the options say.
   void SetInputPath(const char* path);
+  // An unattended run's command line: the movie or folder (the mode follows what the path is),
+  // then the output folder, image name and type its switches give.
+  void ApplyCommandLine(const CommandLineOptions& options);
   // 1 when a run may start; otherwise 0 after a warning box.
   int ValidateInputs();
   // Whether the dialog is set to make sheets of a whole folder.
@@ -50,4 +56,5 @@ class MainDialog : public Dialog {
 
   AppSettingsBlock& settings_;
   RunControl& run_;
+  const Notifier& notifier_;
 };

@@ -1,11 +1,12 @@
 #include "app/RunControl.h"
 
 #include "app/AppSettings.h"
+#include "app/ExitCodes.h"
 #include "app/MainDialog.h"
 #include "app/PreviewWindow.h"
 #include "base/FileFinder.h"
+#include "base/Notifier.h"
 #include "base/PathLimits.h"
-#include "base/ShowWarning.h"
 #include "base/TextBuffer.h"
 #include "resources/resource.h"
 
@@ -49,10 +50,12 @@ bool IsListedExtension(const TextBuffer& list, const TextBuffer& extension) {
 
 RunControl::RunControl(AppSettingsBlock& settings,
                        MainDialog& mainDialog,
-                       PreviewWindow& previewWindow)
+                       PreviewWindow& previewWindow,
+                       const Notifier& notifier)
     : settings_(settings),
       mainDialog_(mainDialog),
       previewWindow_(previewWindow),
+      notifier_(notifier),
       worker_(job_, source_, sheet_, stopRequest_) {}
 
 void RunControl::Start() {
@@ -60,16 +63,32 @@ void RunControl::Start() {
   // over the first one's sheet and queue.
   if (previewWindow_.hwnd)
     return;
+  if (!Begin() && notifier_.Unattended())
+    EndProgram();
+}
+
+int RunControl::ExitCode() const {
+  if (!notifier_.Unattended())
+    return kExitEverySheetSaved;
+  return savedSheets_ > 0 && failedSheets_ == 0 ? kExitEverySheetSaved : kExitSheetNotSaved;
+}
+
+void RunControl::EndProgram() {
+  // Posted: the windows being destroyed finish their own messages first.
+  mainDialog_.Post(WM_COMMAND, IDC_MAIN_EXIT, 0);
+}
+
+bool RunControl::Begin() {
   if (!mainDialog_.ValidateInputs())
-    return;
+    return false;
   stopRequest_.store(kRunGoesOn, std::memory_order_relaxed);
   folderRun_ = mainDialog_.FolderMode();
   if (!previewWindow_.CreateHidden())
-    return;
+    return false;
   if (folderRun_) {
     if (!FillBatchQueue()) {
       previewWindow_.Destroy();
-      return;
+      return false;
     }
     queueIndex_ = 0;
     serialNumber_ = settings_.Dir_StartNo;
@@ -78,6 +97,7 @@ void RunControl::Start() {
   previewWindow_.Center(nullptr);
   previewWindow_.Show(SW_SHOWNORMAL);
   StartWorkerOrEndRun();
+  return true;
 }
 
 bool RunControl::FillBatchQueue() {
@@ -87,7 +107,7 @@ bool RunControl::FillBatchQueue() {
   pattern.Append(kEveryEntry);
   FileFinder finder;
   if (!finder.First(pattern.Chars())) {
-    ShowWarning(kNoFiles);
+    notifier_.Warn(kNoFiles);
     return false;
   }
   TextBuffer extensions;
@@ -105,7 +125,7 @@ bool RunControl::FillBatchQueue() {
   } while (finder.Next());
   finder.Close();
   if (QueuedMovieCount() == 0) {
-    ShowWarning(kNoMovies);
+    notifier_.Warn(kNoMovies);
     return false;
   }
   return true;
@@ -152,6 +172,8 @@ void RunControl::ReadJob() {
   job_.jpegQuality = settings_.JPEGQuality;
   job_.progressive = settings_.Progress;
   job_.quietWarnings = folderRun_ && (settings_.OptionFlags & QuietFolderErrors);
+  job_.notifier = &notifier_;
+  job_.overwriteAnswer = overwriteAnswer_;
   job_.previewWindow = previewWindow_.hwnd;
   job_.cellPainted = cellPainted_.Handle();
 }
@@ -169,6 +191,7 @@ void RunControl::StartWorkerOrEndRun() {
 }
 
 void RunControl::OnJobFinished(WPARAM saved) {
+  ++(saved ? savedSheets_ : failedSheets_);
   if (!saved) {
     if (!folderRun_ || stopRequest_.load(std::memory_order_relaxed) == kStopAll) {
       previewWindow_.Destroy();
@@ -194,12 +217,16 @@ void RunControl::RequestStop(uint8_t request) {
 
 void RunControl::EndRun() {
   previewWindow_.EnableClosing();
-  if (settings_.OptionFlags & AutoClosePreview)
+  if ((settings_.OptionFlags & AutoClosePreview) || notifier_.Unattended())
     previewWindow_.Destroy();
 }
 
 void RunControl::OnPreviewDestroyed() {
   DestroyBatchQueue();
-  mainDialog_.Show(SW_SHOWNORMAL);
   sheet_.Release();
+  if (notifier_.Unattended()) {
+    EndProgram();
+    return;
+  }
+  mainDialog_.Show(SW_SHOWNORMAL);
 }

@@ -14,6 +14,7 @@
 
 struct AppSettingsBlock;
 class MainDialog;
+class Notifier;
 class PreviewWindow;
 
 // Control id of the hidden list box of a folder run.
@@ -25,21 +26,30 @@ constexpr int kBatchQueueId = 5000;
 // gets the job, the sheet and the stop request.
 class RunControl {
  public:
-  RunControl(AppSettingsBlock& settings, MainDialog& mainDialog, PreviewWindow& previewWindow);
+  RunControl(AppSettingsBlock& settings,
+             MainDialog& mainDialog,
+             PreviewWindow& previewWindow,
+             const Notifier& notifier);
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
 
   // Validates the main dialog's fields, creates the preview window, fills the queue of a folder
   // run, hides the main dialog, shows the preview window and starts the first worker. Nothing
-  // happens after a failed validation or a failed window creation, or while a run goes on.
+  // happens after a failed validation or a failed window creation, or while a run goes on. An
+  // unattended run that cannot start ends the program.
   void Start();
+  // How an unattended run answers the overwrite question.
+  void AnswerOverwriteWith(OverwriteAnswer answer) { overwriteAnswer_ = answer; }
+  // What the program ends with: kExitEverySheetSaved for a person's session; for an unattended
+  // run, whether it saved a sheet and no sheet failed.
+  int ExitCode() const;
   // The preview window's answer to WM_JOB_FINISHED: the next movie of a folder run, or the end
   // of the run. `saved` is 1 when the worker saved its sheet.
   void OnJobFinished(WPARAM saved);
   // The preview's stop commands: kStopCurrentMovie or kStopAll.
   void RequestStop(uint8_t request);
   // The preview window is going: the queue goes with it, the sheet is freed and the main
-  // dialog shows again.
+  // dialog shows again (or, after an unattended run, is closed).
   void OnPreviewDestroyed();
 
   uint8_t StopRequest() const { return stopRequest_.load(std::memory_order_relaxed); }
@@ -61,6 +71,10 @@ class RunControl {
   // extension is in Dir_ExtName. True when at least one movie was queued; otherwise a warning
   // was shown.
   bool FillBatchQueue();
+  // Start's steps; false when nothing started.
+  bool Begin();
+  // An unattended run is over: the program ends, as the exit button would end it.
+  void EndProgram();
   void DestroyBatchQueue();
   // Reads the next movie's job and starts the worker on it; 0 when no thread could be had.
   int StartWorker();
@@ -73,6 +87,11 @@ class RunControl {
   AppSettingsBlock& settings_;
   MainDialog& mainDialog_;
   PreviewWindow& previewWindow_;
+  const Notifier& notifier_;
+  OverwriteAnswer overwriteAnswer_ = OverwriteAnswer::Ask;
+  // Sheets of this program's life, for the exit code.
+  int savedSheets_ = 0;
+  int failedSheets_ = 0;
 
   // Written by the user-interface thread, read by the worker before every cell; relaxed loads
   // and stores are enough, the worker only has to see a change by its next cell.

@@ -2,19 +2,92 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/ExitCodes.h"
+#include "base/ConsoleStream.h"
+#include "base/Notifier.h"
 
 namespace {
-// Without its main dialog the program could only sit in an invisible message loop.
-constexpr int kNoMainDialogExitCode = 1;
+
+const char kAlreadyRunning[] = "Pindarel は既に起動しています";
+const char kNoMainDialog[] = "ウィンドウを作成できません";
+const char kUsageHint[] = "スイッチの一覧: Pindarel.exe /?";
+const char kUsageCaption[] = "Pindarel";
+
+const char* const kUsage[] = {
+    "Pindarel 1.08 - 動画の一覧画像を作成",
+    "",
+    "使い方: Pindarel.exe [スイッチ...] [動画ファイル名または動画フォルダ名]",
+    "",
+    "  /run            設定ファイルの設定のまま作成を始める",
+    "  /out:フォルダ    画像出力フォルダ",
+    "  /name:名前       画像ファイル名 (動画ファイルを指定したとき)",
+    "  /bmp  /jpeg     画像の形式",
+    "  /overwrite      上書きの確認に「はい」と答える (ないときは「いいえ」)",
+    "  /?              この説明",
+    "",
+    "スイッチを一つでも付けると、ウィンドウが開くとすぐに作成を始め、終わるとプログラムも",
+    "終了します。メッセージは標準エラー出力に、保存した画像のパスは標準出力に出ます。",
+    "スイッチで指定しない項目は設定ファイルの値を使い、設定ファイルは書き換えません。",
+    "動画フォルダを指定するとフォルダ内の動画をまとめて作成します。",
+    "値に空白を含むときは /out:\"C:\\My Sheets\" のように引用符で囲みます。",
+    "",
+    "終了コード: 0 すべて保存した  1 保存しなかった画像がある  2 コマンドラインの誤り",
+    "            3 Pindarel が既に起動している",
+};
+
+// The list of switches: on standard output when there is one (a console or a redirection), in a
+// box otherwise.
+void ShowUsage() {
+  ConsoleStream output;
+  if (output.Open(STD_OUTPUT_HANDLE)) {
+    for (const char* line : kUsage)
+      output.WriteLine(line);
+    return;
+  }
+  int length = 0;
+  for (const char* line : kUsage)
+    length += lstrlenA(line) + 1;
+  TextBuffer text(length);
+  for (const char* line : kUsage) {
+    text.Append(line);
+    text.Append("\n");
+  }
+  MessageBoxA(nullptr, text.Chars(), kUsageCaption, MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  // A second copy ends without a word.
-  if (!Application::Initialize(kSingleInstanceMutexName))
-    return 0;
+  // Switches, then one movie path, perhaps quoted: everything after the program's name.
+  CommandLineOptions options;
+  TextBuffer problem;
+  const char* message = nullptr;
+  if (!ParseArguments(ArgumentsOf(GetCommandLineA()), options, problem, message)) {
+    Notifier notifier;
+    notifier.UseStandardStreams();
+    notifier.Warn(message, problem.Chars());
+    notifier.Warn(kUsageHint);
+    return kExitBadCommandLine;
+  }
+  if (options.help) {
+    ShowUsage();
+    return kExitEverySheetSaved;
+  }
+  // A second copy ends without a word, unless a script waits for its answer.
+  if (!Application::Initialize(kSingleInstanceMutexName)) {
+    if (!options.unattended)
+      return 0;
+    Notifier notifier;
+    notifier.UseStandardStreams();
+    notifier.Warn(kAlreadyRunning);
+    return kExitAlreadyRunning;
+  }
   Application application;
-  // One movie path, perhaps quoted: everything after the program's name.
-  if (!application.Open(ArgumentsOf(GetCommandLineA())))
-    return kNoMainDialogExitCode;
+  // Without its main dialog the program could only sit in an invisible message loop.
+  if (!application.Open(options)) {
+    // A person would see nothing either; a script at least learns why (no display, say).
+    application.notifier.Warn(kNoMainDialog);
+    return kExitSheetNotSaved;
+  }
   return application.RunMessageLoop();
 }

@@ -245,6 +245,10 @@ void TextBuffer::StripQuotes() {
   characters_[length - 2] = '\0';
 }
 
+const char* TextBuffer::ForbiddenCharsMessage() {
+  return kForbiddenCharsMessage;
+}
+
 int TextBuffer::CheckFileNameChars(int report) const {
   for (char forbidden : kForbiddenNameChars) {
     if (IndexOf(0, forbidden) >= 0) {

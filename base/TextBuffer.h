@@ -38,6 +38,8 @@ class TextBuffer {
   void StripQuotes();
   // 1 when none of \ / : , ; * ? " < > | occurs; else 0, after a warning box when report != 0.
   int CheckFileNameChars(int report) const;
+  // The text of that warning.
+  static const char* ForbiddenCharsMessage();
 
   char* Chars() { return characters_; }
   const char* Chars() const { return characters_; }

@@ -7,6 +7,11 @@
 #include "imaging/Effects.h"
 #include "sheet/SheetLayout.h"
 
+class Notifier;
+
+// How the overwrite question is answered: by a person, or in advance for an unattended run.
+enum class OverwriteAnswer { Ask, Yes, No };
+
 // Everything the worker and the saver need for one movie, read by the user-interface thread
 // before the worker starts. The worker reads no window control.
 struct MovieJob {
@@ -37,11 +42,14 @@ struct MovieJob {
   uint16_t dirCol = 0;
   int32_t serialNumber = 0;
   bool confirmOverwrite = false;
+  OverwriteAnswer overwriteAnswer = OverwriteAnswer::Ask;
   uint16_t jpegQuality = 0;
   uint16_t progressive = 0;
 
   // Warnings stay unseen (a folder run with quiet errors).
   bool quietWarnings = false;
+  // Where warnings and saved paths go in an unattended run; null for boxes only.
+  const Notifier* notifier = nullptr;
   // Where progress is posted; also the owner of the overwrite question.
   HWND previewWindow = nullptr;
   // Signalled by the preview window once it has painted a new cell; null to just pause.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/FileHelpers.h"
+#include "base/Notifier.h"
 #include "base/TextBuffer.h"
 #include "capture/MovieJob.h"
 #include "capture/WorkerWarning.h"
@@ -15,6 +16,22 @@ const char kOverwriteQuestion[] = "ファイルが存在します。\n上書き�
 const char kOverwriteCaption[] = "確認";
 constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 const char kSaveFailed[] = "画像の保存に失敗";
+const char kNotOverwritten[] = "ファイルが存在するため保存しませんでした";
+
+// The overwrite question's answer: asked of a person, or given before an unattended run.
+int AnswerOverwrite(const MovieJob& job, const char* path) {
+  switch (job.overwriteAnswer) {
+    case OverwriteAnswer::Yes:
+      return IDYES;
+    case OverwriteAnswer::No:
+      if (job.notifier)
+        job.notifier->Warn(kNotOverwritten, path);
+      return IDNO;
+    case OverwriteAnswer::Ask:
+    default:
+      return MessageBoxA(job.previewWindow, kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle);
+  }
+}
 
 }  // namespace
 
@@ -35,9 +52,7 @@ int SaveSheet(const MovieJob& job, const DibImage& sheet) {
   BuildOutputPath(input, path);
 
   if (job.confirmOverwrite && FileExists(path.Chars())) {
-    const int answer =
-        MessageBoxA(job.previewWindow, kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle);
-    if (!OverwriteAllowed(answer))
+    if (!OverwriteAllowed(AnswerOverwrite(job, path.Chars())))
       return 0;
   }
 
@@ -45,5 +60,7 @@ int SaveSheet(const MovieJob& job, const DibImage& sheet) {
                               : sheet.SaveJpeg(path.Chars(), job.jpegQuality, job.progressive);
   if (!written)
     WorkerWarning(job, kSaveFailed);
+  else if (job.notifier)
+    job.notifier->Print(path.Chars());
   return written;
 }

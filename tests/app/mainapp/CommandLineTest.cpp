@@ -36,3 +36,93 @@ TEST(CommandLineTest, ArgumentsFollowTheProgramNameAndItsBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SwitchCase {
+  const char* label;
+  const char* arguments;
+  bool unattended;
+  const char* outputFolder;
+  const char* imageName;
+  ImageTypeSwitch imageType;
+  bool overwrite;
+  const char* moviePath;
+};
+
+const SwitchCase kSwitchCases[] = {
+    {"no switch: the design's one path", "\"C:\\a b\\m.avi\"", false, "", "",
+     ImageTypeSwitch::FromSettings, false, "\"C:\\a b\\m.avi\""},
+    {"run alone", "/run", true, "", "", ImageTypeSwitch::FromSettings, false, ""},
+    {"every switch, any case", "/RUN /Out:C:\\o /name:n /BMP /overwrite m.avi", true, "C:\\o", "n",
+     ImageTypeSwitch::Bmp, true, "m.avi"},
+    {"jpeg and its short name; the last type wins", "/bmp /jpg C:\\m.avi", true, "", "",
+     ImageTypeSwitch::Jpeg, false, "C:\\m.avi"},
+    {"quoted value", "/out:\"C:\\my sheets\" \"C:\\x y\\m.avi\"", true, "C:\\my sheets", "",
+     ImageTypeSwitch::FromSettings, false, "\"C:\\x y\\m.avi\""},
+    {"whole switch quoted", "\"/out:C:\\my sheets\" /jpeg m.avi", true, "C:\\my sheets", "",
+     ImageTypeSwitch::Jpeg, false, "m.avi"},
+    {"Japanese value whose trail byte is a backslash", "/name:ソ表 /out:D:\\動画 動画.avi", true,
+     "D:\\動画", "ソ表", ImageTypeSwitch::FromSettings, false, "動画.avi"},
+    {"the path keeps its blanks, and a slash after it is the path's", "/run a b.avi /bmp", true, "",
+     "", ImageTypeSwitch::FromSettings, false, "a b.avi /bmp"},
+    {"blanks and tabs between switches", " \t/run\t /bmp  m.avi", true, "", "",
+     ImageTypeSwitch::Bmp, false, "m.avi"},
+};
+
+TEST(CommandLineTest, LeadingSwitchesThenTheRestIsTheMoviePath) {
+  for (const SwitchCase& c : kSwitchCases) {
+    SCOPED_TRACE(c.label);
+    CommandLineOptions options;
+    TextBuffer problem;
+    const char* message = nullptr;
+    ASSERT_TRUE(ParseArguments(c.arguments, options, problem, message));
+    EXPECT_FALSE(options.help);
+    EXPECT_EQ(c.unattended, options.unattended);
+    EXPECT_STREQ(c.outputFolder, options.outputFolder.Chars() ? options.outputFolder.Chars() : "");
+    EXPECT_STREQ(c.imageName, options.imageName.Chars() ? options.imageName.Chars() : "");
+    EXPECT_EQ(c.imageType, options.imageType);
+    EXPECT_EQ(c.overwrite, options.overwrite);
+    EXPECT_STREQ(c.moviePath, options.moviePath);
+  }
+}
+
+TEST(CommandLineTest, HelpIsNotARun) {
+  CommandLineOptions options;
+  TextBuffer problem;
+  const char* message = nullptr;
+  ASSERT_TRUE(ParseArguments("/?", options, problem, message));
+  EXPECT_TRUE(options.help);
+  EXPECT_FALSE(options.unattended);
+}
+
+struct BadSwitchCase {
+  const char* arguments;
+  const char* problem;
+  const char* message;
+};
+
+TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
+  const char kUnknown[] = "不明なスイッチです";
+  const char kNoValue[] = "スイッチに値がありません";
+  const BadSwitchCase cases[] = {
+      {"/bogus m.avi", "/bogus", kUnknown},
+      {"/run /outt:C:\\o m.avi", "/outt:C:\\o", kUnknown},
+      {"/out: m.avi", "/out:", kNoValue},
+      {"/out m.avi", "/out", kNoValue},
+      {"/name:\"\" m.avi", "/name:", kNoValue},
+      {"/bmp:yes m.avi", "/bmp:yes", kUnknown},
+      {"/", "/", kUnknown},
+  };
+  for (const BadSwitchCase& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    CommandLineOptions options;
+    TextBuffer problem;
+    const char* message = nullptr;
+    EXPECT_FALSE(ParseArguments(c.arguments, options, problem, message));
+    EXPECT_STREQ(c.problem, problem.Chars());
+    EXPECT_STREQ(c.message, message);
+  }
+}
+
+}  // namespace

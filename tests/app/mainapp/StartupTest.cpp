@@ -6,38 +6,11 @@
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 #include "tests/app/mainapp/MainAppTestSupport.h"
+#include "tests/app/mainapp/ProgramCopy.h"
 
 namespace {
 
-constexpr DWORD kStartTimeoutMs = 15000;
-constexpr DWORD kEndTimeoutMs = 15000;
-constexpr int kPollMs = 20;
 constexpr int kSettingsLineCount = 28;
-
-// build/out/Pindarel.exe: the folder above this test program's.
-std::string ProgramPath() {
-  std::string folder = TestProgramFolder();
-  return folder.substr(0, folder.rfind('\\')) + "\\Pindarel.exe";
-}
-
-struct WindowSearch {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof(className));
-  if (process == search->process && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0 &&
-      TextOf(window) == "Pindarel") {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 int CountLines(const std::string& text) {
   int lines = 0;
@@ -45,91 +18,6 @@ int CountLines(const std::string& text) {
     ++lines;
   return lines;
 }
-
-// One copy of the program in a folder of its own, so that the settings file beside it is this
-// test's alone. Processes still running at the end are ended.
-class ProgramCopy {
- public:
-  explicit ProgramCopy(const char* name) : folder_(name) {
-    copied_ = CopyFileA(ProgramPath().c_str(), folder_.PathOf("Pindarel.exe").c_str(), FALSE) != 0;
-    // The program takes FFmpeg's DLLs from its own folder.
-    const std::string programFolder = ProgramPath().substr(0, ProgramPath().rfind('\\'));
-    WIN32_FIND_DATAA found = {};
-    HANDLE search = FindFirstFileA((programFolder + "\\*.dll").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-      copied_ = false;
-      return;
-    }
-    do {
-      copied_ = copied_ && CopyFileA((programFolder + "\\" + found.cFileName).c_str(),
-                                     folder_.PathOf(found.cFileName).c_str(), FALSE) != 0;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  ~ProgramCopy() {
-    if (process_.hProcess) {
-      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, kEndTimeoutMs);
-      }
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
-    }
-  }
-  ProgramCopy(const ProgramCopy&) = delete;
-  ProgramCopy& operator=(const ProgramCopy&) = delete;
-
-  bool copied() const { return copied_; }
-  const TestFolder& folder() const { return folder_; }
-  HANDLE process() const { return process_.hProcess; }
-
-  // Starts the program with `arguments` after its quoted name, as the shell does.
-  bool Start(const std::string& arguments) {
-    std::string commandLine = "\"" + folder_.PathOf("Pindarel.exe") + "\"";
-    if (!arguments.empty())
-      commandLine += " " + arguments;
-    return StartWithCommandLine(commandLine);
-  }
-  // Starts the program with exactly this command line, its own name included.
-  bool StartWithCommandLine(std::string commandLine) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    return CreateProcessA(folder_.PathOf("Pindarel.exe").c_str(), &commandLine[0], nullptr, nullptr,
-                          FALSE, 0, nullptr, folder_.path.c_str(), &startup, &process_) != 0;
-  }
-
-  // The shown main dialog, once the program waits for input; null after the timeout.
-  HWND WaitForMainDialog() const {
-    WaitForInputIdle(process_.hProcess, kStartTimeoutMs);
-    for (DWORD waited = 0; waited < kStartTimeoutMs; waited += kPollMs) {
-      WindowSearch search = {process_.dwProcessId, nullptr};
-      EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-      if (search.found) {
-        // The command line is applied after the dialog is shown; let the loop start.
-        WaitForInputIdle(process_.hProcess, kStartTimeoutMs);
-        return search.found;
-      }
-      if (WaitForSingleObject(process_.hProcess, kPollMs) == WAIT_OBJECT_0)
-        return nullptr;
-    }
-    return nullptr;
-  }
-
-  // The exit code, or STILL_ACTIVE when the process did not end in time.
-  DWORD WaitForExit() const {
-    WaitForSingleObject(process_.hProcess, kEndTimeoutMs);
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return code;
-  }
-
-  std::string Settings() const { return folder_.ReadFile("Pindarel.ini"); }
-
- private:
-  TestFolder folder_;
-  bool copied_ = false;
-  PROCESS_INFORMATION process_ = {};
-};
 
 TEST(StartupTest, SecondInstanceEndsAtOnceAndLeavesTheFirstAlone) {
   ProgramCopy first("mainapp_first");

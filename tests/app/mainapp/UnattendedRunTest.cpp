@@ -1,0 +1,177 @@
+// The real Pindarel.exe run by a script: switches, standard streams, exit codes.
+#include <windows.h>
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tests/app/mainapp/ProgramCopy.h"
+#include "tests/common/TestFiles.h"
+
+namespace {
+
+// A whole run of a movie or two, Wine's start included.
+constexpr DWORD kRunTimeoutMs = 90000;
+
+const char kOptionConfirmOverwrite[] = "[set]\r\nOption=12\r\n";
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+bool IsBmp(const std::string& bytes) {
+  return bytes.size() > 54 && bytes.compare(0, 2, "BM") == 0;
+}
+
+#define SKIP_WITHOUT_MOVIES()                                              \
+  do {                                                                     \
+    if (TestMovieFolder().empty())                                         \
+      GTEST_SKIP() << "PINDAREL_TEST_MOVIES is not set (scripts/test.sh)"; \
+  } while (0)
+
+TEST(UnattendedRunTest, OneMovieGoesWhereTheSwitchesSayAndTheSettingsFileStaysAsItWas) {
+  SKIP_WITHOUT_MOVIES();
+  ProgramCopy program("unattended_one");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  const std::string settings = "[set]\r\nOutDir=C:\\elsewhere\r\nOutFile=other\r\nImgType=1\r\n";
+  ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", settings));
+  // A Japanese folder name with a blank, given in quotes.
+  ASSERT_TRUE(program.folder().MakeFolder("出力 先"));
+  const std::string out = program.folder().PathOf("出力 先");
+
+  const ProgramResult result =
+      program.Run("/out:" + Quoted(out) + " /name:sheet /bmp " + Quoted(TestMovie("bars320.mp4")),
+                  kRunTimeoutMs);
+
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_EQ(out + "\\sheet.bmp\r\n", result.output);
+  EXPECT_EQ("", result.errors);
+  EXPECT_TRUE(IsBmp(ReadWholeFile(out + "\\sheet.bmp")));
+  EXPECT_EQ(settings, program.Settings());
+}
+
+TEST(UnattendedRunTest, AFolderIsAFolderRunAndAMovieThatFailsIsNamedOnTheErrorStream) {
+  SKIP_WITHOUT_MOVIES();
+  ProgramCopy program("unattended_folder");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  ASSERT_TRUE(program.folder().MakeFolder("movies"));
+  ASSERT_TRUE(program.folder().MakeFolder("sheets"));
+  const std::string movies = program.folder().PathOf("movies");
+  for (const char* name : {"bars352.avi", "notmovie.avi", "withsound.avi"})
+    ASSERT_TRUE(CopyFileA(TestMovie(name).c_str(), (movies + "\\" + name).c_str(), FALSE));
+  const std::string sheets = program.folder().PathOf("sheets");
+
+  const ProgramResult result =
+      program.Run("/out:" + sheets + " /jpeg " + Quoted(movies), kRunTimeoutMs);
+
+  // Not every movie made a sheet: the run goes on, and says so at the end.
+  EXPECT_EQ(1u, result.exitCode);
+  EXPECT_EQ(sheets + "\\bars352.jpg\r\n" + sheets + "\\withsound.jpg\r\n", result.output);
+  EXPECT_EQ(movies + "\\notmovie.avi: ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです\r\n", result.errors);
+  const std::string jpeg = ReadWholeFile(sheets + "\\withsound.jpg");
+  EXPECT_EQ(0u, jpeg.find("\xFF\xD8"));
+  // Nothing was written where the settings file would be.
+  EXPECT_EQ(kMissingFile, program.Settings());
+}
+
+// The overwrite question, asked because the settings say so, takes its answer from the switch.
+TEST(UnattendedRunTest, TheOverwriteQuestionIsAnsweredByTheSwitch) {
+  SKIP_WITHOUT_MOVIES();
+  struct Row {
+    const char* label;
+    const char* switches;
+    DWORD exitCode;
+    bool replaced;
+  };
+  for (const Row& row :
+       {Row{"no switch: no", "", 1, false}, Row{"/overwrite: yes", "/overwrite ", 0, true}}) {
+    SCOPED_TRACE(row.label);
+    ProgramCopy program("unattended_overwrite");
+    ASSERT_TRUE(program.copied()) << ProgramPath();
+    ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", kOptionConfirmOverwrite));
+    ASSERT_TRUE(program.folder().WriteFile("sheet.bmp", "old"));
+    const std::string sheet = program.folder().PathOf("sheet.bmp");
+
+    const ProgramResult result =
+        program.Run(std::string(row.switches) + "/out:" + program.folder().path +
+                        " /name:sheet /bmp " + TestMovie("bars352.avi"),
+                    kRunTimeoutMs);
+
+    EXPECT_EQ(row.exitCode, result.exitCode);
+    if (row.replaced) {
+      EXPECT_EQ(sheet + "\r\n", result.output);
+      EXPECT_EQ("", result.errors);
+      EXPECT_TRUE(IsBmp(program.folder().ReadFile("sheet.bmp")));
+    } else {
+      EXPECT_EQ("", result.output);
+      EXPECT_EQ(sheet + ": ファイルが存在するため保存しませんでした\r\n", result.errors);
+      EXPECT_EQ("old", program.folder().ReadFile("sheet.bmp"));
+    }
+  }
+}
+
+// Runs that cannot start, or a command line that is wrong, end at once with their reason.
+TEST(UnattendedRunTest, RefusedRunsEndWithTheirMessageAndExitCode) {
+  SKIP_WITHOUT_MOVIES();
+  struct Row {
+    const char* label;
+    std::string arguments;
+    DWORD exitCode;
+    std::string errors;
+  };
+  ProgramCopy program("unattended_refused");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  ASSERT_TRUE(program.folder().MakeFolder("nomovies"));
+  ASSERT_TRUE(program.folder().WriteFile("nomovies\\notes.txt", "text"));
+  const std::string out = "/out:" + program.folder().path + " ";
+  const std::string movie = TestMovie("bars352.avi");
+  const Row rows[] = {
+      {"no output folder", "/run " + movie, 1, "画像出力ﾌｫﾙﾀﾞを指定してください\r\n"},
+      {"forbidden character in the name", out + "/name:a*b " + movie, 1,
+       "\\ / : , ; * ? \" < > | はファイル名に使用できません\r\n"},
+      {"a folder without movies", out + program.folder().PathOf("nomovies"), 1,
+       "動画ﾌｧｲﾙが一つもありません\r\n"},
+      {"an unknown switch", "/bogus " + movie, 2,
+       "/bogus: 不明なスイッチです\r\nスイッチの一覧: Pindarel.exe /?\r\n"},
+      {"a switch without its value", "/out: " + movie, 2,
+       "/out:: スイッチに値がありません\r\nスイッチの一覧: Pindarel.exe /?\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const ProgramResult result = program.Run(row.arguments, kRunTimeoutMs);
+    EXPECT_EQ(row.exitCode, result.exitCode);
+    EXPECT_EQ(row.errors, result.errors);
+    EXPECT_EQ("", result.output);
+  }
+  EXPECT_EQ(kMissingFile, program.Settings());
+}
+
+TEST(UnattendedRunTest, SlashQuestionMarkListsTheSwitches) {
+  ProgramCopy program("unattended_help");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  const ProgramResult result = program.Run("/?", kRunTimeoutMs);
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_EQ(0u, result.output.find("Pindarel 1.08 - 動画の一覧画像を作成\r\n")) << result.output;
+  for (const char* item : {"/run", "/out:", "/name:", "/bmp", "/jpeg", "/overwrite", "/?"})
+    EXPECT_NE(std::string::npos, result.output.find(std::string("  ") + item)) << item;
+  EXPECT_EQ("", result.errors);
+  EXPECT_EQ(kMissingFile, program.Settings());
+}
+
+// A script must not take a second copy's silent end for success.
+TEST(UnattendedRunTest, ASecondCopyRefusesTheRunWithItsOwnCode) {
+  ProgramCopy first("unattended_first");
+  ProgramCopy second("unattended_second");
+  ASSERT_TRUE(first.copied() && second.copied()) << ProgramPath();
+  ASSERT_TRUE(first.Start(""));
+  HWND dialog = first.WaitForMainDialog();
+  ASSERT_NE(nullptr, dialog);
+
+  const ProgramResult result = second.Run("/run C:\\movie.avi", kRunTimeoutMs);
+  EXPECT_EQ(3u, result.exitCode);
+  EXPECT_EQ("Pindarel は既に起動しています\r\n", result.errors);
+
+  PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(0u, first.WaitForExit());
+}
+
+}  // namespace
