@@ -41,7 +41,6 @@ mkdir -p "$MOVIES" "$OUT"
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-windows_path() { echo "Z:${1//\//\\}"; }
 
 # name size seconds keyframe-distance: H.264 from ffmpeg's test source, made once.
 make_movie() {

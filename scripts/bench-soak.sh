@@ -45,7 +45,6 @@ FOLDER=$BUILD/soak-movies
 OUT=$BUILD/bench-soak
 mkdir -p "$OUT"
 
-windows_path() { echo "Z:${1//\//\\}"; }
 
 # The movie folder, made once: four test sources in each of five containers.
 make_movies() {

@@ -24,6 +24,14 @@ if [ ! -f "$DEPS/jpeg/lib/libjpeg.a" ]; then
   cp "$srcdir"/jpeglib.h "$srcdir"/jmorecfg.h "$srcdir"/jerror.h "$DEPS/src/jpeg-build/jconfig.h" "$DEPS/jpeg/include/"
 fi
 
+# Its licence goes into the release archive beside the program it is built into.
+if [ ! -f "$DEPS/jpeg/share/LICENSE.md" ]; then
+  srcdir=$(ls -d "$DEPS"/src/libjpeg-turbo-*/ | head -1)
+  mkdir -p "$DEPS/jpeg/share"
+  cp "$srcdir"/LICENSE.md "$srcdir"/README.ijg "$DEPS/jpeg/share/"
+  (cd "$DEPS/src" && ls libjpeg-turbo_*.dsc) >"$DEPS/jpeg/share/source.txt"
+fi
+
 if [ ! -f "$DEPS/gtest/lib/libgtest.a" ]; then
   [ -d /usr/src/googletest ] || fail "/usr/src/googletest is missing (package googletest)"
   cmake -S /usr/src/googletest -B "$DEPS/src/gtest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \

@@ -30,3 +30,23 @@ ensure_display() {
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
   fail "Xvfb did not start on $DISPLAY"
 }
+
+# Starts an Xvfb display of our own on a free number (windows of other programs on a shared one
+# would get into pictures, and ours onto a person's screen). Sets DISPLAY and XVFB_PID; the caller
+# stops it (kill "$XVFB_PID").
+private_display() {
+  local n=150
+  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+  Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=:$n
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb did not start on $DISPLAY"
+}
+
+# The Windows path Wine gives a Unix path (its Z: drive is the Unix root).
+windows_path() {
+  local absolute
+  absolute=$(realpath -m "$1")
+  echo "Z:${absolute//\//\\}"
+}

@@ -11,6 +11,8 @@ PKGS=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-ipafont-gothic locales googletest ffmpeg imagemagick dpkg-dev
   libjpeg-turbo-progs libasound2
+  # The release archive: made and unpacked by scripts/package.sh and the tests.
+  zip unzip
   # Wine's own Marlett: without it the caption buttons show the letters "0 1 r".
   fonts-wine
 )

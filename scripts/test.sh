@@ -23,6 +23,12 @@ else
   echo "test.sh: could not mount a small tmpfs; the full-disk cases will be skipped" >&2
 fi
 bash "$dir/make-test-movies.sh" && export PINDAREL_TEST_MOVIES="Z:${BUILD//\//\\}\\testmovies"
+# The release archive, unpacked as a user would into a folder with a Japanese name.
+zipfile=$(bash "$dir/package.sh") || fail "the release archive could not be made"
+unpacked=$BUILD/package-test/ソフト表
+rm -rf "$BUILD/package-test" && mkdir -p "$unpacked"
+unzip -q "$zipfile" -d "$unpacked" || fail "$zipfile does not unpack"
+export PINDAREL_PACKAGE_DIR="Z:${unpacked//\//\\}"
 trap '[ $mounted_full = 1 ] && umount "$full"; [ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 cd "$BUILD/out"
 # A hung test executable fails after ten minutes; a whole one takes about a minute.

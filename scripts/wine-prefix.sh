@@ -3,7 +3,18 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 stamp=$WINEPREFIX/.pindarel-ready-3
-[ -f "$stamp" ] && exit 0
+# Debian's Wine does not load the fonts of its own data folder: without Marlett in the prefix the
+# caption buttons show the letters "0 1 r" (the package fonts-wine brings the file).
+add_marlett() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  [ -f "$fonts/marlett.ttf" ] && return
+  [ -f /usr/share/wine/fonts/marlett.ttf ] || fail "/usr/share/wine/fonts/marlett.ttf is missing (package fonts-wine)"
+  mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+}
+if [ -f "$stamp" ]; then
+  add_marlett
+  exit 0
+fi
 ensure_display
 mkdir -p "$WINEPREFIX"
 "$WINE" wineboot -i >"$BUILD/wineboot.log" 2>&1 || fail "wineboot failed: see $BUILD/wineboot.log"
@@ -20,5 +31,6 @@ reg=$BUILD/prefix-settings.reg
 } | iconv -f UTF-8 -t CP932 > "$reg"
 "$WINE" regedit "$reg" >>"$BUILD/wineboot.log" 2>&1 || fail "regedit of the prefix settings failed"
 "$WINESERVER" -w
+add_marlett
 [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 touch "$stamp"

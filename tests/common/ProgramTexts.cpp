@@ -5,6 +5,8 @@ const char* const kEffectNames[kEffectNameCount] = {
 };
 
 const char kStartingTitle[] = "DirectShow初期化中...";
+const char kFillingTitlePrefix[] = "出力中...";
+const char kSavedTitlePrefix[] = "出力完了 ";
 const char kSaveFailed[] = "画像の保存に失敗";
 const char kOverwriteQuestion[] = "ファイルが存在します。\n上書きしますか？";
 const char kConfirmCaption[] = "確認";

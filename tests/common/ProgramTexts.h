@@ -8,7 +8,10 @@ constexpr int kEffectNameCount = 6;
 extern const char* const kEffectNames[kEffectNameCount];
 
 extern const char kStartingTitle[];  // "DirectShow初期化中..."
-extern const char kSaveFailed[];     // "画像の保存に失敗"
+// How the preview's titles begin while it fills and once the sheet is saved.
+extern const char kFillingTitlePrefix[];  // "出力中..."
+extern const char kSavedTitlePrefix[];    // "出力完了 "
+extern const char kSaveFailed[];          // "画像の保存に失敗"
 extern const char kOverwriteQuestion[];  // "ファイルが存在します。\n上書きしますか？"
 extern const char kConfirmCaption[];  // "確認"
 

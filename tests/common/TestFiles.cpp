@@ -113,3 +113,13 @@ std::string TestMovie(const char* name) {
   const char* folder = std::getenv(kMoviesVariable);
   return folder ? std::string(folder) + "\\" + name : std::string();
 }
+
+std::string EnvironmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string BuiltProgramFolder() {
+  const std::string folder = TestProgramFolder();
+  return folder.substr(0, folder.rfind('\\'));
+}

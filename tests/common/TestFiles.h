@@ -18,9 +18,15 @@ std::vector<std::string> FilesIn(const std::string& folder);
 // Deletes `folder` with everything in it, read-only entries included.
 void RemoveTree(const std::string& folder);
 
+// An environment variable's value, "" when it is unset. From the C runtime's copy of the
+// environment: Wine's GetEnvironmentVariableA cuts a Japanese value short.
+std::string EnvironmentText(const char* name);
+
 // The current folder, and the folder of this test program, without a trailing separator.
 std::string WorkingFolder();
 std::string TestProgramFolder();
+// Where the build put Pindarel.exe, its DLLs and ReadMe.txt: the folder above the test program's.
+std::string BuiltProgramFolder();
 
 // Movies made by scripts/make-test-movies.sh: their folder, or "" when PINDAREL_TEST_MOVIES is
 // unset; the full path of one of them, also "" when it is unset.

@@ -12,10 +12,8 @@
 
 namespace {
 
-// build/out/Pindarel.exe: the folder above this test program's.
 std::string ProgramPath() {
-  const std::string folder = TestProgramFolder();
-  return folder.substr(0, folder.rfind('\\')) + "\\Pindarel.exe";
+  return BuiltProgramFolder() + "\\Pindarel.exe";
 }
 
 std::string Manifest() {

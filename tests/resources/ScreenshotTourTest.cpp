@@ -3,15 +3,13 @@
 #include <commctrl.h>
 
 #include "DialogWindow.h"
-#include "Screenshots.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 #include "tests/common/ProgramTexts.h"
+#include "tests/common/Screenshots.h"
 
 namespace {
 
-// Room around a window in its picture, so its edges show.
-constexpr int kMarginPx = 6;
 constexpr UINT_PTR kMenuTimer = 1;
 constexpr UINT kMenuTimerMs = 300;
 constexpr LPARAM kColumnsAndRowsRange = MAKELPARAM(255, 1);
@@ -21,12 +19,7 @@ constexpr int kQualityTicStep = 10;
 constexpr int kQuality = 85;
 
 RECT Around(HWND window) {
-  RECT rect = {};
-  GetWindowRect(window, &rect);
-  InflateRect(&rect, kMarginPx, kMarginPx);
-  rect.left = rect.left < 0 ? 0 : rect.left;
-  rect.top = rect.top < 0 ? 0 : rect.top;
-  return rect;
+  return AroundWindow(window);
 }
 
 RECT Union(const RECT& a, const RECT& b) {

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "resources/resource.h"
+#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WindowDriving.h"
 
@@ -13,17 +15,20 @@ constexpr int kPollMs = 20;
 
 struct WindowSearch {
   DWORD process;
+  const char* className;  // null for any
+  std::string titlePrefix;
   HWND found;
 };
 
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
+BOOL CALLBACK FindProgramWindow(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<WindowSearch*>(param);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char className[16] = {};
+  char className[64] = {};
   GetClassNameA(window, className, sizeof(className));
-  if (process == search->process && IsWindowVisible(window) && lstrcmpA(className, "#32770") == 0 &&
-      TextOf(window) == "Pindarel") {
+  if (process == search->process && IsWindowVisible(window) &&
+      (!search->className || lstrcmpA(className, search->className) == 0) &&
+      TextOf(window).compare(0, search->titlePrefix.size(), search->titlePrefix) == 0) {
     search->found = window;
     return FALSE;
   }
@@ -83,14 +88,18 @@ std::string WithoutChatter(const std::string& errors) {
 }  // namespace
 
 std::string ProgramPath() {
-  std::string folder = TestProgramFolder();
-  return folder.substr(0, folder.rfind('\\')) + "\\Pindarel.exe";
+  return BuiltProgramFolder() + "\\Pindarel.exe";
 }
 
-ProgramCopy::ProgramCopy(const char* name, const char* base) : folder_(name, base) {
-  copied_ = CopyFileA(ProgramPath().c_str(), folder_.PathOf("Pindarel.exe").c_str(), FALSE) != 0;
+ProgramCopy::ProgramCopy(InPlace, const std::string& folder) : path_(folder) {
+  copied_ = GetFileAttributesA((path_ + "\\Pindarel.exe").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+ProgramCopy::ProgramCopy(const char* name, const char* base)
+    : folder_(new TestFolder(name, base)), path_(folder_->path) {
+  copied_ = CopyFileA(ProgramPath().c_str(), folder_->PathOf("Pindarel.exe").c_str(), FALSE) != 0;
   // The program takes FFmpeg's DLLs from its own folder.
-  const std::string programFolder = ProgramPath().substr(0, ProgramPath().rfind('\\'));
+  const std::string programFolder = BuiltProgramFolder();
   WIN32_FIND_DATAA found = {};
   HANDLE search = FindFirstFileA((programFolder + "\\*.dll").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -99,7 +108,7 @@ ProgramCopy::ProgramCopy(const char* name, const char* base) : folder_(name, bas
   }
   do {
     copied_ = copied_ && CopyFileA((programFolder + "\\" + found.cFileName).c_str(),
-                                   folder_.PathOf(found.cFileName).c_str(), FALSE) != 0;
+                                   folder_->PathOf(found.cFileName).c_str(), FALSE) != 0;
   } while (FindNextFileA(search, &found));
   FindClose(search);
 }
@@ -116,7 +125,7 @@ ProgramCopy::~ProgramCopy() {
 }
 
 bool ProgramCopy::Start(const std::string& arguments) {
-  std::string commandLine = "\"" + folder_.PathOf("Pindarel.exe") + "\"";
+  std::string commandLine = "\"" + path_ + "\\Pindarel.exe\"";
   if (!arguments.empty())
     commandLine += " " + arguments;
   return StartWithCommandLine(commandLine);
@@ -129,8 +138,8 @@ bool ProgramCopy::StartWithCommandLine(std::string commandLine) {
 }
 
 bool ProgramCopy::Launch(std::string commandLine, STARTUPINFOA& startup, BOOL inheritHandles) {
-  return CreateProcessA(folder_.PathOf("Pindarel.exe").c_str(), &commandLine[0], nullptr, nullptr,
-                        inheritHandles, 0, nullptr, folder_.path.c_str(), &startup, &process_) != 0;
+  return CreateProcessA((path_ + "\\Pindarel.exe").c_str(), &commandLine[0], nullptr, nullptr,
+                        inheritHandles, 0, nullptr, path_.c_str(), &startup, &process_) != 0;
 }
 
 ProgramResult ProgramCopy::Run(const std::string& arguments, DWORD timeoutMs) {
@@ -143,7 +152,7 @@ ProgramResult ProgramCopy::Run(const std::string& arguments, DWORD timeoutMs) {
   startup.hStdInput = nullptr;
   startup.hStdOutput = output.write;
   startup.hStdError = errors.write;
-  std::string commandLine = "\"" + folder_.PathOf("Pindarel.exe") + "\"";
+  std::string commandLine = "\"" + path_ + "\\Pindarel.exe\"";
   if (!arguments.empty())
     commandLine += " " + arguments;
   if (!Launch(commandLine, startup, TRUE))
@@ -168,8 +177,8 @@ ProgramResult ProgramCopy::Run(const std::string& arguments, DWORD timeoutMs) {
 HWND ProgramCopy::WaitForMainDialog() const {
   WaitForInputIdle(process_.hProcess, kStartTimeoutMs);
   for (DWORD waited = 0; waited < kStartTimeoutMs; waited += kPollMs) {
-    WindowSearch search = {process_.dwProcessId, nullptr};
-    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+    WindowSearch search = {process_.dwProcessId, "#32770", "Pindarel", nullptr};
+    EnumWindows(FindProgramWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
       // The command line is applied after the dialog is shown; let the loop start.
       WaitForInputIdle(process_.hProcess, kStartTimeoutMs);
@@ -179,6 +188,35 @@ HWND ProgramCopy::WaitForMainDialog() const {
       return nullptr;
   }
   return nullptr;
+}
+
+HWND ProgramCopy::WaitForTitle(const std::string& prefix, DWORD timeoutMs) const {
+  for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+    WindowSearch search = {process_.dwProcessId, nullptr, prefix, nullptr};
+    EnumWindows(FindProgramWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found)
+      return search.found;
+    if (WaitForSingleObject(process_.hProcess, kPollMs) == WAIT_OBJECT_0)
+      return nullptr;
+  }
+  return nullptr;
+}
+
+HWND ProgramCopy::CreateAndWaitForFinish(HWND dialog,
+                                         DWORD timeoutMs,
+                                         void (*filling)(HWND preview)) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MAIN_CREATE, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_MAIN_CREATE)));
+  if (filling) {
+    HWND preview = WaitForTitle(kFillingTitlePrefix, timeoutMs);
+    if (preview)
+      filling(preview);
+  }
+  return WaitForTitle(kSavedTitlePrefix, timeoutMs);
+}
+
+std::string ProgramCopy::Settings() const {
+  return ReadWholeFile(path_ + "\\Pindarel.ini", kMissingFile);
 }
 
 DWORD ProgramCopy::WaitForExit() const {

@@ -1,9 +1,9 @@
-#include "Screenshots.h"
+#include "common/Screenshots.h"
 
 #include <cstdio>
 #include <string>
 
-#include "tests/common/WindowDriving.h"
+#include "common/WindowDriving.h"
 
 namespace {
 
@@ -11,6 +11,8 @@ constexpr char kFolderVariable[] = "PINDAREL_SHOTS_DIR";
 constexpr DWORD kPaintMs = 400;
 constexpr DWORD kWaitMs = 20000;
 constexpr DWORD kPollMs = 20;
+// Room around a window in its picture.
+constexpr int kMarginPx = 6;
 
 std::string ShotsFolder() {
   char folder[MAX_PATH] = {};
@@ -31,6 +33,15 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
+
+RECT AroundWindow(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  InflateRect(&rect, kMarginPx, kMarginPx);
+  rect.left = rect.left < 0 ? 0 : rect.left;
+  rect.top = rect.top < 0 ? 0 : rect.top;
+  return rect;
+}
 
 bool ScreenshotsWanted() {
   return !ShotsFolder().empty();

@@ -11,3 +11,6 @@ bool ScreenshotsWanted();
 // Lets `area` (screen pixels) paint, asks the watching script for a picture named `name` and
 // keeps pumping messages until the picture is taken. 1 when it was taken, 0 otherwise.
 int TakeScreenshot(const char* name, const RECT& area);
+
+// The window's rectangle with a margin, so that its edges show, kept on the screen.
+RECT AroundWindow(HWND window);
