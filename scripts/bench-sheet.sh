@@ -9,6 +9,9 @@
 #         the 720p one), and
 #   pass: one pass through the movie, a select filter picking the frames of the moments and a
 #         tile filter making one sheet of them.
+# Beside them, the real Pindarel.exe, run unattended from the command line as a script would run
+# it (its own copy and settings file: cells 320 px wide, the same grid, BMP), from Wine's start
+# to its end: the engine it chooses, the preview painting every cell, the save.
 # Both ffmpeg ways run with its default threads. Each case is the median of 3 runs, or 1 run
 # when the first takes longer than $LONG_RUN seconds.
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
@@ -22,7 +25,7 @@ command -v ffmpeg >/dev/null || fail "ffmpeg is missing (scripts/install-package
 command -v ffprobe >/dev/null || fail "ffprobe is missing (scripts/install-packages.sh)"
 
 if [ -n "${BENCH_BUILD:-}" ]; then
-  cmake --build "$BENCH_BUILD" --target bench_sheet >/dev/null || fail "bench_sheet does not build"
+  cmake --build "$BENCH_BUILD" --target bench_sheet Pindarel >/dev/null || fail "bench_sheet does not build"
   BENCH_BUILD=$(cd "$BENCH_BUILD" && pwd)
 else
   bash "$dir/build.sh" >/dev/null
@@ -67,6 +70,11 @@ trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:
 bench_sheet() {
   (cd "$OUT" && "$WINE" "$EXE" "$@" </dev/null 2>>"$OUT/wine.log") | tr -d '\r'
 }
+
+# The program's own copy, so that its settings file is the benchmark's.
+PROGRAM=$OUT/program
+rm -rf "$PROGRAM" && mkdir -p "$PROGRAM"
+cp "$BENCH_BUILD/Pindarel.exe" "$BENCH_BUILD"/*.dll "$PROGRAM/"
 
 # Runs "$@" (which prints one number of seconds) once, or three times for the median when the
 # first run is short.
@@ -119,6 +127,22 @@ ffmpeg_pass() {
   awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
 }
 
+# Pindarel.exe, unattended: one sheet of the movie in the grid of the cell count.
+program_run() {
+  local movie=$1 grid columns rows start
+  grid=$(grid_of "$2")
+  columns=${grid%x*}
+  rows=${grid#*x}
+  # Both movies are 16:9: cells of ffmpeg's size, 320 x 180.
+  printf '[set]\r\nWidth=%d\r\nHeight=%d\r\nCol=%d\r\nRow=%d\r\nSizeType=0\r\nAspect=0\r\nImgType=0\r\n' \
+    "$CELL_WIDTH" $((CELL_WIDTH * 9 / 16)) "$columns" "$rows" >"$PROGRAM/Pindarel.ini"
+  start=$(now)
+  (cd "$PROGRAM" && "$WINE" Pindarel.exe "/out:$(windows_path "$OUT")" /name:program /bmp \
+    "$(windows_path "$movie")" </dev/null >/dev/null 2>>"$OUT/wine.log") ||
+    { echo "Pindarel.exe failed on $movie: see $OUT/wine.log" >&2; return 1; }
+  awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
+}
+
 grid_of() {  # the grid bench_sheet lays the cells out in
   awk -v c="$1" 'BEGIN {
     if (c % 10 == 0) { print "10x" c / 10; exit }
@@ -152,6 +176,8 @@ for name in "${MOVIE_NAMES[@]}"; do
       done
       echo "$name $cells pindarel-$engine $seconds ${parts[*]}" >>"$OUT/rows.txt"
     done
+    seconds=$(timed_cases program_run "$movie" "$cells") || fail "Pindarel.exe failed"
+    echo "$name $cells Pindarel.exe $seconds - - -" >>"$OUT/rows.txt"
     seconds=$(timed_cases ffmpeg_seek "$movie" "$frames" "$rate") || fail "ffmpeg seek failed"
     echo "$name $cells ffmpeg-seek $seconds 0 - -" >>"$OUT/rows.txt"
     seconds=$(timed_cases ffmpeg_pass "$movie" "$frames" "$(grid_of "$cells")") || fail "ffmpeg pass failed"

@@ -36,8 +36,11 @@ if [ "$dpi" != 96 ]; then
   export WINEPREFIX=$prefix
 fi
 "$WINESERVER" -p 2>/dev/null && started_server=1 || true
-[ -z "${PINDAREL_TEST_MOVIES:-}" ] && bash "$dir/make-test-movies.sh" &&
+# The run's movie is a test movie unless one is given.
+if [ -z "${PINDAREL_TEST_MOVIES:-}" ] && [ -z "${PINDAREL_SHOT_MOVIE:-}" ]; then
+  bash "$dir/make-test-movies.sh" >/dev/null
   export PINDAREL_TEST_MOVIES="Z:${BUILD//\//\\}\\testmovies"
+fi
 
 # The test asks for each picture with a <name>.ready file holding "x y width height" and waits
 # for <name>.done.
