@@ -16,6 +16,15 @@ export WINE WINESERVER
 export ALSA_CONFIG_PATH=$ROOT/scripts/asound-null.conf
 fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
 
+# Starts Xvfb on display number $1 and makes it DISPLAY; its process id is XVFB_PID.
+start_xvfb() {
+  Xvfb :$1 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=:$1
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb did not start on $DISPLAY"
+}
+
 # Starts Xvfb on a free display unless DISPLAY already answers.
 ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
@@ -24,11 +33,7 @@ ensure_display() {
     if DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then export DISPLAY=:$n; return; fi
     n=$((n + 1))
   done
-  Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=:$n
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb did not start on $DISPLAY"
+  start_xvfb $n
 }
 
 # Starts an Xvfb display of our own on a free number (windows of other programs on a shared one
@@ -37,11 +42,7 @@ ensure_display() {
 private_display() {
   local n=150
   while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=:$n
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb did not start on $DISPLAY"
+  start_xvfb $n
 }
 
 # The Windows path Wine gives a Unix path (its Z: drive is the Unix root).
