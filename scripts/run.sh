@@ -12,15 +12,8 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 echo "run.sh: no display${DISPLAY:+ answers at $DISPLAY}; instead Pindarel makes a demo sheet on a virtual display."
-demo=$BUILD/demo
-movie=$demo/demo.mp4
-mkdir -p "$demo"
-# Half a minute of ffmpeg's test picture with a running clock, so every cell differs.
-if [ ! -f "$movie" ]; then
-  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=size=640x360:rate=30:duration=30 \
-    -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 "$movie.tmp.mp4" && mv "$movie.tmp.mp4" "$movie" ||
-    fail "ffmpeg could not make $movie"
-fi
+movie=$(bash "$dir/make-demo-movie.sh")
+demo=$(dirname "$movie")
 rm -f "$demo/demo.jpg"
 PINDAREL_SHOT_MOVIE=$(windows_path "$movie") PINDAREL_SHOT_OUT=$(windows_path "$demo") \
   bash "$dir/screenshots.sh" "$demo/screenshots" run >/dev/null ||

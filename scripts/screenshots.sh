@@ -7,7 +7,7 @@
 # The second argument picks one of them ("all", the default, takes both).
 # Environment: DPI (96 by default; 144 shows the program as on a 150% display, in a Wine prefix of
 # its own), PINDAREL_SHOT_MOVIE and PINDAREL_SHOT_OUT (the run's movie and output folder as
-# Windows paths; a test movie and a scratch folder by default).
+# Windows paths; the demo movie of scripts/make-demo-movie.sh and a scratch folder by default).
 set -euo pipefail
 dir=$(dirname "$0")
 bash "$dir/build.sh" >/dev/null
@@ -36,10 +36,10 @@ if [ "$dpi" != 96 ]; then
   export WINEPREFIX=$prefix
 fi
 "$WINESERVER" -p 2>/dev/null && started_server=1 || true
-# The run's movie is a test movie unless one is given.
-if [ -z "${PINDAREL_TEST_MOVIES:-}" ] && [ -z "${PINDAREL_SHOT_MOVIE:-}" ]; then
-  bash "$dir/make-test-movies.sh" >/dev/null
-  export PINDAREL_TEST_MOVIES="Z:${BUILD//\//\\}\\testmovies"
+# The run's movie is the demo movie unless one is given.
+if [ -z "${PINDAREL_SHOT_MOVIE:-}" ]; then
+  PINDAREL_SHOT_MOVIE=$(windows_path "$(bash "$dir/make-demo-movie.sh")")
+  export PINDAREL_SHOT_MOVIE
 fi
 
 # The test asks for each picture with a <name>.ready file holding "x y width height" and waits

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr char kFolderVariable[] = "PINDAREL_SHOTS_DIR";
-constexpr DWORD kPaintMs = 400;
 constexpr DWORD kWaitMs = 20000;
 constexpr DWORD kPollMs = 20;
 // Room around a window in its picture.
@@ -47,12 +46,12 @@ bool ScreenshotsWanted() {
   return !ShotsFolder().empty();
 }
 
-int TakeScreenshot(const char* name, const RECT& area) {
+int TakeScreenshot(const char* name, const RECT& area, DWORD paintMs) {
   std::string base = ShotsFolder() + "\\" + name;
   std::string pending = base + ".tmp";
   std::string ready = base + ".ready";
   std::string done = base + ".done";
-  PumpFor(kPaintMs);
+  PumpFor(paintMs);
   // Written under another name first, so the script never reads half a request.
   FILE* request = std::fopen(pending.c_str(), "w");
   if (!request)

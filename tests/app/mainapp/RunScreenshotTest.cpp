@@ -15,8 +15,12 @@ namespace {
 
 constexpr DWORD kRunTimeoutMs = 120000;
 
+// The preview is another process's window, whose pixels this one cannot read under Wine: the
+// picture is taken a while after the first title of the filling, when a few cells have landed.
+constexpr DWORD kFillingShotDelayMs = 700;
+
 void ShootFilling(HWND preview) {
-  TakeScreenshot("run-filling", AroundWindow(preview));
+  TakeScreenshot("run-filling", AroundWindow(preview), kFillingShotDelayMs);
 }
 
 TEST(Screenshots, ARealRunFillsThePreviewAndFinishes) {
