@@ -13,6 +13,7 @@ MovieSource::~MovieSource() {
 
 int MovieSource::Open(const char* path, TextBuffer& failure) {
   Close();
+  path_.Assign(path);
   // The libraries look first only to tell an MPEG stream, which DirectShow would open but
   // seek only to the nearest key frame.
   const LibavSource::OpenResult library = libav_.OpenMovie(path);
@@ -70,11 +71,42 @@ void MovieSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
 
 int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   FrameSource* active = Active();
-  return active ? active->FrameAt(moment, frame) : 0;
+  if (!active)
+    return 0;
+  const int read = active->FrameAt(moment, frame);
+  if (engine_ != Engine::kDirectShow)
+    return read;
+  if (read) {
+    directShowRead_ = true;
+    return read;
+  }
+  // A damaged file DirectShow renders but cannot decode would give a sheet with nothing on it.
+  if (!directShowRead_ && SwitchToLibrary())
+    return libav_.FrameAt(moment, frame);
+  return 0;
+}
+
+bool MovieSource::SwitchToLibrary() {
+  if (switchTried_)
+    return false;
+  switchTried_ = true;
+  if (libav_.OpenMovie(path_.Chars()) != LibavSource::OpenResult::kOpened)
+    return false;
+  const SIZE shown = directShow_.FrameSize();
+  const SIZE library = libav_.FrameSize();
+  if (shown.cx != library.cx || shown.cy != library.cy) {
+    libav_.Close();
+    return false;
+  }
+  directShow_.Close();
+  engine_ = Engine::kLibav;
+  return true;
 }
 
 void MovieSource::Close() {
   directShow_.Close();
   libav_.Close();
   engine_ = Engine::kNone;
+  directShowRead_ = false;
+  switchTried_ = false;
 }

@@ -1,13 +1,15 @@
 #pragma once
 #include <windows.h>
 
+#include "base/TextBuffer.h"
 #include "capture/DirectShowSource.h"
 #include "capture/FrameSource.h"
 #include "capture/LibavSource.h"
 
 // The frame source the worker reads every movie through: DirectShow first, and FFmpeg's
 // libraries where DirectShow cannot open the movie, renders no video, or seeks only near the
-// moment (MPEG program and transport streams).
+// moment (MPEG program and transport streams). A movie DirectShow opens but cannot read its first
+// frame from goes to the libraries as well, while nothing DirectShow read is on the sheet.
 class MovieSource : public FrameSource {
  public:
   enum class Engine { kNone, kDirectShow, kLibav };
@@ -30,8 +32,14 @@ class MovieSource : public FrameSource {
  private:
   const FrameSource* Active() const;
   FrameSource* Active();
+  // Hands the movie to the libraries when they open it with DirectShow's picture size (the sheet
+  // is laid out for it); once per movie. True when they took it.
+  bool SwitchToLibrary();
 
   DirectShowSource directShow_;
   LibavSource libav_;
   Engine engine_ = Engine::kNone;
+  TextBuffer path_;
+  bool directShowRead_ = false;
+  bool switchTried_ = false;
 };

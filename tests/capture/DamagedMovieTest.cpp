@@ -9,6 +9,8 @@
 
 #include "WorkerTestSupport.h"
 #include "base/ScopedEvent.h"
+#include "base/TextBuffer.h"
+#include "capture/DirectShowSource.h"
 #include "capture/LibavSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
@@ -106,6 +108,22 @@ std::string WarningName(const std::string& text) {
 bool IsDirectShowError(const std::string& text) {
   return text.compare(0, 19, "DirectShow error 0x") == 0;
 }
+
+// DirectShow alone, counting the frames it gives and whether it opened the movie.
+class CountingDirectShowSource : public DirectShowSource {
+ public:
+  int Open(const char* path, TextBuffer& failure) override {
+    opened = DirectShowSource::Open(path, failure) != 0;
+    return opened;
+  }
+  int FrameAt(LONGLONG moment, DibImage& frame) override {
+    const int given = DirectShowSource::FrameAt(moment, frame);
+    framesGiven += given;
+    return given;
+  }
+  bool opened = false;
+  int framesGiven = 0;
+};
 
 // The library engine alone, counting the frames it gives.
 class CountingLibavSource : public LibavSource {
@@ -218,6 +236,31 @@ TEST_F(DamagedMovieTest, EveryDamagedCopyEndsSavedOrWarned) {
       }
     }
   }
+}
+
+// DirectShow renders this copy but decodes none of its frames; the libraries read most of them.
+// Without the hand-over the sheet would be empty and the run would warn of no video.
+TEST_F(DamagedMovieTest, AMovieDirectShowOpensButCannotReadGoesToTheLibrary) {
+  const std::string label = "vp9.webm, garbage every 2 KB";
+  ASSERT_TRUE(
+      movies_.WriteFile("damaged.webm", GarbageEvery2Kb(ReadWholeFile(TestMovie("vp9.webm")))));
+  const std::string movie = movies_.PathOf("damaged.webm");
+
+  CountingDirectShowSource directShow;
+  ExpectSavedOrWarned(label, movie, directShow, directShow.framesGiven,
+                      [] { return std::string("DirectShow alone"); });
+  ASSERT_TRUE(directShow.opened) << "DirectShow no longer opens this copy: pick another";
+  ASSERT_EQ(0, directShow.framesGiven) << "DirectShow reads this copy now: pick another";
+  CountingLibavSource library;
+  ExpectSavedOrWarned(label, movie, library, library.framesGiven,
+                      [] { return std::string("library alone"); });
+  ASSERT_GT(library.framesGiven, 0);
+
+  WatchedMovieSource chooser;
+  ExpectSavedOrWarned(label, movie, chooser, chooser.framesGiven,
+                      [&chooser] { return std::string(EngineName(chooser.engine)); });
+  EXPECT_EQ(library.framesGiven, chooser.framesGiven);
+  EXPECT_EQ(MovieSource::Engine::kLibav, chooser.engine);
 }
 
 }  // namespace

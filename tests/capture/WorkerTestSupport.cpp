@@ -171,6 +171,7 @@ int WatchedMovieSource::Open(const char* path, TextBuffer& failure) {
 int WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   const int given = MovieSource::FrameAt(moment, frame);
   framesGiven += given;
+  engine = ActiveEngine();
   return given;
 }
 

@@ -71,8 +71,8 @@ WorkerRun RunWorkerWith(FrameSource& source,
                         std::function<void(const PostedMessage&)> onPosted = {},
                         DWORD limitMs = kWorkerRunLimitMs);
 
-// The real MovieSource, remembering after the worker has closed it which engine its last Open
-// chose and how many frames it gave since.
+// The real MovieSource, remembering after the worker has closed it which engine read its last
+// frame (or, before any, which one its last Open chose) and how many frames it gave since.
 class WatchedMovieSource : public MovieSource {
  public:
   int Open(const char* path, TextBuffer& failure) override;
