@@ -19,5 +19,6 @@ PINDAREL_SHOT_MOVIE=$(windows_path "$movie") PINDAREL_SHOT_OUT=$(windows_path "$
   bash "$dir/screenshots.sh" "$demo/screenshots" run >/dev/null ||
   fail "the demo run failed: see $demo/screenshots/test_app.exe.log"
 [ -f "$demo/demo.jpg" ] || fail "the demo run saved no sheet: see $demo/screenshots/test_app.exe.log"
+[ -f "$demo/screenshots/run-finished.png" ] || fail "no picture of the finished preview: see $demo/screenshots/test_app.exe.log"
 echo "sheet:      $demo/demo.jpg"
 echo "screenshot: $demo/screenshots/run-finished.png"
