@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/Clock.h"
 #include "imaging/DibImage.h"
 #include "imaging/Effects.h"
 #include "imaging/ResampleTable.h"
@@ -32,27 +33,15 @@ constexpr int kPpmMaxValue = 255;
 constexpr double kMega = 1e6;
 const char kJpegOutput[] = "bench_sheet.jpg";
 
-LONGLONG Ticks() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
-
-double TicksToSeconds(LONGLONG ticks) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
-}
-
 // Median time of `run`, each call preceded by an untimed `prepare`.
 template <class Prepare, class Run>
 double MedianSeconds(int runs, Prepare prepare, Run run) {
   std::vector<double> samples;
   for (int n = 0; n < kWarmupRuns + runs; ++n) {
     prepare();
-    const LONGLONG start = Ticks();
+    const LONGLONG start = ClockTicks();
     run();
-    const LONGLONG stop = Ticks();
+    const LONGLONG stop = ClockTicks();
     if (n >= kWarmupRuns)
       samples.push_back(TicksToSeconds(stop - start));
   }

@@ -15,7 +15,6 @@
 // With --moments nothing is timed: it prints the moments of the cells in seconds, one a line.
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +24,12 @@
 
 #include "base/TextBuffer.h"
 #include "bench/Clock.h"
-#include "bench/ProgressWindow.h"
 #include "bench/TimedSource.h"
-#include "capture/CaptureWorker.h"
+#include "bench/WorkerRun.h"
 #include "capture/DirectShowSource.h"
 #include "capture/LibavSource.h"
 #include "capture/MovieJob.h"
 #include "capture/MovieSource.h"
-#include "capture/SheetCanvas.h"
 #include "capture/WorkerMessages.h"
 #include "imaging/DibImage.h"
 #include "sheet/SheetLayout.h"
@@ -57,17 +54,6 @@ const EngineName kEngineNames[] = {{"directshow", Engine::kDirectShow},
                                    {"libav", Engine::kLibav},
                                    {"auto", Engine::kAuto},
                                    {"libav-raw", Engine::kLibavRaw}};
-
-const char* UsedEngineName(MovieSource::Engine engine) {
-  switch (engine) {
-    case MovieSource::Engine::kDirectShow:
-      return "directshow";
-    case MovieSource::Engine::kLibav:
-      return "libav";
-    default:
-      return "none";
-  }
-}
 
 // The grid of the sheet: 10 columns when the cells fill whole rows of 10, else the divisor
 // pair nearest a square (4 x 4 for 16).
@@ -216,28 +202,13 @@ int RunWorker(Engine engine,
   }
   MovieJob job;
   FillJob(job, path, cells, folder.Chars());
-  ProgressWindow window;
-  if (!window.Create()) {
-    std::fprintf(stderr, "bench_sheet: no message window\n");
-    return 1;
-  }
-  job.previewWindow = window.Handle();
-  job.cellPainted = window.CellPainted();
-
-  SheetCanvas sheet;
-  std::atomic<uint8_t> stopRequest{kRunGoesOn};
-  CaptureWorker worker(job, timed, sheet, stopRequest);
   // The chooser has picked once the sheet exists, and keeps its pick until the worker closes it.
   const std::function<void()> onSheetReady = [&] {
     if (engine == Engine::kAuto)
-      used = UsedEngineName(chooser.ActiveEngine());
+      used = EngineLabel(chooser.ActiveEngine());
   };
   const LONGLONG start = ClockTicks();
-  if (!worker.Start()) {
-    std::fprintf(stderr, "bench_sheet: the worker thread did not start\n");
-    return 1;
-  }
-  const int finished = window.WaitForJob(onSheetReady);
+  const WorkerRunResult run = RunWorkerOnce(job, timed, onSheetReady, 0, "bench_sheet");
   const double total = TicksToSeconds(ClockTicks() - start);
 
   TextBuffer sheetPath;
@@ -246,7 +217,7 @@ int RunWorker(Engine engine,
   sheetPath.Append(job.imageName.Chars());
   sheetPath.Append(".bmp");
   DeleteFileA(sheetPath.Chars());
-  if (!finished || !window.Saved()) {
+  if (!run.finished || !run.saved) {
     std::fprintf(stderr, "bench_sheet: no sheet was saved for %s (%d of %d frames read)\n", path,
                  timed.FramesRead(), cells);
     return 1;

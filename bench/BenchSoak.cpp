@@ -38,7 +38,6 @@
 #include <qedit.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,16 +51,13 @@
 #include "base/FileFinder.h"
 #include "base/TextBuffer.h"
 #include "bench/Clock.h"
-#include "bench/ProgressWindow.h"
 #include "bench/ScopedHandle.h"
 #include "bench/SyntheticSource.h"
-#include "capture/CaptureWorker.h"
+#include "bench/WorkerRun.h"
 #include "capture/DirectShowSource.h"
 #include "capture/LibavSource.h"
 #include "capture/MovieJob.h"
 #include "capture/MovieSource.h"
-#include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
 #include "imaging/DibImage.h"
 #include "sheet/SheetLayout.h"
 
@@ -119,17 +115,6 @@ const ModeName kModeNames[] = {{"auto", Mode::kAuto},
                                {"bare-grabber", Mode::kBareGrabber},
                                {"bare-cells", Mode::kBareCells},
                                {"bare-grabber-cells", Mode::kBareGrabberCells}};
-
-const char* EngineName(MovieSource::Engine engine) {
-  switch (engine) {
-    case MovieSource::Engine::kDirectShow:
-      return "directshow";
-    case MovieSource::Engine::kLibav:
-      return "libav";
-    default:
-      return "none";
-  }
-}
 
 // VmRSS and RssAnon of the Linux process `unixPid`, in MB; 0 when they cannot be read. The path
 // goes through Wine's Z: drive; /proc/self could name another process, as Wine's server opens
@@ -262,10 +247,6 @@ std::unique_ptr<FrameSource> MakeSource(Mode mode) {
     Sleep(INFINITE);
 }
 
-void CALLBACK EndMessageLoop(HWND, UINT, UINT_PTR, DWORD) {
-  PostQuitMessage(0);
-}
-
 // The fields a folder run with quiet errors, sheets named after the movie, gives the job.
 void FillJob(MovieJob& job,
              const char* folder,
@@ -302,18 +283,7 @@ int RunWorkerMovie(Mode mode,
                    std::string& engine) {
   MovieJob job;
   FillJob(job, folder, name, outputFolder, serialNumber);
-  ProgressWindow window;
-  if (!window.Create()) {
-    std::fprintf(stderr, "bench_soak: no message window\n");
-    return 0;
-  }
-  job.previewWindow = window.Handle();
-  job.cellPainted = window.CellPainted();
-
   std::unique_ptr<FrameSource> source = MakeSource(mode);
-  SheetCanvas sheet;
-  std::atomic<uint8_t> stopRequest{kRunGoesOn};
-  CaptureWorker worker(job, *source, sheet, stopRequest);
   engine = mode == Mode::kDirectShow  ? "directshow"
            : mode == Mode::kLibav     ? "libav"
            : mode == Mode::kSynthetic ? "synthetic"
@@ -321,21 +291,14 @@ int RunWorkerMovie(Mode mode,
   // The chooser has picked once the sheet exists and keeps its pick until the worker closes it.
   const std::function<void()> onSheetReady = [&] {
     if (mode == Mode::kAuto)
-      engine = EngineName(static_cast<MovieSource&>(*source).ActiveEngine());
+      engine = EngineLabel(static_cast<MovieSource&>(*source).ActiveEngine());
   };
-  if (!worker.Start()) {
-    std::fprintf(stderr, "bench_soak: the worker thread did not start\n");
-    return 0;
-  }
-  const UINT_PTR watchdog = SetTimer(nullptr, 0, kMovieTimeoutMs, EndMessageLoop);
-  const int finished = window.WaitForJob(onSheetReady);
-  KillTimer(nullptr, watchdog);
-  if (!finished)
+  const WorkerRunResult run =
+      RunWorkerOnce(job, *source, onSheetReady, kMovieTimeoutMs, "bench_soak");
+  if (!run.finished)
     GiveUp(name);
-  // As the preview window lets go of the sheet once its movie is done.
-  sheet.Release();
-  saved = window.Saved();
-  return finished;
+  saved = run.saved;
+  return 1;
 }
 
 struct BareMovie {

@@ -24,15 +24,8 @@ source "$dir/env.sh"
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing (scripts/install-packages.sh)"
 command -v ffprobe >/dev/null || fail "ffprobe is missing (scripts/install-packages.sh)"
 
-if [ -n "${BENCH_BUILD:-}" ]; then
-  cmake --build "$BENCH_BUILD" --target bench_sheet Pindarel >/dev/null || fail "bench_sheet does not build"
-  BENCH_BUILD=$(cd "$BENCH_BUILD" && pwd)
-else
-  bash "$dir/build.sh" >/dev/null
-  BENCH_BUILD=$BUILD/out
-fi
+bench_build bench_sheet Pindarel
 EXE=$BENCH_BUILD/bench/bench_sheet.exe
-[ -f "$EXE" ] || fail "$EXE is missing"
 
 MOVIES=$BUILD/bench-movies
 OUT=$BUILD/bench-sheet
@@ -58,13 +51,7 @@ MOVIE_NAMES=(720p30-600s-g60 1080p30-300s-g250)
 make_movie 720p30-600s-g60 1280x720 600 60
 make_movie 1080p30-300s-g250 1920x1080 300 250
 
-ensure_display
-# One server for the run; exit status 2 means one is already up, and it is left running.
-started_server=1
-"$WINESERVER" -p || { [ $? = 2 ] && started_server=0; } || fail "wineserver does not start"
-trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
-# Wine's background services start here, so they do not hold the output pipe of the runs below.
-"$WINE" cmd /c exit >"$OUT/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $OUT/wine-warmup.log"
+wine_session "$OUT"
 
 # Wine's own chatter (ALSA and the like) goes to wine.log with bench_sheet's errors.
 bench_sheet() {

@@ -28,15 +28,8 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing (scripts/install-packages.sh)"
 
-if [ -n "${BENCH_BUILD:-}" ]; then
-  cmake --build "$BENCH_BUILD" --target bench_soak >/dev/null || fail "bench_soak does not build"
-  BENCH_BUILD=$(cd "$BENCH_BUILD" && pwd)
-else
-  bash "$dir/build.sh" >/dev/null
-  BENCH_BUILD=$BUILD/out
-fi
+bench_build bench_soak
 EXE=$BENCH_BUILD/bench/bench_soak.exe
-[ -f "$EXE" ] || fail "$EXE is missing"
 
 MOVIES=${MOVIES:-200}
 DS_MOVIES=${DS_MOVIES:-200}
@@ -72,12 +65,7 @@ make_movies() {
 ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 make_movies
 
-ensure_display
-# One server for the run; exit status 2 means one is already up, and it is left running.
-started_server=1
-"$WINESERVER" -p || { [ $? = 2 ] && started_server=0; } || fail "wineserver does not start"
-trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
-"$WINE" cmd /c exit >"$OUT/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $OUT/wine-warmup.log"
+wine_session "$OUT"
 
 # The program learns the id of the Linux process it runs in from the shell that becomes it.
 # Lines are passed on as they come, so a run that ends early keeps its movies.

@@ -78,13 +78,7 @@ report_ratio() {  # case ours peer-name peer-seconds
 ours() { awk -v c="$1" '$1 == "case" && $2 == c { print $3 }' "$OUT/ours.txt"; }
 
 make_inputs
-ensure_display
-# One server for the run; exit status 2 means one is already up, and it is left running.
-started_server=1
-"$WINESERVER" -p || { [ $? = 2 ] && started_server=0; } || fail "wineserver does not start"
-trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
-# Wine's background services start here, so they do not hold the output pipe of the run below.
-"$WINE" cmd /c exit >"$OUT/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $OUT/wine-warmup.log"
+wine_session "$OUT"
 
 echo "# ours: bench_imaging.exe under Wine (median of repeated calls in one process)"
 (cd "$OUT" && "$WINE" "$BUILD/out/bench/bench_imaging.exe" --sheet "$SHEET") | tee "$OUT/ours.txt"

@@ -36,6 +36,32 @@ ensure_display() {
   start_xvfb $n
 }
 
+# The build a benchmark runs: the folder named in BENCH_BUILD, where only the given targets are
+# built (the first one is the benchmark), or build/out, built whole by build.sh. Sets BENCH_BUILD
+# to an absolute path and checks that the benchmark is there.
+bench_build() {
+  if [ -n "${BENCH_BUILD:-}" ]; then
+    cmake --build "$BENCH_BUILD" --target "$@" >/dev/null || fail "$1 does not build"
+    BENCH_BUILD=$(cd "$BENCH_BUILD" && pwd)
+  else
+    bash "$ROOT/scripts/build.sh" >/dev/null
+    BENCH_BUILD=$BUILD/out
+  fi
+  [ -f "$BENCH_BUILD/bench/$1.exe" ] || fail "$BENCH_BUILD/bench/$1.exe is missing"
+}
+
+# For a script that runs Wine programs one after another: a display, one wineserver for the whole
+# script (one already up is left running, and so is a display that was there), and Wine's
+# background services started now, so that they do not hold the output pipe of the first program
+# run; their output goes to $1/wine-warmup.log. Stops what it started when the script ends.
+wine_session() {
+  ensure_display
+  started_server=1
+  "$WINESERVER" -p || { [ $? = 2 ] && started_server=0; } || fail "wineserver does not start"
+  trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
+  "$WINE" cmd /c exit >"$1/wine-warmup.log" 2>&1 </dev/null || fail "Wine does not start: see $1/wine-warmup.log"
+}
+
 # Starts an Xvfb display of our own on a free number (windows of other programs on a shared one
 # would get into pictures, and ours onto a person's screen). Sets DISPLAY and XVFB_PID; the caller
 # stops it (kill "$XVFB_PID").

@@ -154,13 +154,15 @@ class MovieSourceSheetTest : public ::testing::Test {
   std::atomic<uint8_t> stop_{kRunGoesOn};
 };
 
+// A clip and its frame size.
+struct SheetCase {
+  const char* movie;
+  SIZE frame;
+};
+
 // Through MovieSource, a movie DirectShow reads makes the very sheet it made before there was a
 // second engine.
 TEST_F(MovieSourceSheetTest, DirectShowMovieMakesTheSameSheetAsDirectShowAlone) {
-  struct SheetCase {
-    const char* movie;
-    SIZE frame;
-  };
   const SheetCase cases[] = {{"vp9.webm", {320, 240}}};
   for (const SheetCase& row : cases) {
     SCOPED_TRACE(row.movie);
@@ -198,10 +200,6 @@ TEST_F(MovieSourceSheetTest, DirectShowMovieMakesTheSameSheetAsDirectShowAlone) 
 }
 
 TEST_F(MovieSourceSheetTest, LibraryMovieMakesAnExactSheet) {
-  struct SheetCase {
-    const char* movie;
-    SIZE frame;
-  };
   const SheetCase cases[] = {
       {"subtitled.mkv", {320, 240}},  // DirectShow renders it only in part
       {"mpeg2.ts", {352, 198}},

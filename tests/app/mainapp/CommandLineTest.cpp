@@ -39,6 +39,16 @@ TEST(CommandLineTest, ArgumentsFollowTheProgramNameAndItsBlanks) {
 
 namespace {
 
+// One parse of `arguments`, kept with all it gave.
+struct Parsed {
+  explicit Parsed(const char* arguments)
+      : accepted(ParseArguments(arguments, options, problem, message)) {}
+  CommandLineOptions options;
+  TextBuffer problem;
+  const char* message = nullptr;
+  bool accepted;
+};
+
 struct SwitchCase {
   const char* label;
   const char* arguments;
@@ -73,10 +83,9 @@ const SwitchCase kSwitchCases[] = {
 TEST(CommandLineTest, LeadingSwitchesThenTheRestIsTheMoviePath) {
   for (const SwitchCase& c : kSwitchCases) {
     SCOPED_TRACE(c.label);
-    CommandLineOptions options;
-    TextBuffer problem;
-    const char* message = nullptr;
-    ASSERT_TRUE(ParseArguments(c.arguments, options, problem, message));
+    const Parsed parsed(c.arguments);
+    ASSERT_TRUE(parsed.accepted);
+    const CommandLineOptions& options = parsed.options;
     EXPECT_FALSE(options.help);
     EXPECT_EQ(c.unattended, options.unattended);
     EXPECT_STREQ(c.outputFolder, options.outputFolder.Chars() ? options.outputFolder.Chars() : "");
@@ -88,12 +97,10 @@ TEST(CommandLineTest, LeadingSwitchesThenTheRestIsTheMoviePath) {
 }
 
 TEST(CommandLineTest, HelpIsNotARun) {
-  CommandLineOptions options;
-  TextBuffer problem;
-  const char* message = nullptr;
-  ASSERT_TRUE(ParseArguments("/?", options, problem, message));
-  EXPECT_TRUE(options.help);
-  EXPECT_FALSE(options.unattended);
+  const Parsed parsed("/?");
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_TRUE(parsed.options.help);
+  EXPECT_FALSE(parsed.options.unattended);
 }
 
 struct BadSwitchCase {
@@ -116,12 +123,10 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
   };
   for (const BadSwitchCase& c : cases) {
     SCOPED_TRACE(c.arguments);
-    CommandLineOptions options;
-    TextBuffer problem;
-    const char* message = nullptr;
-    EXPECT_FALSE(ParseArguments(c.arguments, options, problem, message));
-    EXPECT_STREQ(c.problem, problem.Chars());
-    EXPECT_STREQ(c.message, message);
+    const Parsed parsed(c.arguments);
+    EXPECT_FALSE(parsed.accepted);
+    EXPECT_STREQ(c.problem, parsed.problem.Chars());
+    EXPECT_STREQ(c.message, parsed.message);
   }
 }
 

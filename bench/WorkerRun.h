@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+
+#include "capture/MovieSource.h"
+
+class FrameSource;
+struct MovieJob;
+
+// How one run of the capture worker ended.
+struct WorkerRunResult {
+  // WM_JOB_FINISHED arrived. When it did not (the worker thread did not start, or the time ran
+  // out), the worker may still be running on this run's sheet: the caller ends the process.
+  bool finished = false;
+  bool saved = false;
+};
+
+// One movie through the real capture worker on a thread of its own, as a run of the program
+// starts it, with a ProgressWindow of this thread in place of the preview window (the job's
+// previewWindow and cellPainted are set here). Waits for the end, timeoutMs at most when not 0;
+// `onSheetReady` runs once the sheet exists. Failures are told on stderr after `program`.
+WorkerRunResult RunWorkerOnce(MovieJob& job,
+                              FrameSource& source,
+                              const std::function<void()>& onSheetReady,
+                              DWORD timeoutMs,
+                              const char* program);
+
+// "directshow", "libav" or "none": the benchmarks' names of the chooser's engines.
+const char* EngineLabel(MovieSource::Engine engine);
