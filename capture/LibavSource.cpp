@@ -346,10 +346,56 @@ int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
   return 0;
 }
 
+bool LibavSource::MatchesWinePictures() const {
+  if (!format_ || stream_ < 0 || mpegStream_)
+    return false;
+  const AVCodecParameters* p = format_->streams[stream_]->codecpar;
+  // The decoders that set the field order, and those whose streams never say (checked frame by
+  // frame instead).
+  const bool tellsFieldOrder = p->codec_id == AV_CODEC_ID_H264 || p->codec_id == AV_CODEC_ID_HEVC ||
+                               p->codec_id == AV_CODEC_ID_VP9;
+  const bool fieldOrderUnsaid = p->codec_id == AV_CODEC_ID_MPEG4 || p->codec_id == AV_CODEC_ID_WMV2;
+  const bool progressive = tellsFieldOrder
+                               ? p->field_order == AV_FIELD_PROGRESSIVE
+                               : fieldOrderUnsaid && (p->field_order == AV_FIELD_UNKNOWN ||
+                                                      p->field_order == AV_FIELD_PROGRESSIVE);
+  // Full range and the other matrices take other arithmetic.
+  const bool matrix = p->color_space == AVCOL_SPC_UNSPECIFIED ||
+                      p->color_space == AVCOL_SPC_BT709 || p->color_space == AVCOL_SPC_BT470BG ||
+                      p->color_space == AVCOL_SPC_SMPTE170M;
+  return progressive && matrix && p->format == AV_PIX_FMT_YUV420P &&
+         p->color_range != AVCOL_RANGE_JPEG;
+}
+
+void LibavSource::ConvertLikeWine(bool on) {
+  likeWine_ = on && MatchesWinePictures();
+  leftWinesWay_ = false;
+}
+
+int LibavSource::ConvertBestLikeWine(DibImage& frame) const {
+  const AVCodecParameters* p = format_->streams[stream_]->codecpar;
+  // GStreamer takes the matrix the stream names, else the one its height suggests.
+  YuvMatrix matrix = DefaultYuvMatrix(best_->height);
+  if (p->color_space == AVCOL_SPC_BT709)
+    matrix = YuvMatrix::kBt709;
+  else if (p->color_space == AVCOL_SPC_BT470BG || p->color_space == AVCOL_SPC_SMPTE170M)
+    matrix = YuvMatrix::kBt601;
+  const Yuv420Planes planes = {best_->data[0],     best_->data[1],     best_->data[2],
+                               best_->linesize[0], best_->linesize[1], best_->linesize[2],
+                               best_->width,       best_->height};
+  return ConvertYuv420ToBgrx(planes, matrix, frame);
+}
+
 int LibavSource::ConvertBest(DibImage& frame) {
   if (best_->width != frameSize_.cx || best_->height != frameSize_.cy || !frame.Bits() ||
       frame.Width() != frameSize_.cx || frame.Height() != frameSize_.cy)
     return 0;
+  if (likeWine_) {
+    if (best_->format == AV_PIX_FMT_YUV420P && !best_->interlaced_frame)
+      return ConvertBestLikeWine(frame);
+    leftWinesWay_ = true;
+    return 0;
+  }
   // Only the pixel format changes here; the sheet code does all scaling itself.
   scaler_ = sws_getCachedContext(scaler_, best_->width, best_->height,
                                  static_cast<AVPixelFormat>(best_->format), frameSize_.cx,
@@ -376,7 +422,7 @@ void LibavSource::Close() {
   avformat_close_input(&format_);
   stream_ = -1;
   frameSize_ = {0, 0};
-  mpegStream_ = false;
+  mpegStream_ = likeWine_ = leftWinesWay_ = false;
   start_ = length_ = 0;
   frameDuration_ = 1;
   positioned_ = sawKeyFrame_ = ended_ = haveBest_ = haveAhead_ = false;

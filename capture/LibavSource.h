@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "capture/FrameSource.h"
+#include "imaging/YuvConversion.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -34,6 +35,16 @@ class LibavSource : public FrameSource {
   // Whether the open movie is an MPEG program or transport stream: containers without an
   // index, where seeking by time is only approximate.
   bool IsMpegStream() const { return mpegStream_; }
+  // Whether the open movie is one whose frames Wine's DirectShow gives through GStreamer's fast
+  // conversion, so that converting as it does (see ConvertLikeWine) gives its very pictures:
+  // H.264, HEVC, VP9, MPEG-4 part 2 or WMV 8, 8-bit 4:2:0 in limited range, BT.601 or BT.709,
+  // and not marked interlaced.
+  bool MatchesWinePictures() const;
+  // Converts frames as Wine's DirectShow does instead of through swscale. Ignored for movies
+  // MatchesWinePictures refuses. A frame found interlaced after all (Wine would deinterlace it)
+  // is not converted: FrameAt gives 0 and LeftWinesWay() turns true.
+  void ConvertLikeWine(bool on);
+  bool LeftWinesWay() const { return leftWinesWay_; }
   // What one FrameAt may take at most before it gives up.
   static constexpr DWORD kCallTimeoutMs = 15000;
 
@@ -57,6 +68,7 @@ class LibavSource : public FrameSource {
   // The next frame in display order into received_; 0 at the end of the stream or on failure.
   int NextFrame();
   int ConvertBest(DibImage& frame);
+  int ConvertBestLikeWine(DibImage& frame) const;
 
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
@@ -70,6 +82,8 @@ class LibavSource : public FrameSource {
   int stream_ = -1;
   SIZE frameSize_ = {0, 0};
   bool mpegStream_ = false;
+  bool likeWine_ = false;
+  bool leftWinesWay_ = false;
   // Stream time of the first frame, the length, and one frame's duration, in stream units.
   int64_t start_ = 0;
   int64_t length_ = 0;

@@ -1,5 +1,6 @@
 #include "capture/MovieSource.h"
 
+#include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
 
 namespace {
@@ -18,6 +19,14 @@ int MovieSource::Open(const char* path, TextBuffer& failure) {
   // seek only to the nearest key frame.
   const LibavSource::OpenResult library = libav_.OpenMovie(path);
   if (library == LibavSource::OpenResult::kOpened && libav_.IsMpegStream()) {
+    engine_ = Engine::kLibav;
+    return 1;
+  }
+  // Wine's DirectShow decodes these with the same FFmpeg decoders and converts them with
+  // arithmetic the libraries' frames can be put through here: the very pictures, without its
+  // per-cell pipeline flush and its memory kept per movie.
+  if (library == LibavSource::OpenResult::kOpened && wineAlike_ && libav_.MatchesWinePictures()) {
+    libav_.ConvertLikeWine(true);
     engine_ = Engine::kLibav;
     return 1;
   }
@@ -74,6 +83,10 @@ int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   if (!active)
     return 0;
   const int read = active->FrameAt(moment, frame);
+  if (engine_ == Engine::kLibav) {
+    libraryRead_ = libraryRead_ || read;
+    return read || !libav_.LeftWinesWay() ? read : LeaveWinesWay(moment, frame);
+  }
   if (engine_ != Engine::kDirectShow)
     return read;
   if (read) {
@@ -84,6 +97,30 @@ int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   if (!directShowRead_ && SwitchToLibrary())
     return libav_.FrameAt(moment, frame);
   return 0;
+}
+
+int MovieSource::LeaveWinesWay(LONGLONG moment, DibImage& frame) {
+  // An interlaced picture, which Wine's DirectShow would deinterlace: it takes the movie while
+  // nothing is on the sheet yet; after that the libraries go on with their own conversion.
+  if (!libraryRead_ && SwitchToDirectShow())
+    return FrameAt(moment, frame);
+  libav_.ConvertLikeWine(false);
+  return libav_.FrameAt(moment, frame);
+}
+
+bool MovieSource::SwitchToDirectShow() {
+  TextBuffer failure;
+  if (!directShow_.Open(path_.Chars(), failure))
+    return false;
+  const SIZE shown = directShow_.FrameSize();
+  const SIZE library = libav_.FrameSize();
+  if (shown.cx != library.cx || shown.cy != library.cy) {
+    directShow_.Close();
+    return false;
+  }
+  libav_.Close();
+  engine_ = Engine::kDirectShow;
+  return true;
 }
 
 bool MovieSource::SwitchToLibrary() {
@@ -107,6 +144,6 @@ void MovieSource::Close() {
   directShow_.Close();
   libav_.Close();
   engine_ = Engine::kNone;
-  directShowRead_ = false;
+  directShowRead_ = libraryRead_ = false;
   switchTried_ = false;
 }

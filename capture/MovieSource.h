@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
 #include "capture/DirectShowSource.h"
 #include "capture/FrameSource.h"
@@ -8,13 +9,17 @@
 
 // The frame source the worker reads every movie through: DirectShow first, and FFmpeg's
 // libraries where DirectShow cannot open the movie, renders no video, or seeks only near the
-// moment (MPEG program and transport streams). A movie DirectShow opens but cannot read its first
+// moment (MPEG program and transport streams), and under Wine for the movies whose pictures they
+// give byte for byte as its DirectShow would. A movie DirectShow opens but cannot read its first
 // frame from goes to the libraries as well, while nothing DirectShow read is on the sheet.
 class MovieSource : public FrameSource {
  public:
   enum class Engine { kNone, kDirectShow, kLibav };
 
-  MovieSource() = default;
+  // `wineAlike`: hand the libraries the movies whose pictures they give exactly as Wine's
+  // DirectShow does (see LibavSource::MatchesWinePictures). Only under Wine: Windows' own
+  // decoders give other pictures.
+  explicit MovieSource(bool wineAlike = RunningUnderWine()) : wineAlike_(wineAlike) {}
   ~MovieSource() override;
 
   // When neither engine opens the movie: "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです" for a file that holds
@@ -35,11 +40,17 @@ class MovieSource : public FrameSource {
   // Hands the movie to the libraries when they open it with DirectShow's picture size (the sheet
   // is laid out for it); once per movie. True when they took it.
   bool SwitchToLibrary();
+  // For a movie the libraries read as Wine's DirectShow would until a frame turned out otherwise.
+  int LeaveWinesWay(LONGLONG moment, DibImage& frame);
+  // Hands the movie back to DirectShow when it opens it with the libraries' picture size.
+  bool SwitchToDirectShow();
 
   DirectShowSource directShow_;
   LibavSource libav_;
   Engine engine_ = Engine::kNone;
+  bool wineAlike_;
   TextBuffer path_;
   bool directShowRead_ = false;
+  bool libraryRead_ = false;
   bool switchTried_ = false;
 };

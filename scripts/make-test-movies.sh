@@ -9,7 +9,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-6
+stamp=$out/.version-8
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -58,4 +58,18 @@ ff -f lavfi -i "$(frames 352x198)" -c:v mpeg2video -q:v 3 -g 15 -bf 2 -f vob "$o
 ff -f lavfi -i "$(frames 320x240)" -c:v libx265 -preset veryfast -x265-params log-level=error:keyint=50:bframes=3 \
   -tag:v hvc1 "$out/hevc.mp4"
 ff -f lavfi -i "$(frames 320x240)" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 50 "$out/vp9.webm"
+# Pictures of many colours, for comparing the two engines' conversions byte for byte: HD
+# without colour information (taken as BT.709), SD marked BT.709, and VP9 of odd size. Full
+# range and interlaced H.264 are converted otherwise by the platform.
+colours() { echo "testsrc2=s=$1:r=25:d=2"; }
+ff -f lavfi -i "$(colours 1280x720)" -c:v libx264 -preset veryfast -g 50 -bf 3 "$out/colours720.mp4"
+ff -f lavfi -i "$(colours 320x240)" -c:v libx264 -preset veryfast -g 50 -bf 3 -colorspace bt709 \
+  -color_primaries bt709 -color_trc bt709 "$out/colours709.mkv"
+ff -f lavfi -i "$(colours 322x242),format=yuv444p,crop=321:241,format=yuv420p" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 50 "$out/odd.webm"
+ff -f lavfi -i "$(colours 320x240)" -c:v libx264 -preset veryfast -pix_fmt yuvj420p "$out/fullrange.mp4"
+ff -f lavfi -i "$(colours 320x240)" -c:v libx264 -preset veryfast -flags +ildct+ilme \
+  -x264opts interlaced=1 "$out/interlaced.mp4"
+# Interlaced MPEG-4 part 2, whose stream does not say so until a frame is decoded.
+ff -f lavfi -i "$(frames 320x240)" -c:v mpeg4 -vtag XVID -q:v 3 -flags +ildct+ilme -top 1 \
+  "$out/interlaced.avi"
 touch "$stamp"

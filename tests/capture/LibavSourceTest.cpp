@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "WorkerTestSupport.h"
+#include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
 #include "capture/DirectShowSource.h"
 #include "gtest/gtest.h"
@@ -190,6 +192,98 @@ TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
   source.SeekableRange(earliest, latest);
   EXPECT_EQ(0, earliest);
   EXPECT_EQ(0, latest);
+}
+
+// Counts the pixels whose blue, green, red or fourth byte differ.
+long DifferingPixels(const DibImage& a, const DibImage& b) {
+  long differing = 0;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      if (std::memcmp(a.PixelAddress(x, y), b.PixelAddress(x, y), 4) != 0)
+        ++differing;
+    }
+  }
+  return differing;
+}
+
+// Under Wine, the movies DirectShow decodes with FFmpeg's decoders and converts with GStreamer
+// give the same pictures through the libraries, byte for byte, at every moment either way of
+// reaching it (a seek, or decoding on). Many-coloured clips show any step of the arithmetic
+// that differs; the barcode clips check the length and moments besides.
+TEST(LibavSourceTest, ConvertingLikeWineGivesDirectShowsVeryPictures) {
+  if (!RunningUnderWine())
+    GTEST_SKIP() << "the pictures compared are those of Wine's DirectShow";
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  const char* const movies[] = {
+      "colours720.mp4",  // HD without colour information: BT.709
+      "colours709.mkv",  // SD marked BT.709
+      "odd.webm",        // 321 x 241: the last column and row
+      "bars320.mp4",    "bars352.mkv", "hevc.mp4", "vp9.webm",
+  };
+  const LONGLONG extraMoments[] = {17500000, 2500000, 2399999, 19999999, 0, 12000000};
+  for (const char* movie : movies) {
+    RunOnOwnThread([movie, &extraMoments] {
+      SCOPED_TRACE(movie);
+      DirectShowSource directShow;
+      LibavSource library;
+      TextBuffer failure;
+      ASSERT_EQ(1, directShow.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
+      ASSERT_EQ(1, library.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
+      ASSERT_TRUE(library.MatchesWinePictures());
+      library.ConvertLikeWine(true);
+      const SIZE size = directShow.FrameSize();
+      ASSERT_EQ(size.cx, library.FrameSize().cx);
+      ASSERT_EQ(size.cy, library.FrameSize().cy);
+      LONGLONG dsEarliest = -1, dsLatest = -1, avEarliest = -2, avLatest = -2;
+      directShow.SeekableRange(dsEarliest, dsLatest);
+      library.SeekableRange(avEarliest, avLatest);
+      EXPECT_EQ(dsEarliest, avEarliest);
+      EXPECT_EQ(dsLatest, avLatest);
+
+      std::vector<LONGLONG> moments = SheetMoments(directShow, kSheetCells);
+      moments.insert(moments.end(), std::begin(extraMoments), std::end(extraMoments));
+      DibImage shown;
+      DibImage converted;
+      ASSERT_EQ(1, shown.Create(size.cx, size.cy, kFrameBitCount, nullptr));
+      ASSERT_EQ(1, converted.Create(size.cx, size.cy, kFrameBitCount, nullptr));
+      for (LONGLONG moment : moments) {
+        SCOPED_TRACE("moment " + std::to_string(moment));
+        ASSERT_EQ(1, directShow.FrameAt(moment, shown));
+        ASSERT_EQ(1, library.FrameAt(moment, converted));
+        EXPECT_EQ(0, DifferingPixels(shown, converted));
+      }
+    });
+  }
+}
+
+// Movies whose pictures Wine's DirectShow makes some other way keep the libraries' own
+// conversion, and so stay with DirectShow.
+TEST(LibavSourceTest, OnlyMoviesConvertedTheKnownWayMatchWinesPictures) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  struct MatchCase {
+    const char* movie;
+    bool matches;
+  };
+  const MatchCase cases[] = {
+      {"colours720.mp4", true},
+      {"hevc.mp4", true},
+      {"vp9.webm", true},
+      {"bars352.avi", true},
+      {"bars320.wmv", true},
+      // MPEG-4 part 2 does not say it is interlaced until a frame is decoded.
+      {"interlaced.avi", true},
+      {"fullrange.mp4", false},   // full range: other arithmetic
+      {"interlaced.mp4", false},  // through GStreamer's deinterlacer
+      {"h264.ts", false},         // an MPEG stream reads through the libraries anyway
+  };
+  LibavSource source;
+  for (const MatchCase& row : cases) {
+    SCOPED_TRACE(row.movie);
+    ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie(row.movie).c_str()));
+    EXPECT_EQ(row.matches, source.MatchesWinePictures());
+  }
+  source.Close();
+  EXPECT_FALSE(source.MatchesWinePictures());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WorkerTestSupport.h"
+#include "base/RunningUnderWine.h"
 #include "base/ScopedEvent.h"
 #include "base/TextBuffer.h"
 #include "capture/DirectShowSource.h"
@@ -21,6 +22,9 @@
 namespace {
 
 using Engine = MovieSource::Engine;
+
+// Under Wine, the engine of the movies whose pictures the libraries give as its DirectShow does.
+const Engine kWineAlike = RunningUnderWine() ? Engine::kLibav : Engine::kDirectShow;
 
 constexpr int kGrid = 4;
 constexpr int kCells = kGrid * kGrid;
@@ -40,12 +44,16 @@ TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
       {"wrap.ts", Engine::kLibav, {320, 240}},
       {"mpeg2.vob", Engine::kLibav, {352, 198}},
       {"bars352.mpg", Engine::kLibav, {352, 198}},
+      // Under Wine, movies whose pictures the libraries give exactly as its DirectShow would.
+      {"bars320.mp4", kWineAlike, {320, 240}},
+      {"bars352.mkv", kWineAlike, {352, 198}},
+      {"vp9.webm", kWineAlike, {320, 240}},
+      {"hevc.mp4", kWineAlike, {320, 240}},
+      {"bars352.avi", kWineAlike, {352, 198}},
+      {"bars320.wmv", kWineAlike, {320, 240}},
       // Everything else stays with DirectShow while it can render it.
-      {"bars352.avi", Engine::kDirectShow, {352, 198}},
-      {"bars320.mp4", Engine::kDirectShow, {320, 240}},
-      {"bars352.mkv", Engine::kDirectShow, {352, 198}},
-      {"bars320.wmv", Engine::kDirectShow, {320, 240}},
-      {"vp9.webm", Engine::kDirectShow, {320, 240}},
+      {"fullrange.mp4", Engine::kDirectShow, {320, 240}},
+      {"interlaced.mp4", Engine::kDirectShow, {320, 240}},
       // DirectShow renders it only in part (the subtitle track): the library reads it.
       {"subtitled.mkv", Engine::kLibav, {320, 240}},
   };
@@ -160,11 +168,22 @@ struct SheetCase {
   SIZE frame;
 };
 
-// Through MovieSource, a movie DirectShow reads makes the very sheet it made before there was a
-// second engine.
-TEST_F(MovieSourceSheetTest, DirectShowMovieMakesTheSameSheetAsDirectShowAlone) {
-  const SheetCase cases[] = {{"vp9.webm", {320, 240}}};
-  for (const SheetCase& row : cases) {
+// Through MovieSource, a movie DirectShow reads makes the very sheet DirectShow alone makes,
+// whichever engine MovieSource picks for it.
+TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAlone) {
+  struct SameSheetCase {
+    SheetCase clip;
+    Engine engine;
+  };
+  const SameSheetCase cases[] = {
+      {{"vp9.webm", {320, 240}}, kWineAlike},
+      {{"bars320.mp4", {320, 240}}, kWineAlike},
+      {{"bars320.wmv", {320, 240}}, kWineAlike},
+      // Its first frame shows it interlaced, which Wine's DirectShow deinterlaces: it takes over.
+      {{"interlaced.avi", {320, 240}}, Engine::kDirectShow},
+  };
+  for (const SameSheetCase& sameSheet : cases) {
+    const SheetCase& row = sameSheet.clip;
     SCOPED_TRACE(row.movie);
     MovieJob job;
     FillJob(job, row.movie);
@@ -179,7 +198,7 @@ TEST_F(MovieSourceSheetTest, DirectShowMovieMakesTheSameSheetAsDirectShowAlone) 
     WatchedMovieSource movie;
     const WorkerRun chosenRun = Run(movie, job, chosen);
     ASSERT_TRUE(chosenRun.ended);
-    EXPECT_STREQ("DirectShow", EngineName(movie.engine));
+    EXPECT_STREQ(EngineName(sameSheet.engine), EngineName(movie.engine));
     EXPECT_TRUE(chosenRun.boxes.empty());
     EXPECT_EQ(aloneRun.posted, chosenRun.posted);
     EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,
