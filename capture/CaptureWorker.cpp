@@ -104,37 +104,56 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
       if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
         return Filling::kStopped;
       // A frame that cannot be read leaves its cell black; the next cell goes on as usual.
-      if (source_.FrameAt(moment, frame)) {
+      // Reading and scaling go on while the preview paints the cell before.
+      const bool read = source_.FrameAt(moment, frame) != 0;
+      if (read) {
         ++framesRead;
         // Emptied first: a scaling that fails leaves no earlier cell behind to paste again.
         cell.Release();
         ResampleTo(frame, cell, layout.drawnWidth, layout.drawnHeight);
-        if (cell.Bitmap()) {
+        if (cell.Bitmap())
           ApplyEffect(cell, job_.effect);
-          sheet_.Image().Paste(column * layout.boxWidth + layout.offsetX,
-                               row * layout.boxHeight + layout.offsetY, cell, 0, 0,
-                               layout.drawnWidth, layout.drawnHeight);
-        }
+      }
+      AwaitPaint();
+      // A stop asked for while the cell before was painted keeps this one off the sheet.
+      if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+        return Filling::kStopped;
+      if (read && cell.Bitmap()) {
+        sheet_.Image().Paste(column * layout.boxWidth + layout.offsetX,
+                             row * layout.boxHeight + layout.offsetY, cell, 0, 0, layout.drawnWidth,
+                             layout.drawnHeight);
       }
       ShowCell();
       moment += plan.interval;
     }
   }
+  AwaitPaint();
   return framesRead > 0 ? Filling::kFilled : Filling::kNothingRead;
 }
 
-void CaptureWorker::ShowCell() const {
-  // The preview shows every cell as it lands, but the next cell need not wait longer than
-  // its painting takes.
-  if (!job_.cellPainted) {
-    Post(WM_SHEET_CELL, 0, 0);
-    Sleep(kCellPauseMs);
-    return;
-  }
-  // A signal left over from a cell whose wait ran out must not cut this one short.
-  ResetEvent(job_.cellPainted);
+void CaptureWorker::ShowCell() {
+  // A signal left over from a cell whose wait ran out must not cut the next wait short.
+  if (job_.cellPainted)
+    ResetEvent(job_.cellPainted);
   Post(WM_SHEET_CELL, 0, 0);
-  WaitForSingleObject(job_.cellPainted, kCellPauseMs);
+  cellPostedAt_ = Clock::now();
+  cellShowing_ = true;
+}
+
+void CaptureWorker::AwaitPaint() {
+  // The preview shows every cell as it lands: the next cell lands once this one is painted, or
+  // at most 50 ms after it was posted. Without word of the painting, the whole pause.
+  if (!cellShowing_)
+    return;
+  cellShowing_ = false;
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cellPostedAt_);
+  const DWORD rest =
+      waited.count() >= kCellPauseMs ? 0 : kCellPauseMs - static_cast<DWORD>(waited.count());
+  if (job_.cellPainted)
+    WaitForSingleObject(job_.cellPainted, rest);
+  else
+    Sleep(rest);
 }
 
 void CaptureWorker::Post(UINT message, WPARAM wParam, LPARAM lParam) const {

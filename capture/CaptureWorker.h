@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class DibImage;
@@ -39,11 +40,16 @@ class CaptureWorker {
   // Every cell of the sheet, row by row, until a stop request.
   Filling FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
   // Posts WM_SHEET_CELL and waits until the preview has painted it, 50 ms at the most.
-  void ShowCell() const;
+  // Posts the cell just pasted, and waits for the preview to have painted the last one posted.
+  void ShowCell();
+  void AwaitPaint();
   void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   const MovieJob& job_;
   FrameSource& source_;
   SheetCanvas& sheet_;
   const std::atomic<uint8_t>& stopRequest_;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point cellPostedAt_;
+  bool cellShowing_ = false;
 };

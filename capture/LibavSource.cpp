@@ -38,6 +38,12 @@ bool IsMpegContainer(const AVInputFormat* format) {
           std::strcmp(format->name, "mpegvideo") == 0);
 }
 
+// Containers whose every packet carries the time its picture is shown, by FFmpeg's demuxer names.
+bool StampsDisplayTimes(const AVInputFormat* format) {
+  return format && (std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0 ||
+                    std::strcmp(format->name, "matroska,webm") == 0);
+}
+
 // A code-page-932 path as the UTF-8 the libraries' file protocol takes on Windows.
 int ToUtf8Path(const char* path, std::vector<char>& utf8) {
   const int wideUnits = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
@@ -118,6 +124,7 @@ LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
     return OpenResult::kFailed;
   }
   mpegStream_ = IsMpegContainer(format_->iformat);
+  stampsDisplayTimes_ = StampsDisplayTimes(format_->iformat);
 
   const AVStream* stream = format_->streams[stream_];
   start_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
@@ -223,10 +230,25 @@ int LibavSource::SeekBefore(int64_t target, int64_t margin) {
   haveBest_ = false;
   haveAhead_ = false;
   decodedUpTo_ = at;
+  highestSent_ = AV_NOPTS_VALUE;
   return sought >= 0;
 }
 
-int LibavSource::NextFrame() {
+void LibavSource::SendPacket(int64_t target) {
+  // A picture nothing refers to need not be decoded when a frame shown later, yet still at or
+  // before the moment, has been sent already: that one will show instead. Only containers that
+  // stamp every packet with its display time.
+  const int64_t pts = packet_->pts;
+  const bool passed = target != AV_NOPTS_VALUE && stampsDisplayTimes_ && pts != AV_NOPTS_VALUE &&
+                      highestSent_ != AV_NOPTS_VALUE && pts < highestSent_;
+  codec_->skip_frame = passed ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+  avcodec_send_packet(codec_, packet_);
+  if (target != AV_NOPTS_VALUE && pts != AV_NOPTS_VALUE && pts <= target &&
+      (highestSent_ == AV_NOPTS_VALUE || pts > highestSent_))
+    highestSent_ = pts;
+}
+
+int LibavSource::NextFrame(int64_t target) {
   bool draining = false;
   for (int packets = 0; packets < kPacketLimit; ++packets) {
     const int received = avcodec_receive_frame(codec_, received_);
@@ -249,7 +271,7 @@ int LibavSource::NextFrame() {
     }
     // A damaged packet is left out; the frames after it may still decode.
     if (packet_->stream_index == stream_)
-      avcodec_send_packet(codec_, packet_);
+      SendPacket(target);
     av_packet_unref(packet_);
   }
   return 0;
@@ -257,7 +279,7 @@ int LibavSource::NextFrame() {
 
 int LibavSource::DecodeUpTo(int64_t target) {
   while (!ended_) {
-    if (!NextFrame())
+    if (!NextFrame(target))
       return ended_ ? 1 : 0;
     // After a seek, frames before the first key frame lean on pictures that were never decoded.
     if (!sawKeyFrame_) {
@@ -422,7 +444,8 @@ void LibavSource::Close() {
   avformat_close_input(&format_);
   stream_ = -1;
   frameSize_ = {0, 0};
-  mpegStream_ = likeWine_ = leftWinesWay_ = false;
+  mpegStream_ = stampsDisplayTimes_ = likeWine_ = leftWinesWay_ = false;
+  highestSent_ = AV_NOPTS_VALUE;
   start_ = length_ = 0;
   frameDuration_ = 1;
   positioned_ = sawKeyFrame_ = ended_ = haveBest_ = haveAhead_ = false;

@@ -66,7 +66,10 @@ class LibavSource : public FrameSource {
   // `target` is then in best_. 0 when a read failed or the time ran out.
   int DecodeUpTo(int64_t target);
   // The next frame in display order into received_; 0 at the end of the stream or on failure.
-  int NextFrame();
+  // With a `target` (INT64_MIN, the libraries' "no time", for none), pictures that cannot be
+  // the one shown at it may be left undecoded.
+  int NextFrame(int64_t target = INT64_MIN);
+  void SendPacket(int64_t target);
   int ConvertBest(DibImage& frame);
   int ConvertBestLikeWine(DibImage& frame) const;
 
@@ -83,6 +86,10 @@ class LibavSource : public FrameSource {
   SIZE frameSize_ = {0, 0};
   bool mpegStream_ = false;
   bool likeWine_ = false;
+  bool stampsDisplayTimes_ = false;
+  // The latest display time among the packets sent since the last seek that is not past the
+  // moment being decoded to.
+  int64_t highestSent_ = INT64_MIN;
   bool leftWinesWay_ = false;
   // Stream time of the first frame, the length, and one frame's duration, in stream units.
   int64_t start_ = 0;

@@ -31,7 +31,7 @@ MOVIES=$BUILD/bench-movies
 OUT=$BUILD/bench-sheet
 LONG_RUN=${LONG_RUN:-20}
 CELL_COUNTS=(16 100)
-ENGINES=(directshow libav libav-raw)
+ENGINES=(directshow auto libav libav-raw)
 CELL_WIDTH=320
 mkdir -p "$MOVIES" "$OUT"
 

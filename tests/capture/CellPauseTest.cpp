@@ -1,0 +1,109 @@
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "WorkerTestSupport.h"
+#include "base/ScopedEvent.h"
+#include "base/TextBuffer.h"
+#include "capture/FrameSource.h"
+#include "capture/MovieJob.h"
+#include "capture/SheetCanvas.h"
+#include "capture/WorkerMessages.h"
+#include "gtest/gtest.h"
+#include "imaging/DibImage.h"
+#include "tests/common/TestFolder.h"
+
+namespace {
+
+constexpr int kGrid = 3;
+constexpr int kCells = kGrid * kGrid;
+constexpr SIZE kFrame = {60, 40};
+constexpr BYTE kGrey = 180;
+// How long the test's preview lets the worker read on before it looks at the sheet.
+constexpr DWORD kReadWaitMs = 40;
+
+// Grey frames; it signals each call so the preview can see reading go on during its paint.
+class SignallingFrameSource : public FrameSource {
+ public:
+  int Open(const char*, TextBuffer&) override { return 1; }
+  SIZE FrameSize() const override { return kFrame; }
+  void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override {
+    earliest = 0;
+    latest = kClipLength;
+  }
+  int FrameAt(LONGLONG, DibImage& frame) override {
+    for (int y = 0; y < frame.Height(); ++y)
+      std::memset(frame.PixelAddress(0, y), kGrey, static_cast<size_t>(frame.Width()) * 4);
+    calls.fetch_add(1);
+    SetEvent(called.Handle());
+    return 1;
+  }
+  void Close() override {}
+
+  std::atomic<int> calls{0};
+  ScopedEvent called;
+};
+
+// The cells of the sheet that are no longer black, in order.
+int CellsOnTheSheet(const DibImage& sheet) {
+  const SIZE box = {kFrame.cx / 2, kFrame.cy / 2};
+  int cells = 0;
+  for (int cell = 0; cell < kCells; ++cell) {
+    const LONG left = cell % kGrid * box.cx;
+    const LONG top = cell / kGrid * box.cy;
+    if (!IsBlack(sheet, {left, top, left + box.cx, top + box.cy}))
+      ++cells;
+  }
+  return cells;
+}
+
+// While the preview paints a cell, the worker already reads the next frame, but the next cell
+// lands on the sheet only once the paint is done: every cell is shown as it lands, and the
+// pause costs no reading time.
+TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
+  TestPreviewWindow preview;
+  ASSERT_TRUE(preview.hwnd);
+  TestFolder output("cell-pause");
+  ScopedEvent painted;
+  std::atomic<uint8_t> stop{kRunGoesOn};
+  MovieJob job;
+  FillFileJob(job, output.PathOf("grey.avi"), output.path, preview.hwnd);
+  job.layout.columns = kGrid;
+  job.layout.rows = kGrid;
+  job.cellPainted = painted.Handle();
+  SignallingFrameSource source;
+  SheetCanvas sheet;
+  struct Seen {
+    int cellsOnSheet;
+    int framesRead;
+  };
+  std::vector<Seen> seen;
+  const WorkerRun run =
+      RunWorkerWith(source, job, sheet, stop, preview, IDOK, [&](const PostedMessage& posted) {
+        if (posted.message != WM_SHEET_CELL)
+          return;
+        // The paint of cell k: the worker may read frame k + 1 meanwhile.
+        const int cell = static_cast<int>(seen.size());
+        if (cell + 1 < kCells) {
+          while (source.calls.load() < cell + 2 &&
+                 WaitForSingleObject(source.called.Handle(), kReadWaitMs) == WAIT_OBJECT_0) {
+          }
+        }
+        seen.push_back({CellsOnTheSheet(sheet.Image()), source.calls.load()});
+      });
+  ASSERT_TRUE(run.ended);
+  ASSERT_EQ(static_cast<size_t>(kCells), seen.size());
+  for (int cell = 0; cell < kCells; ++cell) {
+    SCOPED_TRACE("paint of cell " + std::to_string(cell));
+    EXPECT_EQ(cell + 1, seen[cell].cellsOnSheet)
+        << "a cell landed before the one before was painted";
+    EXPECT_EQ(cell + 1 < kCells ? cell + 2 : kCells, seen[cell].framesRead)
+        << "the next frame was not read during the paint";
+  }
+  EXPECT_EQ(1u, output.FileNames().size());
+}
+
+}  // namespace
