@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include "base/HelperThread.h"
 #include "base/TextBuffer.h"
 #include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
@@ -95,40 +96,72 @@ int CaptureWorker::MakeSheet() {
 CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
                                                 const SamplingPlan& plan,
                                                 DibImage& frame) {
-  DibImage cell;
+  // Two frames: the next is read while the helper scales the last and lands it on the sheet.
+  DibImage second;
+  const bool twoFrames = second.Create(frame.Width(), frame.Height(), kFrameBitCount, nullptr);
+  DibImage* frames[2] = {&frame, twoFrames ? &second : &frame};
+  HelperThread helper;
+  stopped_ = false;
   int framesRead = 0;
   LONGLONG moment = plan.firstMoment;
-  for (int row = 0; row < layout.rows; ++row) {
-    Post(WM_SHEET_ROW, static_cast<WPARAM>(row * layout.boxHeight), 0);
-    for (int column = 0; column < layout.columns; ++column) {
-      if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+  const int cellCount = layout.rows * layout.columns;
+  for (int index = 0; index < cellCount; ++index) {
+    const int column = index % layout.columns;
+    // A row starts once the row before is all on the sheet.
+    if (column == 0) {
+      helper.Join();
+      if (stopped_)
         return Filling::kStopped;
-      // A frame that cannot be read leaves its cell black; the next cell goes on as usual.
-      // Reading and scaling go on while the preview paints the cell before.
-      const bool read = source_.FrameAt(moment, frame) != 0;
-      if (read) {
-        ++framesRead;
-        // Emptied first: a scaling that fails leaves no earlier cell behind to paste again.
-        cell.Release();
-        ResampleTo(frame, cell, layout.drawnWidth, layout.drawnHeight);
-        if (cell.Bitmap())
-          ApplyEffect(cell, job_.effect);
-      }
-      AwaitPaint();
-      // A stop asked for while the cell before was painted keeps this one off the sheet.
-      if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
-        return Filling::kStopped;
-      if (read && cell.Bitmap()) {
-        sheet_.Image().Paste(column * layout.boxWidth + layout.offsetX,
-                             row * layout.boxHeight + layout.offsetY, cell, 0, 0, layout.drawnWidth,
-                             layout.drawnHeight);
-      }
-      ShowCell();
-      moment += plan.interval;
+      Post(WM_SHEET_ROW, static_cast<WPARAM>(index / layout.columns * layout.boxHeight), 0);
     }
+    if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+      return Filling::kStopped;
+    DibImage& target = *frames[index % 2];
+    if (!twoFrames)
+      helper.Join();
+    // A frame that cannot be read leaves its cell black; the next cell goes on as usual.
+    const bool read = source_.FrameAt(moment, target) != 0;
+    framesRead += read ? 1 : 0;
+    helper.Join();
+    if (stopped_)
+      return Filling::kStopped;
+    pending_ = {&layout, &target, read, index / layout.columns, column};
+    helper.Run(FinishCellOn, this);
+    moment += plan.interval;
   }
+  helper.Join();
+  if (stopped_)
+    return Filling::kStopped;
   AwaitPaint();
   return framesRead > 0 ? Filling::kFilled : Filling::kNothingRead;
+}
+
+void CaptureWorker::FinishCellOn(void* worker) {
+  static_cast<CaptureWorker*>(worker)->FinishCell();
+}
+
+void CaptureWorker::FinishCell() {
+  const PendingCell& pending = pending_;
+  const SheetLayout& layout = *pending.layout;
+  // Emptied first: a scaling that fails leaves no earlier cell behind to paste again.
+  cell_.Release();
+  if (pending.read) {
+    ResampleTo(*pending.frame, cell_, layout.drawnWidth, layout.drawnHeight);
+    if (cell_.Bitmap())
+      ApplyEffect(cell_, job_.effect);
+  }
+  AwaitPaint();
+  // A stop asked for while the cell before was painted keeps this one off the sheet.
+  if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn) {
+    stopped_ = true;
+    return;
+  }
+  if (pending.read && cell_.Bitmap()) {
+    sheet_.Image().Paste(pending.column * layout.boxWidth + layout.offsetX,
+                         pending.row * layout.boxHeight + layout.offsetY, cell_, 0, 0,
+                         layout.drawnWidth, layout.drawnHeight);
+  }
+  ShowCell();
 }
 
 void CaptureWorker::ShowCell() {

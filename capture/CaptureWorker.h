@@ -5,7 +5,8 @@
 #include <chrono>
 #include <cstdint>
 
-class DibImage;
+#include "imaging/DibImage.h"
+
 class FrameSource;
 struct MovieJob;
 struct SamplingPlan;
@@ -39,8 +40,12 @@ class CaptureWorker {
   enum class Filling { kFilled, kStopped, kNothingRead };
   // Every cell of the sheet, row by row, until a stop request.
   Filling FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
-  // Posts WM_SHEET_CELL and waits until the preview has painted it, 50 ms at the most.
-  // Posts the cell just pasted, and waits for the preview to have painted the last one posted.
+  // What follows the reading of a cell, on the helper thread while the next frame is read: the
+  // scaling and effect, the wait for the cell before to be painted, the paste and the post.
+  static void FinishCellOn(void* worker);
+  void FinishCell();
+  // Posts the cell just pasted, and waits for the preview to have painted the last one posted,
+  // 50 ms after the post at the most.
   void ShowCell();
   void AwaitPaint();
   void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
@@ -52,4 +57,15 @@ class CaptureWorker {
   using Clock = std::chrono::steady_clock;
   Clock::time_point cellPostedAt_;
   bool cellShowing_ = false;
+  // The cell the helper finishes, and whether it found a stop request instead.
+  struct PendingCell {
+    const SheetLayout* layout;
+    const DibImage* frame;
+    bool read;
+    int row;
+    int column;
+  };
+  PendingCell pending_ = {};
+  DibImage cell_;
+  bool stopped_ = false;
 };

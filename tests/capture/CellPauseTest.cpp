@@ -100,7 +100,7 @@ TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
     SCOPED_TRACE("paint of cell " + std::to_string(cell));
     EXPECT_EQ(cell + 1, seen[cell].cellsOnSheet)
         << "a cell landed before the one before was painted";
-    EXPECT_EQ(cell + 1 < kCells ? cell + 2 : kCells, seen[cell].framesRead)
+    EXPECT_GE(seen[cell].framesRead, cell + 1 < kCells ? cell + 2 : kCells)
         << "the next frame was not read during the paint";
   }
   EXPECT_EQ(1u, output.FileNames().size());
