@@ -16,6 +16,7 @@
 # when the first takes longer than $LONG_RUN seconds.
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
 # benchmark's window answers at once, so the pause column is 0 and no_pause equals vs_ffmpeg.
+# CELLS, ENGINES and MOVIE_NAMES narrow a run to some of the cases (lists with blanks).
 # bench_sheet.exe comes from build/out (built by build.sh), or from the build folder named in
 # BENCH_BUILD, where only its target is built.
 set -euo pipefail
@@ -30,8 +31,8 @@ EXE=$BENCH_BUILD/bench/bench_sheet.exe
 MOVIES=$BUILD/bench-movies
 OUT=$BUILD/bench-sheet
 LONG_RUN=${LONG_RUN:-20}
-CELL_COUNTS=(16 100)
-ENGINES=(directshow auto libav libav-raw)
+read -ra CELL_COUNTS <<<"${CELLS:-16 100}"
+read -ra ENGINES <<<"${ENGINES:-directshow auto libav libav-raw}"
 CELL_WIDTH=320
 mkdir -p "$MOVIES" "$OUT"
 
@@ -47,7 +48,7 @@ make_movie() {
     -preset ultrafast -g "$4" -pix_fmt yuv420p "$file.part.mp4" || fail "ffmpeg could not make $file"
   mv "$file.part.mp4" "$file"
 }
-MOVIE_NAMES=(720p30-600s-g60 1080p30-300s-g250)
+read -ra MOVIE_NAMES <<<"${MOVIE_NAMES:-720p30-600s-g60 1080p30-300s-g250}"
 make_movie 720p30-600s-g60 1280x720 600 60
 make_movie 1080p30-300s-g250 1920x1080 300 250
 
