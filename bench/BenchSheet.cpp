@@ -205,7 +205,7 @@ int RunWorker(Engine engine,
   // The chooser has picked once the sheet exists, and keeps its pick until the worker closes it.
   const std::function<void()> onSheetReady = [&] {
     if (engine == Engine::kAuto)
-      used = EngineLabel(chooser.ActiveEngine());
+      used = MovieSource::EngineName(chooser.ActiveEngine());
   };
   const LONGLONG start = ClockTicks();
   const WorkerRunResult run = RunWorkerOnce(job, timed, onSheetReady, 0, "bench_sheet");

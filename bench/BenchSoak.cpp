@@ -291,7 +291,7 @@ int RunWorkerMovie(Mode mode,
   // The chooser has picked once the sheet exists and keeps its pick until the worker closes it.
   const std::function<void()> onSheetReady = [&] {
     if (mode == Mode::kAuto)
-      engine = EngineLabel(static_cast<MovieSource&>(*source).ActiveEngine());
+      engine = MovieSource::EngineName(static_cast<MovieSource&>(*source).ActiveEngine());
   };
   const WorkerRunResult run =
       RunWorkerOnce(job, *source, onSheetReady, kMovieTimeoutMs, "bench_soak");

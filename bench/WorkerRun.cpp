@@ -50,14 +50,3 @@ WorkerRunResult RunWorkerOnce(MovieJob& job,
   result.saved = window.Saved();
   return result;
 }
-
-const char* EngineLabel(MovieSource::Engine engine) {
-  switch (engine) {
-    case MovieSource::Engine::kDirectShow:
-      return "directshow";
-    case MovieSource::Engine::kLibav:
-      return "libav";
-    default:
-      return "none";
-  }
-}

@@ -3,8 +3,6 @@
 
 #include <functional>
 
-#include "capture/MovieSource.h"
-
 class FrameSource;
 struct MovieJob;
 
@@ -25,6 +23,3 @@ WorkerRunResult RunWorkerOnce(MovieJob& job,
                               const std::function<void()>& onSheetReady,
                               DWORD timeoutMs,
                               const char* program);
-
-// "directshow", "libav" or "none": the benchmarks' names of the chooser's engines.
-const char* EngineLabel(MovieSource::Engine engine);

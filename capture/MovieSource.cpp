@@ -110,34 +110,39 @@ int MovieSource::LeaveWinesWay(LONGLONG moment, DibImage& frame) {
 
 bool MovieSource::SwitchToDirectShow() {
   TextBuffer failure;
-  if (!directShow_.Open(path_.Chars(), failure))
-    return false;
-  const SIZE shown = directShow_.FrameSize();
-  const SIZE library = libav_.FrameSize();
-  if (shown.cx != library.cx || shown.cy != library.cy) {
-    directShow_.Close();
-    return false;
-  }
-  libav_.Close();
-  engine_ = Engine::kDirectShow;
-  return true;
+  return directShow_.Open(path_.Chars(), failure) &&
+         HandOver(libav_, directShow_, Engine::kDirectShow);
 }
 
 bool MovieSource::SwitchToLibrary() {
   if (switchTried_)
     return false;
   switchTried_ = true;
-  if (libav_.OpenMovie(path_.Chars()) != LibavSource::OpenResult::kOpened)
-    return false;
-  const SIZE shown = directShow_.FrameSize();
-  const SIZE library = libav_.FrameSize();
-  if (shown.cx != library.cx || shown.cy != library.cy) {
-    libav_.Close();
+  return libav_.OpenMovie(path_.Chars()) == LibavSource::OpenResult::kOpened &&
+         HandOver(directShow_, libav_, Engine::kLibav);
+}
+
+bool MovieSource::HandOver(FrameSource& from, FrameSource& to, Engine engine) {
+  const SIZE before = from.FrameSize();
+  const SIZE after = to.FrameSize();
+  if (before.cx != after.cx || before.cy != after.cy) {
+    to.Close();
     return false;
   }
-  directShow_.Close();
-  engine_ = Engine::kLibav;
+  from.Close();
+  engine_ = engine;
   return true;
+}
+
+const char* MovieSource::EngineName(Engine engine) {
+  switch (engine) {
+    case Engine::kDirectShow:
+      return "directshow";
+    case Engine::kLibav:
+      return "libav";
+    default:
+      return "none";
+  }
 }
 
 void MovieSource::Close() {

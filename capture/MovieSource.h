@@ -33,6 +33,8 @@ class MovieSource : public FrameSource {
 
   // The engine reading the open movie.
   Engine ActiveEngine() const { return engine_; }
+  // "directshow", "libav" or "none", as benchmarks print and tests compare it.
+  static const char* EngineName(Engine engine);
 
  private:
   const FrameSource* Active() const;
@@ -44,6 +46,9 @@ class MovieSource : public FrameSource {
   int LeaveWinesWay(LONGLONG moment, DibImage& frame);
   // Hands the movie back to DirectShow when it opens it with the libraries' picture size.
   bool SwitchToDirectShow();
+  // Lets `from` go once `to`, just opened, gives the same picture size (the sheet is laid out
+  // for it); else lets `to` go. True when `to` took the movie.
+  bool HandOver(FrameSource& from, FrameSource& to, Engine engine);
 
   DirectShowSource directShow_;
   LibavSource libav_;

@@ -71,9 +71,7 @@ TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
   std::atomic<uint8_t> stop{kRunGoesOn};
   MovieJob job;
   FillFileJob(job, output.PathOf("grey.avi"), output.path, preview.hwnd);
-  job.layout.columns = kGrid;
-  job.layout.rows = kGrid;
-  job.cellPainted = painted.Handle();
+  MakeGridJob(job, kGrid, painted.Handle());
   SignallingFrameSource source;
   SheetCanvas sheet;
   struct Seen {

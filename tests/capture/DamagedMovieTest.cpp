@@ -154,9 +154,7 @@ class DamagedMovieTest : public ::testing::Test {
     SCOPED_TRACE(label);
     MovieJob job;
     FillFileJob(job, movie, output_.path, preview_.hwnd);
-    job.layout.columns = kGrid;
-    job.layout.rows = kGrid;
-    job.cellPainted = painted_.Handle();
+    MakeGridJob(job, kGrid, painted_.Handle());
     SheetCanvas sheet;
     const DWORD start = GetTickCount();
     const WorkerRun run = RunWorkerWith(source, job, sheet, stop_, preview_);
@@ -228,7 +226,7 @@ TEST_F(DamagedMovieTest, EveryDamagedCopyEndsSavedOrWarned) {
       ASSERT_TRUE(movies_.WriteFile(name, damage.damage(original))) << label;
       WatchedMovieSource movie;
       ExpectSavedOrWarned(label, movies_.PathOf(name), movie, movie.framesGiven,
-                          [&movie] { return std::string(EngineName(movie.engine)); });
+                          [&movie] { return std::string(MovieSource::EngineName(movie.engine)); });
       if (clip.directShowFirst) {
         CountingLibavSource library;
         ExpectSavedOrWarned(label, movies_.PathOf(name), library, library.framesGiven,
@@ -258,7 +256,7 @@ TEST_F(DamagedMovieTest, AMovieDirectShowOpensButCannotReadGoesToTheLibrary) {
 
   WatchedMovieSource chooser;
   ExpectSavedOrWarned(label, movie, chooser, chooser.framesGiven,
-                      [&chooser] { return std::string(EngineName(chooser.engine)); });
+                      [&chooser] { return std::string(MovieSource::EngineName(chooser.engine)); });
   EXPECT_EQ(library.framesGiven, chooser.framesGiven);
   EXPECT_EQ(MovieSource::Engine::kLibav, chooser.engine);
 }

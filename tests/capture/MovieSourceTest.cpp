@@ -64,7 +64,8 @@ TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
       EXPECT_EQ(Engine::kNone, source.ActiveEngine());
       TextBuffer failure;
       ASSERT_EQ(1, source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
-      EXPECT_EQ(EngineName(row.engine), std::string(EngineName(source.ActiveEngine())));
+      EXPECT_EQ(MovieSource::EngineName(row.engine),
+                std::string(MovieSource::EngineName(source.ActiveEngine())));
       EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
       EXPECT_EQ(row.frame.cy, source.FrameSize().cy);
       LONGLONG earliest = -1;
@@ -131,9 +132,7 @@ class MovieSourceSheetTest : public ::testing::Test {
   // A 4 x 4 sheet at half the frame size, as BMP, that does not pause between cells.
   void FillJob(MovieJob& job, const char* movie) {
     FillFileJob(job, TestMovie(movie), output_.path, preview_.hwnd);
-    job.layout.columns = kGrid;
-    job.layout.rows = kGrid;
-    job.cellPainted = painted_.Handle();
+    MakeGridJob(job, kGrid, painted_.Handle());
   }
 
   WorkerRun Run(FrameSource& source, const MovieJob& job, SheetCanvas& sheet) {
@@ -198,7 +197,7 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
     WatchedMovieSource movie;
     const WorkerRun chosenRun = Run(movie, job, chosen);
     ASSERT_TRUE(chosenRun.ended);
-    EXPECT_STREQ(EngineName(sameSheet.engine), EngineName(movie.engine));
+    EXPECT_STREQ(MovieSource::EngineName(sameSheet.engine), MovieSource::EngineName(movie.engine));
     EXPECT_TRUE(chosenRun.boxes.empty());
     EXPECT_EQ(aloneRun.posted, chosenRun.posted);
     EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,
@@ -233,7 +232,7 @@ TEST_F(MovieSourceSheetTest, LibraryMovieMakesAnExactSheet) {
     WatchedMovieSource movie;
     const WorkerRun run = Run(movie, job, sheet);
     ASSERT_TRUE(run.ended);
-    EXPECT_STREQ("library", EngineName(movie.engine));
+    EXPECT_STREQ("libav", MovieSource::EngineName(movie.engine));
     EXPECT_EQ(kCells, movie.framesGiven);
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,

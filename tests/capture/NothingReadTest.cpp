@@ -92,10 +92,8 @@ TEST(NothingReadTest, SheetIsSavedOnlyWhenACellWasRead) {
     SCOPED_TRACE(row.label);
     MovieJob job;
     FillFileJob(job, output.PathOf("patchy.avi"), output.path, preview.hwnd);
-    job.layout.columns = kGrid;
-    job.layout.rows = kGrid;
+    MakeGridJob(job, kGrid, painted.Handle());
     job.quietWarnings = row.quiet;
-    job.cellPainted = painted.Handle();
     PatchyFrameSource source(row.readable);
     SheetCanvas sheet;
     const WorkerRun run = RunWorkerWith(source, job, sheet, stop, preview);
@@ -148,9 +146,7 @@ TEST(NothingReadTest, StopBeforeAnyCellWasReadWarnsNothing) {
   std::atomic<uint8_t> stop{kRunGoesOn};
   MovieJob job;
   FillFileJob(job, output.PathOf("patchy.avi"), output.path, preview.hwnd);
-  job.layout.columns = kGrid;
-  job.layout.rows = kGrid;
-  job.cellPainted = painted.Handle();
+  MakeGridJob(job, kGrid, painted.Handle());
   PatchyFrameSource source({});
   SheetCanvas sheet;
   const WorkerRun run =

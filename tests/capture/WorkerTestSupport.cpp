@@ -175,15 +175,10 @@ int WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   return given;
 }
 
-const char* EngineName(MovieSource::Engine engine) {
-  switch (engine) {
-    case MovieSource::Engine::kLibav:
-      return "library";
-    case MovieSource::Engine::kDirectShow:
-      return "DirectShow";
-    default:
-      return "none";
-  }
+void MakeGridJob(MovieJob& job, int grid, HANDLE cellPainted) {
+  job.layout.columns = grid;
+  job.layout.rows = grid;
+  job.cellPainted = cellPainted;
 }
 
 void RunOnOwnThread(const std::function<void()>& body) {

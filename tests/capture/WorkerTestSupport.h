@@ -39,6 +39,9 @@ void FillFileJob(MovieJob& job,
                  const std::string& movie,
                  const std::string& outputFolder,
                  HWND preview);
+// Lays the job's cells out `grid` by `grid` and has the worker wait for `cellPainted` after
+// each one, as the preview window signals it.
+void MakeGridJob(MovieJob& job, int grid, HANDLE cellPainted);
 // Makes it a folder run's job for the movie `name` in `folder`.
 void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::string& name);
 
@@ -81,8 +84,6 @@ class WatchedMovieSource : public MovieSource {
   Engine engine = Engine::kNone;
   int framesGiven = 0;
 };
-// "library", "DirectShow" or "none".
-const char* EngineName(MovieSource::Engine engine);
 
 // Runs `body` on a thread of its own, as each worker has one, and waits for it.
 void RunOnOwnThread(const std::function<void()>& body);
