@@ -7,15 +7,19 @@ constexpr unsigned kDefaultStackSize = 0;
 }  // namespace
 
 void HelperThread::Run(Body body, void* context) {
+  if (!TryRun(body, context))
+    body(context);
+}
+
+int HelperThread::TryRun(Body body, void* context) {
   Join();
   body_ = body;
   context_ = context;
   const uintptr_t thread = _beginthreadex(nullptr, kDefaultStackSize, ThreadMain, this, 0, nullptr);
-  if (thread == 0) {
-    body(context);
-    return;
-  }
+  if (thread == 0)
+    return 0;
   thread_ = reinterpret_cast<HANDLE>(thread);
+  return 1;
 }
 
 void HelperThread::Join() {

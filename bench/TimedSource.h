@@ -14,6 +14,9 @@ class TimedSource : public FrameSource {
   SIZE FrameSize() const override { return inner_.FrameSize(); }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
+  void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override {
+    inner_.ExpectMoments(first, interval, count);
+  }
   void Close() override { inner_.Close(); }
 
   double OpenSeconds() const;

@@ -80,6 +80,7 @@ int CaptureWorker::MakeSheet() {
   planInput.timeEnd = job_.timeEnd;
   planInput.cellCount = layout.rows * layout.columns;
   const SamplingPlan plan = ComputeSamplingPlan(planInput);
+  source_.ExpectMoments(plan.firstMoment, plan.interval, planInput.cellCount);
   switch (FillSheet(layout, plan, frame)) {
     case Filling::kStopped:
       return 0;

@@ -22,6 +22,14 @@ class FrameSource {
   // Copies the frame shown at `moment` into `frame`, a 32-bit bottom-up image of FrameSize().
   // 1 when a frame was copied.
   virtual int FrameAt(LONGLONG moment, DibImage& frame) = 0;
+  // The moments FrameAt will be asked for next, in this order: `count` of them, `first` and
+  // every `interval` after it. A source may start reading them ahead; it must still give any
+  // moment asked for.
+  virtual void ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
+    (void)first;
+    (void)interval;
+    (void)count;
+  }
   // Lets go of the movie; safe after a failed Open and safe twice.
   virtual void Close() = 0;
 };

@@ -76,7 +76,8 @@ LibavSource::~LibavSource() {
 }
 
 int LibavSource::Interrupted(void* source) {
-  return GetTickCount64() > static_cast<LibavSource*>(source)->deadline_ ? 1 : 0;
+  const LibavSource* self = static_cast<LibavSource*>(source);
+  return self->aborted_.load(std::memory_order_relaxed) || GetTickCount64() > self->deadline_;
 }
 
 void LibavSource::StartClock() {
@@ -141,7 +142,7 @@ LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
   return OpenResult::kOpened;
 }
 
-int LibavSource::OpenDecoder() {
+int LibavSource::OpenCodec() {
   const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
   if (!decoder)
@@ -149,10 +150,12 @@ int LibavSource::OpenDecoder() {
   codec_ = avcodec_alloc_context3(decoder);
   if (!codec_ || avcodec_parameters_to_context(codec_, parameters) < 0)
     return 0;
-  codec_->thread_count = 0;
-  if (avcodec_open2(codec_, decoder, nullptr) < 0)
-    return 0;
-  if (codec_->width <= 0 || codec_->height <= 0)
+  codec_->thread_count = decoderThreads_;
+  return avcodec_open2(codec_, decoder, nullptr) >= 0;
+}
+
+int LibavSource::OpenDecoder() {
+  if (!OpenCodec() || codec_->width <= 0 || codec_->height <= 0)
     return 0;
   frameSize_ = {codec_->width, codec_->height};
   packet_ = av_packet_alloc();
@@ -313,6 +316,13 @@ int LibavSource::DecodeUpTo(int64_t target) {
   return 1;
 }
 
+int64_t LibavSource::KeyFrameBefore(int64_t target) const {
+  AVStream* stream = format_->streams[stream_];
+  const int index = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+  const AVIndexEntry* entry = index >= 0 ? avformat_index_get_entry(stream, index) : nullptr;
+  return entry ? entry->timestamp : AV_NOPTS_VALUE;
+}
+
 bool LibavSource::CanDecodeOn(int64_t target, int64_t window) const {
   if (!positioned_ || !haveBest_ || FramePts(best_) > target)
     return false;
@@ -320,10 +330,45 @@ bool LibavSource::CanDecodeOn(int64_t target, int64_t window) const {
     return true;
   // A seek would start from the key frame before the moment; when the decoder is past that
   // already, decoding on is never more work.
-  AVStream* stream = format_->streams[stream_];
-  const int index = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
-  const AVIndexEntry* entry = index >= 0 ? avformat_index_get_entry(stream, index) : nullptr;
-  return entry && entry->timestamp <= decodedUpTo_;
+  const int64_t keyFrame = KeyFrameBefore(target);
+  return keyFrame != AV_NOPTS_VALUE && keyFrame <= decodedUpTo_;
+}
+
+bool LibavSource::SeeksBetween(LONGLONG earlier, LONGLONG later) const {
+  // An MPEG stream's index, where it has one, holds only what was read so far.
+  if (!format_ || !codec_ || mpegStream_)
+    return false;
+  const int64_t from = ToStreamTime(earlier);
+  const int64_t to = ToStreamTime(later);
+  const int64_t window =
+      av_rescale_q(kDecodeOnWindowMs, {1, 1000}, format_->streams[stream_]->time_base);
+  if (to - from <= window)
+    return false;
+  const int64_t keyFrame = KeyFrameBefore(to);
+  return keyFrame != AV_NOPTS_VALUE && keyFrame > from;
+}
+
+int64_t LibavSource::ToStreamTime(LONGLONG moment) const {
+  // Rounded down: a moment just before a frame's start still belongs to the frame before.
+  return start_ +
+         av_rescale_q_rnd(moment, kMediaTime, format_->streams[stream_]->time_base, AV_ROUND_DOWN);
+}
+
+int LibavSource::UseDecoderThreads(int threads) {
+  if (threads == decoderThreads_)
+    return (codec_ || !format_) ? 1 : 0;
+  decoderThreads_ = threads;
+  if (!format_)
+    return 1;
+  avcodec_free_context(&codec_);
+  // The new decoder starts from nothing: the next read seeks.
+  av_frame_unref(best_);
+  av_frame_unref(ahead_);
+  positioned_ = sawKeyFrame_ = ended_ = haveBest_ = haveAhead_ = false;
+  if (OpenCodec())
+    return 1;
+  avcodec_free_context(&codec_);
+  return 0;
 }
 
 int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
@@ -331,8 +376,7 @@ int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
     return 0;
   StartClock();
   const AVRational base = format_->streams[stream_]->time_base;
-  // Rounded down: a moment just before a frame's start still belongs to the frame before.
-  const int64_t target = start_ + av_rescale_q_rnd(moment, kMediaTime, base, AV_ROUND_DOWN);
+  const int64_t target = ToStreamTime(moment);
   const int64_t window = av_rescale_q(kDecodeOnWindowMs, {1, 1000}, base);
 
   if (CanDecodeOn(target, window)) {
@@ -450,4 +494,5 @@ void LibavSource::Close() {
   frameDuration_ = 1;
   positioned_ = sawKeyFrame_ = ended_ = haveBest_ = haveAhead_ = false;
   decodedUpTo_ = 0;
+  decoderThreads_ = 0;
 }

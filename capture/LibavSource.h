@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "capture/FrameSource.h"
@@ -45,6 +46,16 @@ class LibavSource : public FrameSource {
   // is not converted: FrameAt gives 0 and LeftWinesWay() turns true.
   void ConvertLikeWine(bool on);
   bool LeftWinesWay() const { return leftWinesWay_; }
+  bool ConvertsLikeWine() const { return likeWine_; }
+  // How many threads the decoder runs; 0, the default after every Close, lets the libraries
+  // choose. Takes effect at once on an open movie. 0 when the decoder could not be opened again.
+  int UseDecoderThreads(int threads);
+  // Whether reading `later` right after `earlier` takes a seek: the container's index puts a key
+  // frame between them, and they are further apart than decoding on is worth. False when the
+  // container keeps no index (MPEG streams).
+  bool SeeksBetween(LONGLONG earlier, LONGLONG later) const;
+  // While on, every read and open gives up at once, from any thread.
+  void AbortReads(bool on) { aborted_.store(on); }
   // What one FrameAt may take at most before it gives up.
   static constexpr DWORD kCallTimeoutMs = 15000;
 
@@ -54,6 +65,10 @@ class LibavSource : public FrameSource {
   static int Interrupted(void* source);
   void StartClock();
   int OpenDecoder();
+  int OpenCodec();
+  int64_t ToStreamTime(LONGLONG moment) const;
+  // Where the key frame at or before `target` starts, per the index; AV_NOPTS_VALUE unknown.
+  int64_t KeyFrameBefore(int64_t target) const;
   // The movie's length in the stream's time base, from its first frame to the end of its last.
   int64_t MeasureLength();
   int64_t LastFrameEnd();
@@ -104,4 +119,6 @@ class LibavSource : public FrameSource {
   bool haveAhead_ = false;
   int64_t decodedUpTo_ = 0;
   ULONGLONG deadline_ = 0;
+  std::atomic<bool> aborted_{false};
+  int decoderThreads_ = 0;
 };

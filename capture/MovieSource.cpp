@@ -78,10 +78,23 @@ void MovieSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
     active->SeekableRange(earliest, latest);
 }
 
+void MovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
+  reader_.Stop();
+  if (engine_ == Engine::kLibav)
+    reader_.Start(libav_, path_.Chars(), first, interval, count);
+}
+
 int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   FrameSource* active = Active();
   if (!active)
     return 0;
+  if (engine_ == Engine::kLibav) {
+    const int ahead = reader_.Take(moment, frame);
+    if (ahead != ParallelReader::kNotAhead) {
+      libraryRead_ = libraryRead_ || ahead;
+      return ahead;
+    }
+  }
   const int read = active->FrameAt(moment, frame);
   if (engine_ == Engine::kLibav) {
     libraryRead_ = libraryRead_ || read;
@@ -123,6 +136,7 @@ bool MovieSource::SwitchToLibrary() {
 }
 
 bool MovieSource::HandOver(FrameSource& from, FrameSource& to, Engine engine) {
+  reader_.Stop();
   const SIZE before = from.FrameSize();
   const SIZE after = to.FrameSize();
   if (before.cx != after.cx || before.cy != after.cy) {
@@ -146,6 +160,7 @@ const char* MovieSource::EngineName(Engine engine) {
 }
 
 void MovieSource::Close() {
+  reader_.Stop();
   directShow_.Close();
   libav_.Close();
   engine_ = Engine::kNone;

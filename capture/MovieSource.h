@@ -6,6 +6,7 @@
 #include "capture/DirectShowSource.h"
 #include "capture/FrameSource.h"
 #include "capture/LibavSource.h"
+#include "capture/ParallelReader.h"
 
 // The frame source the worker reads every movie through: DirectShow first, and FFmpeg's
 // libraries where DirectShow cannot open the movie, renders no video, or seeks only near the
@@ -29,8 +30,13 @@ class MovieSource : public FrameSource {
   SIZE FrameSize() const override;
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
+  // The libraries read the moments ahead through two decoders where they split into runs
+  // between key frames (see ParallelReader).
+  void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override;
   void Close() override;
 
+  // Whether the libraries are reading the expected moments ahead.
+  bool ReadingAhead() const { return reader_.Running(); }
   // The engine reading the open movie.
   Engine ActiveEngine() const { return engine_; }
   // "directshow", "libav" or "none", as benchmarks print and tests compare it.
@@ -52,6 +58,7 @@ class MovieSource : public FrameSource {
 
   DirectShowSource directShow_;
   LibavSource libav_;
+  ParallelReader reader_;
   Engine engine_ = Engine::kNone;
   bool wineAlike_;
   TextBuffer path_;

@@ -9,6 +9,12 @@ void GdiObject::Reset(HGDIOBJ object) {
   handle = object;
 }
 
+void GdiObject::Swap(GdiObject& other) {
+  const HGDIOBJ held = handle;
+  handle = other.handle;
+  other.handle = held;
+}
+
 void GdiObject::Release() {
   if (handle) {
     DeleteObject(handle);

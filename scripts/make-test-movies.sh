@@ -3,13 +3,14 @@
 # they are there already). Every frame of a clip shows its own frame number as a barcode of 16
 # bars across the top half (bar i, from the left, is white when bit i is set), above a solid
 # orange-red field, so a test can tell exactly which frame landed in a cell, which way up it is
-# and whether the colour channels kept their order. Clips run 2 s at 25 frames a second.
+# and whether the colour channels kept their order. Clips run 2 s at 25 frames a second unless
+# named otherwise.
 set -euo pipefail
 dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-8
+stamp=$out/.version-9
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -17,8 +18,8 @@ mkdir -p "$out"
 
 bit="mod(floor(N/pow(2,floor(X*16/W))),2)"
 frames() {
-  local size=$1
-  echo "nullsrc=s=$size:r=25:d=2,format=gbrp,geq=r='if(lt(Y,H/2),255*$bit,220)':g='if(lt(Y,H/2),255*$bit,90)':b='if(lt(Y,H/2),255*$bit,30)',format=yuv420p"
+  local size=$1 seconds=${2:-2}
+  echo "nullsrc=s=$size:r=25:d=$seconds,format=gbrp,geq=r='if(lt(Y,H/2),255*$bit,220)':g='if(lt(Y,H/2),255*$bit,90)':b='if(lt(Y,H/2),255*$bit,30)',format=yuv420p"
 }
 ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 
@@ -72,4 +73,9 @@ ff -f lavfi -i "$(colours 320x240)" -c:v libx264 -preset veryfast -flags +ildct+
 # Interlaced MPEG-4 part 2, whose stream does not say so until a frame is decoded.
 ff -f lavfi -i "$(frames 320x240)" -c:v mpeg4 -vtag XVID -q:v 3 -flags +ildct+ilme -top 1 \
   "$out/interlaced.avi"
+# Twenty seconds with a key frame every second: a sheet's moments lie between key frames, so the
+# libraries read them ahead through two decoders (interlaced: until the first frame says so).
+ff -f lavfi -i "$(frames 320x240 20)" -c:v libx264 -preset veryfast -g 25 -bf 3 "$out/keys.mp4"
+ff -f lavfi -i "$(frames 320x240 20)" -c:v mpeg4 -vtag XVID -q:v 3 -g 25 -flags +ildct+ilme -top 1 \
+  "$out/keys-interlaced.avi"
 touch "$stamp"

@@ -140,7 +140,7 @@ class MovieSourceSheetTest : public ::testing::Test {
   }
 
   // Each cell of a sheet of `frame`-sized frames shows the frame of its moment.
-  void ExpectExactCells(const DibImage& sheet, SIZE frame) {
+  void ExpectExactCells(const DibImage& sheet, SIZE frame, LONGLONG clipLength = kClipLength) {
     const LONG width = frame.cx / 2;
     const LONG height = frame.cy / 2;
     ASSERT_EQ(width * kGrid, sheet.Width());
@@ -150,7 +150,7 @@ class MovieSourceSheetTest : public ::testing::Test {
       const LONG left = cell % kGrid * width;
       const LONG top = cell / kGrid * height;
       const RECT picture = {left, top, left + width, top + height};
-      EXPECT_EQ(ExpectedFrame(cell, kCells), ReadFrameNumber(sheet, picture));
+      EXPECT_EQ(ExpectedFrame(cell, kCells, clipLength), ReadFrameNumber(sheet, picture));
       EXPECT_TRUE(HasClipColourBelow(sheet, picture));
     }
   }
@@ -173,13 +173,22 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
   struct SameSheetCase {
     SheetCase clip;
     Engine engine;
+    LONGLONG length;
+    // Whether the libraries read the moments ahead, at first.
+    bool readAhead;
   };
+  constexpr LONGLONG kKeysLength = 10 * kClipLength;
+  const bool wine = RunningUnderWine();
   const SameSheetCase cases[] = {
-      {{"vp9.webm", {320, 240}}, kWineAlike},
-      {{"bars320.mp4", {320, 240}}, kWineAlike},
-      {{"bars320.wmv", {320, 240}}, kWineAlike},
+      {{"vp9.webm", {320, 240}}, kWineAlike, kClipLength, false},
+      {{"bars320.mp4", {320, 240}}, kWineAlike, kClipLength, false},
+      {{"bars320.wmv", {320, 240}}, kWineAlike, kClipLength, false},
       // Its first frame shows it interlaced, which Wine's DirectShow deinterlaces: it takes over.
-      {{"interlaced.avi", {320, 240}}, Engine::kDirectShow},
+      {{"interlaced.avi", {320, 240}}, Engine::kDirectShow, kClipLength, false},
+      // A key frame between every two cells: two decoders read ahead.
+      {{"keys.mp4", {320, 240}}, kWineAlike, kKeysLength, wine},
+      // The same, until the first frame read ahead turns out interlaced.
+      {{"keys-interlaced.avi", {320, 240}}, Engine::kDirectShow, kKeysLength, wine},
   };
   for (const SameSheetCase& sameSheet : cases) {
     const SheetCase& row = sameSheet.clip;
@@ -198,6 +207,7 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
     const WorkerRun chosenRun = Run(movie, job, chosen);
     ASSERT_TRUE(chosenRun.ended);
     EXPECT_STREQ(MovieSource::EngineName(sameSheet.engine), MovieSource::EngineName(movie.engine));
+    EXPECT_EQ(sameSheet.readAhead, movie.readAhead);
     EXPECT_TRUE(chosenRun.boxes.empty());
     EXPECT_EQ(aloneRun.posted, chosenRun.posted);
     EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,
@@ -212,7 +222,7 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
     ASSERT_EQ(a.Stride(), b.Stride());
     EXPECT_EQ(0, std::memcmp(a.Bits(), b.Bits(), static_cast<size_t>(a.Stride()) * a.Height()))
         << "the sheets differ";
-    ExpectExactCells(b, row.frame);
+    ExpectExactCells(b, row.frame, sameSheet.length);
     ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));
   }
 }

@@ -168,6 +168,11 @@ int WatchedMovieSource::Open(const char* path, TextBuffer& failure) {
   return opened;
 }
 
+void WatchedMovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
+  MovieSource::ExpectMoments(first, interval, count);
+  readAhead = ReadingAhead();
+}
+
 int WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   const int given = MovieSource::FrameAt(moment, frame);
   framesGiven += given;
@@ -285,8 +290,8 @@ bool IsBlack(const DibImage& image, const RECT& area) {
   return true;
 }
 
-int ExpectedFrame(int cell, int cellCount) {
-  const LONGLONG interval = kClipLength / cellCount;
+int ExpectedFrame(int cell, int cellCount, LONGLONG clipLength) {
+  const LONGLONG interval = clipLength / cellCount;
   return FrameAt(interval / 2 + cell * interval);
 }
 

@@ -81,8 +81,12 @@ class WatchedMovieSource : public MovieSource {
   int Open(const char* path, TextBuffer& failure) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
 
+  void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override;
+
   Engine engine = Engine::kNone;
   int framesGiven = 0;
+  // Whether the moments the worker announced were read ahead.
+  bool readAhead = false;
 };
 
 // Runs `body` on a thread of its own, as each worker has one, and waits for it.
@@ -117,8 +121,8 @@ int ReadFrameNumber(const DibImage& image, const RECT& picture);
 bool HasClipColourBelow(const DibImage& image, const RECT& picture);
 // Every byte of the rectangle is 0.
 bool IsBlack(const DibImage& image, const RECT& area);
-// The frame shown at the middle of cell k of n.
-int ExpectedFrame(int cell, int cellCount);
+// The frame shown at the middle of cell k of n, on a clip of `clipLength`.
+int ExpectedFrame(int cell, int cellCount, LONGLONG clipLength = kClipLength);
 // The same with the time window from `startSeconds` to the end.
 int ExpectedFrameInWindow(int cell, int cellCount, int startSeconds);
 

@@ -1,0 +1,76 @@
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "base/HelperThread.h"
+#include "capture/LibavSource.h"
+#include "imaging/DibImage.h"
+
+// Reads a sheet's moments ahead through two decoders at once. The moments split into runs, a
+// new run wherever reading on from the moment before would take a seek; each decoder takes the
+// next run nobody has taken and reads it on a thread of its own, with one decoder thread. That
+// keeps both cores decoding without the frame threads' restart at every seek. The frames wait in
+// a few slots, at most a short way ahead of the one asked for next.
+class ParallelReader {
+ public:
+  // What Take gives when the caller must read the moment itself.
+  static constexpr int kNotAhead = -1;
+
+  ParallelReader() = default;
+  ~ParallelReader() { Stop(); }
+  ParallelReader(const ParallelReader&) = delete;
+  ParallelReader& operator=(const ParallelReader&) = delete;
+
+  // Starts reading `count` moments, `first` and every `interval` after it, through `primary`,
+  // which belongs to the reader until Stop, and a second opening of the movie at `path` (code page
+  // 932). False, with nothing started, when the moments do not split into runs short enough for
+  // two to be read at once.
+  bool Start(LibavSource& primary, const char* path, LONGLONG first, LONGLONG interval, int count);
+  bool Running() const { return primary_ != nullptr; }
+  // The frame of `moment` when it is the next one expected: 1 with the frame in `frame` (the
+  // reader keeps the bitmap `frame` held), 0 when it could not be read. kNotAhead for any other
+  // moment, or one that must be read another way: the reader has stopped, the primary source is
+  // the caller's again.
+  int Take(LONGLONG moment, DibImage& frame);
+  // Ends the reading and hands the primary source back. Safe when nothing runs.
+  void Stop();
+
+ private:
+  struct Slot {
+    DibImage image;
+    // The cell the slot holds, -1 for none, and how its reading went (a Take result).
+    int cell = -1;
+    int result = 0;
+  };
+  struct Decoder {
+    ParallelReader* reader;
+    LibavSource* source;
+    bool opensSecond;
+  };
+
+  static void DecodeOn(void* decoder);
+  void Decode(LibavSource& source, bool opensSecond);
+  int OpenSecond();
+  void Finish(Slot& slot, int cell, int result);
+
+  LibavSource* primary_ = nullptr;
+  LibavSource second_;
+  std::vector<char> path_;
+  std::vector<LONGLONG> moments_;
+  // Where each run ends: run i covers the cells from runEnds_[i - 1] (0 for the first) on.
+  std::vector<int> runEnds_;
+  std::unique_ptr<Slot[]> slots_;
+  int slotCount_ = 0;
+  SIZE frameSize_ = {0, 0};
+  // Guarded by lock_: the next run to take and the next cell to be taken.
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
+  size_t nextRun_ = 0;
+  int taken_ = 0;
+  std::atomic<bool> stop_{false};
+  Decoder decoders_[2] = {};
+  HelperThread threads_[2];
+};

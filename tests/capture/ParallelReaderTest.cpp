@@ -1,0 +1,171 @@
+#include "capture/ParallelReader.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "WorkerTestSupport.h"
+#include "capture/LibavSource.h"
+#include "gtest/gtest.h"
+#include "imaging/DibImage.h"
+
+namespace {
+
+constexpr int kFrameBitCount = 32;
+constexpr LONGLONG kSecond = 10000000;
+// keys.mp4 and keys-interlaced.avi: 20 s of the barcode clip, a key frame every second.
+constexpr LONGLONG kKeysLength = 20 * kSecond;
+constexpr int kCells = 16;
+constexpr LONGLONG kInterval = kKeysLength / kCells;
+constexpr LONGLONG kFirst = kInterval / 2;
+
+const RECT kWholeFrame = {0, 0, 320, 240};
+
+class ParallelReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(TestMovie("").empty()) << "PINDAREL_TEST_MOVIES names no folder";
+    ASSERT_EQ(1, frame_.Create(320, 240, kFrameBitCount, nullptr));
+  }
+
+  void Open(LibavSource& source, const char* movie) {
+    ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie(movie).c_str()));
+  }
+
+  // The frame of `moment` read the ordinary way, on a source of its own.
+  std::vector<BYTE> ReadAlone(const char* movie, LONGLONG moment) {
+    LibavSource alone;
+    DibImage frame;
+    EXPECT_EQ(LibavSource::OpenResult::kOpened, alone.OpenMovie(TestMovie(movie).c_str()));
+    EXPECT_EQ(1, frame.Create(320, 240, kFrameBitCount, nullptr));
+    EXPECT_EQ(1, alone.FrameAt(moment, frame));
+    return Bytes(frame);
+  }
+
+  static std::vector<BYTE> Bytes(const DibImage& frame) {
+    const BYTE* bits = frame.Bits();
+    return bits ? std::vector<BYTE>(bits,
+                                    bits + static_cast<size_t>(frame.Stride()) * frame.Height())
+                : std::vector<BYTE>();
+  }
+
+  static int FrameOf(LONGLONG moment) { return static_cast<int>(moment / kMediaTimePerFrame); }
+
+  DibImage frame_;
+};
+
+// Moments a key frame apart split into runs, two read at once; where decoding on would do, or no
+// index tells where the key frames are, nothing starts.
+TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
+  struct StartCase {
+    const char* movie;
+    LONGLONG first;
+    LONGLONG interval;
+    int count;
+    bool starts;
+  };
+  const StartCase cases[] = {
+      {"keys.mp4", kFirst, kInterval, kCells, true},
+      {"keys-interlaced.avi", kFirst, kInterval, kCells, true},
+      // One moment, or moments closer than decoding on is worth.
+      {"keys.mp4", kFirst, kInterval, 1, false},
+      {"keys.mp4", kFirst, kSecond / 2, kCells, false},
+      // One key frame in all; no index (a key frame every second).
+      {"bars320.mp4", kSecond / 10, kSecond * 12 / 10, 2, false},
+      {"h264.ts", kSecond / 10, kSecond * 12 / 10, 2, false},
+  };
+  for (const StartCase& row : cases) {
+    SCOPED_TRACE(std::string(row.movie) + ", " + std::to_string(row.count) + " moments every " +
+                 std::to_string(row.interval));
+    LibavSource primary;
+    Open(primary, row.movie);
+    ParallelReader reader;
+    EXPECT_EQ(row.starts, reader.Start(primary, TestMovie(row.movie).c_str(), row.first,
+                                       row.interval, row.count));
+    EXPECT_EQ(row.starts, reader.Running());
+    if (!row.starts) {
+      EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(row.first, frame_));
+      // The source is untouched: it reads as before.
+      EXPECT_EQ(1, primary.FrameAt(row.first, frame_));
+      EXPECT_EQ(FrameOf(row.first), ReadFrameNumber(frame_, kWholeFrame));
+    }
+  }
+}
+
+// Every moment read ahead gives the very frame reading it alone gives, and then the primary
+// source is the caller's again.
+TEST_F(ParallelReaderTest, FramesReadAheadAreTheFramesReadAlone) {
+  for (const char* movie : {"keys.mp4", "keys-interlaced.avi"}) {
+    SCOPED_TRACE(movie);
+    LibavSource primary;
+    Open(primary, movie);
+    ParallelReader reader;
+    ASSERT_TRUE(reader.Start(primary, TestMovie(movie).c_str(), kFirst, kInterval, kCells));
+    for (int cell = 0; cell < kCells; ++cell) {
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      const LONGLONG moment = kFirst + cell * kInterval;
+      ASSERT_EQ(1, reader.Take(moment, frame_));
+      ASSERT_EQ(320, frame_.Width());
+      ASSERT_EQ(240, frame_.Height());
+      EXPECT_EQ(FrameOf(moment), ReadFrameNumber(frame_, kWholeFrame));
+      EXPECT_TRUE(ReadAlone(movie, moment) == Bytes(frame_)) << "the frames differ";
+    }
+    EXPECT_FALSE(reader.Running());
+    // Back to the caller, before the moments it last read.
+    ASSERT_EQ(1, primary.FrameAt(kSecond, frame_));
+    EXPECT_EQ(FrameOf(kSecond), ReadFrameNumber(frame_, kWholeFrame));
+  }
+}
+
+// A moment out of turn, a stop half-way or a frame the libraries would not convert as Wine does
+// ends the reading; the primary source then reads on by itself, from any moment.
+TEST_F(ParallelReaderTest, AnyOtherMomentEndsTheReadingAndTheSourceReadsOn) {
+  struct EndCase {
+    const char* label;
+    int takenBefore;
+    bool outOfTurn;
+  };
+  const EndCase cases[] = {
+      {"first moment out of turn", 0, true},
+      {"out of turn after three", 3, true},
+      {"stopped after five", 5, false},
+  };
+  for (const EndCase& row : cases) {
+    SCOPED_TRACE(row.label);
+    LibavSource primary;
+    Open(primary, "keys.mp4");
+    ParallelReader reader;
+    ASSERT_TRUE(reader.Start(primary, TestMovie("keys.mp4").c_str(), kFirst, kInterval, kCells));
+    for (int cell = 0; cell < row.takenBefore; ++cell)
+      ASSERT_EQ(1, reader.Take(kFirst + cell * kInterval, frame_));
+    const LONGLONG other = kFirst + 11 * kInterval + kSecond / 5;
+    if (row.outOfTurn)
+      EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(other, frame_));
+    else
+      reader.Stop();
+    EXPECT_FALSE(reader.Running());
+    EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(kFirst + row.takenBefore * kInterval, frame_));
+    for (const LONGLONG moment : {other, kFirst, kKeysLength - kSecond / 10}) {
+      ASSERT_EQ(1, primary.FrameAt(moment, frame_));
+      EXPECT_EQ(FrameOf(moment), ReadFrameNumber(frame_, kWholeFrame)) << moment;
+    }
+  }
+
+  // Interlaced MPEG-4 part 2 says so only in its frames: nothing is given, and the primary
+  // source tells why.
+  LibavSource primary;
+  Open(primary, "keys-interlaced.avi");
+  primary.ConvertLikeWine(true);
+  ASSERT_TRUE(primary.ConvertsLikeWine());
+  ParallelReader reader;
+  ASSERT_TRUE(
+      reader.Start(primary, TestMovie("keys-interlaced.avi").c_str(), kFirst, kInterval, kCells));
+  EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(kFirst, frame_));
+  EXPECT_FALSE(reader.Running());
+  EXPECT_EQ(0, primary.FrameAt(kFirst, frame_));
+  EXPECT_TRUE(primary.LeftWinesWay());
+}
+
+}  // namespace
