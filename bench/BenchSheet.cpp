@@ -11,7 +11,8 @@
 //   sheet engine=E used=E cells=N total=S per_cell=S pause=S open=S frame_at=S read=N movie=NAME
 // total runs from the start of the worker to its WM_JOB_FINISHED; pause is 0: the worker waits
 // after every cell only until the preview has painted it, and this window answers at once;
-// open and frame_at are the time spent inside the frame source, part of total.
+// open and frame_at are the time spent inside the frame source, part of total. used is
+// "libav+ahead" when the libraries read the moments ahead through two decoders.
 // With --moments nothing is timed: it prints the moments of the cells in seconds, one a line.
 #include <windows.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/TextBuffer.h"
@@ -222,7 +224,11 @@ int RunWorker(Engine engine,
                  timed.FramesRead(), cells);
     return 1;
   }
-  PrintResult(engineName, used, cells, total, 0.0, timed, movieName);
+  // Moments read ahead through two decoders show as "libav+ahead".
+  std::string usedName = used;
+  if (engine == Engine::kAuto && chooser.ReadAhead())
+    usedName += "+ahead";
+  PrintResult(engineName, usedName.c_str(), cells, total, 0.0, timed, movieName);
   return timed.FramesRead() == cells ? 0 : 1;
 }
 

@@ -22,6 +22,7 @@
 // One line per movie:
 //   movie=N file=NAME engine=E done=0|1 seconds=S private_mb=P working_set_mb=W rss_mb=R
 //     rss_anon_mb=A
+// where E is "libav+ahead" for a movie whose moments the libraries read ahead.
 // A movie that has not finished after a minute ends the run at once with the line
 //   hung file=NAME seconds=60
 // (the process terminates itself: exit status 3, or a crash that Wine reports on the way).
@@ -298,6 +299,8 @@ int RunWorkerMovie(Mode mode,
   if (!run.finished)
     GiveUp(name);
   saved = run.saved;
+  if (mode == Mode::kAuto && static_cast<MovieSource&>(*source).ReadAhead())
+    engine += "+ahead";
   return 1;
 }
 

@@ -14,6 +14,7 @@ MovieSource::~MovieSource() {
 
 int MovieSource::Open(const char* path, TextBuffer& failure) {
   Close();
+  readAhead_ = false;
   path_.Assign(path);
   // The libraries look first only to tell an MPEG stream, which DirectShow would open but
   // seek only to the nearest key frame.
@@ -80,8 +81,8 @@ void MovieSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
 
 void MovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
   reader_.Stop();
-  if (engine_ == Engine::kLibav)
-    reader_.Start(libav_, path_.Chars(), first, interval, count);
+  if (engine_ == Engine::kLibav && reader_.Start(libav_, path_.Chars(), first, interval, count))
+    readAhead_ = true;
 }
 
 int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {

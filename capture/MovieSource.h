@@ -35,8 +35,10 @@ class MovieSource : public FrameSource {
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override;
   void Close() override;
 
-  // Whether the libraries are reading the expected moments ahead.
+  // Whether the libraries are reading the expected moments ahead, and whether they started to for
+  // the movie opened last (kept after Close, for benchmarks).
   bool ReadingAhead() const { return reader_.Running(); }
+  bool ReadAhead() const { return readAhead_; }
   // The engine reading the open movie.
   Engine ActiveEngine() const { return engine_; }
   // "directshow", "libav" or "none", as benchmarks print and tests compare it.
@@ -65,4 +67,5 @@ class MovieSource : public FrameSource {
   bool directShowRead_ = false;
   bool libraryRead_ = false;
   bool switchTried_ = false;
+  bool readAhead_ = false;
 };

@@ -16,8 +16,10 @@
 # Memory is shown two ways, as GetProcessMemoryInfo gives it: private bytes and working set, which
 # Wine 8 takes from RssAnon and VmRSS of the Linux process it runs the program in (the program
 # also reads those from /proc, as a check: rss_mb and rss_anon_mb in build/bench-soak/MODE.txt).
-# The movies: 20 clips of 2 s at 320x240 (AVI/MPEG-4, MP4/H.264, MKV/H.264, WMV and MPEG-TS,
-# half of them with a sound track) from ffmpeg's test sources, made once in build/soak-movies.
+# The movies: 20 clips at 320x240 (AVI/MPEG-4, MP4/H.264, MKV/H.264, WMV and MPEG-TS, half of them
+# with a sound track) from ffmpeg's test sources, made once in build/soak-movies. They run 2 s,
+# but for the MP4s: 20 s with a key frame every second, which the libraries read ahead through
+# two decoders.
 # Environment: MOVIES (200), DS_MOVIES (200), MODES ("auto directshow libav bare"; also
 # "synthetic", the worker with a source that reads no file, "source", DirectShowSource alone, and
 # "bare-grabber", "bare-cells", "bare-grabber-cells", the bare graph with the program's parts
@@ -42,7 +44,7 @@ mkdir -p "$OUT"
 # The movie folder, made once: four test sources in each of five containers.
 make_movies() {
   # Kept beside the folder: the program would take a file in it for a movie.
-  local stamp=$FOLDER.version-1
+  local stamp=$FOLDER.version-2
   [ -e "$stamp" ] && return
   echo "# making the movies in $FOLDER" >&2
   rm -rf "$FOLDER" "$FOLDER".version-* && mkdir -p "$FOLDER"
@@ -54,7 +56,8 @@ make_movies() {
     sound=()
     if [ $((i % 2)) = 0 ]; then sound=(-f lavfi -i "sine=frequency=$((440 + 110 * i)):duration=2"); fi
     ff "${video[@]}" "${sound[@]}" -c:v mpeg4 -vtag XVID -q:v 4 -c:a pcm_s16le "$FOLDER/$i-$source.avi"
-    ff "${video[@]}" "${sound[@]}" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$FOLDER/$i-$source.mp4"
+    ff -f lavfi -i "$source=size=320x240:rate=25:duration=20" "${sound[@]}" -c:v libx264 \
+      -preset veryfast -g 25 -pix_fmt yuv420p -c:a aac "$FOLDER/$i-$source.mp4"
     ff "${video[@]}" "${sound[@]}" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$FOLDER/$i-$source.mkv"
     ff "${video[@]}" "${sound[@]}" -c:v wmv2 -q:v 4 -c:a wmav2 "$FOLDER/$i-$source.wmv"
     ff "${video[@]}" "${sound[@]}" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a mp2 "$FOLDER/$i-$source.ts"
