@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstring>
@@ -135,6 +134,7 @@ LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
   if (frameDuration_ <= 0)
     frameDuration_ = 1;
   length_ = MeasureLength();
+  converter_.SetUp(frameSize_, stream->codecpar->color_space);
   if (!SeekBefore(start_, 0)) {
     Close();
     return OpenResult::kFailed;
@@ -334,18 +334,12 @@ bool LibavSource::CanDecodeOn(int64_t target, int64_t window) const {
   return keyFrame != AV_NOPTS_VALUE && keyFrame <= decodedUpTo_;
 }
 
-bool LibavSource::SeeksBetween(LONGLONG earlier, LONGLONG later) const {
+bool LibavSource::KeyFrameBetween(LONGLONG earlier, LONGLONG later) const {
   // An MPEG stream's index, where it has one, holds only what was read so far.
   if (!format_ || !codec_ || mpegStream_)
     return false;
-  const int64_t from = ToStreamTime(earlier);
-  const int64_t to = ToStreamTime(later);
-  const int64_t window =
-      av_rescale_q(kDecodeOnWindowMs, {1, 1000}, format_->streams[stream_]->time_base);
-  if (to - from <= window)
-    return false;
-  const int64_t keyFrame = KeyFrameBefore(to);
-  return keyFrame != AV_NOPTS_VALUE && keyFrame > from;
+  const int64_t keyFrame = KeyFrameBefore(ToStreamTime(later));
+  return keyFrame != AV_NOPTS_VALUE && keyFrame > ToStreamTime(earlier);
 }
 
 int64_t LibavSource::ToStreamTime(LONGLONG moment) const {
@@ -372,6 +366,15 @@ int LibavSource::UseDecoderThreads(int threads) {
 }
 
 int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  return Locate(moment) && converter_.Convert(best_, frame);
+}
+
+int LibavSource::PictureAt(LONGLONG moment, AVFrame* picture) {
+  av_frame_unref(picture);
+  return Locate(moment) && av_frame_ref(picture, best_) == 0;
+}
+
+int LibavSource::Locate(LONGLONG moment) {
   if (!format_ || !codec_)
     return 0;
   StartClock();
@@ -386,7 +389,7 @@ int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
       haveAhead_ = false;
     }
     if (haveAhead_ || DecodeUpTo(target))
-      return ConvertBest(frame);
+      return 1;
   }
 
   int64_t margin = mpegStream_ ? av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base) : 0;
@@ -396,7 +399,7 @@ int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
     if (!DecodeUpTo(target))
       return 0;
     if (haveBest_)
-      return ConvertBest(frame);
+      return 1;
     // Nothing sound before the moment: the seek landed after it, unless this was the start,
     // where the first frame shows for every earlier moment.
     if (fromStart) {
@@ -405,7 +408,7 @@ int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
       av_frame_unref(best_);
       av_frame_ref(best_, ahead_);
       haveBest_ = true;
-      return ConvertBest(frame);
+      return 1;
     }
     margin = margin * 2 + av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base);
   }
@@ -434,52 +437,19 @@ bool LibavSource::MatchesWinePictures() const {
 }
 
 void LibavSource::ConvertLikeWine(bool on) {
-  likeWine_ = on && MatchesWinePictures();
-  leftWinesWay_ = false;
+  converter_.ConvertLikeWine(on && MatchesWinePictures());
 }
 
-int LibavSource::ConvertBestLikeWine(DibImage& frame) const {
-  const AVCodecParameters* p = format_->streams[stream_]->codecpar;
-  // GStreamer takes the matrix the stream names, else the one its height suggests.
-  YuvMatrix matrix = DefaultYuvMatrix(best_->height);
-  if (p->color_space == AVCOL_SPC_BT709)
-    matrix = YuvMatrix::kBt709;
-  else if (p->color_space == AVCOL_SPC_BT470BG || p->color_space == AVCOL_SPC_SMPTE170M)
-    matrix = YuvMatrix::kBt601;
-  const Yuv420Planes planes = {best_->data[0],     best_->data[1],     best_->data[2],
-                               best_->linesize[0], best_->linesize[1], best_->linesize[2],
-                               best_->width,       best_->height};
-  return ConvertYuv420ToBgrx(planes, matrix, frame);
-}
-
-int LibavSource::ConvertBest(DibImage& frame) {
-  if (best_->width != frameSize_.cx || best_->height != frameSize_.cy || !frame.Bits() ||
-      frame.Width() != frameSize_.cx || frame.Height() != frameSize_.cy)
+int64_t LibavSource::PictureBytes() const {
+  if (!codec_)
     return 0;
-  if (likeWine_) {
-    if (best_->format == AV_PIX_FMT_YUV420P && !best_->interlaced_frame)
-      return ConvertBestLikeWine(frame);
-    leftWinesWay_ = true;
-    return 0;
-  }
-  // Only the pixel format changes here; the sheet code does all scaling itself.
-  scaler_ = sws_getCachedContext(scaler_, best_->width, best_->height,
-                                 static_cast<AVPixelFormat>(best_->format), frameSize_.cx,
-                                 frameSize_.cy, AV_PIX_FMT_BGRA, SWS_POINT | SWS_ACCURATE_RND,
-                                 nullptr, nullptr, nullptr);
-  if (!scaler_)
-    return 0;
-  // The frame image is bottom-up: its last row in memory is the picture's top row.
-  uint8_t* rows[4] = {frame.Bits() + static_cast<ptrdiff_t>(frame.Stride()) * (frameSize_.cy - 1),
-                      nullptr, nullptr, nullptr};
-  const int strides[4] = {-frame.Stride(), 0, 0, 0};
-  return sws_scale(scaler_, best_->data, best_->linesize, 0, best_->height, rows, strides) ==
-         frameSize_.cy;
+  const int bytes = av_image_get_buffer_size(codec_->pix_fmt, frameSize_.cx, frameSize_.cy, 1);
+  // A format not known yet: as many bytes as the frame it becomes.
+  return bytes > 0 ? bytes : static_cast<int64_t>(frameSize_.cx) * frameSize_.cy * 4;
 }
 
 void LibavSource::Close() {
-  sws_freeContext(scaler_);
-  scaler_ = nullptr;
+  converter_.Reset();
   av_frame_free(&best_);
   av_frame_free(&received_);
   av_frame_free(&ahead_);
@@ -488,7 +458,7 @@ void LibavSource::Close() {
   avformat_close_input(&format_);
   stream_ = -1;
   frameSize_ = {0, 0};
-  mpegStream_ = stampsDisplayTimes_ = likeWine_ = leftWinesWay_ = false;
+  mpegStream_ = stampsDisplayTimes_ = false;
   highestSent_ = AV_NOPTS_VALUE;
   start_ = length_ = 0;
   frameDuration_ = 1;

@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "capture/FrameSource.h"
-#include "imaging/YuvConversion.h"
+#include "capture/PictureConverter.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 // Frames through FFmpeg's libraries. It picks the frame of a moment itself: the frame whose
 // display interval holds the moment, counted from the movie's first frame, whatever the
@@ -45,15 +44,21 @@ class LibavSource : public FrameSource {
   // MatchesWinePictures refuses. A frame found interlaced after all (Wine would deinterlace it)
   // is not converted: FrameAt gives 0 and LeftWinesWay() turns true.
   void ConvertLikeWine(bool on);
-  bool LeftWinesWay() const { return leftWinesWay_; }
-  bool ConvertsLikeWine() const { return likeWine_; }
+  bool LeftWinesWay() const { return converter_.LeftWinesWay(); }
+  bool ConvertsLikeWine() const { return converter_.LikeWine(); }
+  // The picture FrameAt would convert, as the decoder gave it: `picture` takes a reference.
+  int PictureAt(LONGLONG moment, AVFrame* picture);
+  // Sets `converter` up to convert this movie's pictures as FrameAt does.
+  void SetUpConverter(PictureConverter& converter) const { converter.CopySetUp(converter_); }
+  // About what one decoded picture takes in memory.
+  int64_t PictureBytes() const;
   // How many threads the decoder runs; 0, the default after every Close, lets the libraries
   // choose. Takes effect at once on an open movie. 0 when the decoder could not be opened again.
   int UseDecoderThreads(int threads);
-  // Whether reading `later` right after `earlier` takes a seek: the container's index puts a key
-  // frame between them, and they are further apart than decoding on is worth. False when the
-  // container keeps no index (MPEG streams).
-  bool SeeksBetween(LONGLONG earlier, LONGLONG later) const;
+  // Whether the container's index puts a key frame after the frame of `earlier` and at or before
+  // the moment `later`: from there, `later` takes no more decoding than reading on from
+  // `earlier`. False when the container keeps no index (MPEG streams).
+  bool KeyFrameBetween(LONGLONG earlier, LONGLONG later) const;
   // While on, every read and open gives up at once, from any thread.
   void AbortReads(bool on) { aborted_.store(on); }
   // What one FrameAt may take at most before it gives up.
@@ -85,8 +90,8 @@ class LibavSource : public FrameSource {
   // the one shown at it may be left undecoded.
   int NextFrame(int64_t target = INT64_MIN);
   void SendPacket(int64_t target);
-  int ConvertBest(DibImage& frame);
-  int ConvertBestLikeWine(DibImage& frame) const;
+  // Puts the frame showing at `moment` into best_; 0 when none could be found.
+  int Locate(LONGLONG moment);
 
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
@@ -96,16 +101,14 @@ class LibavSource : public FrameSource {
   AVFrame* best_ = nullptr;
   AVFrame* received_ = nullptr;
   AVFrame* ahead_ = nullptr;
-  SwsContext* scaler_ = nullptr;
+  PictureConverter converter_;
   int stream_ = -1;
   SIZE frameSize_ = {0, 0};
   bool mpegStream_ = false;
-  bool likeWine_ = false;
   bool stampsDisplayTimes_ = false;
   // The latest display time among the packets sent since the last seek that is not past the
   // moment being decoded to.
   int64_t highestSent_ = INT64_MIN;
-  bool leftWinesWay_ = false;
   // Stream time of the first frame, the length, and one frame's duration, in stream units.
   int64_t start_ = 0;
   int64_t length_ = 0;

@@ -1,16 +1,20 @@
 #include "capture/ParallelReader.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/DibImage.h"
+
 namespace {
 
-// The frames read ahead may take this much memory, in at least 2 and at most 8 slots.
-constexpr LONGLONG kSlotBudgetBytes = 64LL * 1024 * 1024;
+// The pictures read ahead may take this much memory, in at least 2 and at most 32 slots.
+constexpr int64_t kSlotBudgetBytes = 64LL * 1024 * 1024;
 constexpr int kFewestSlots = 2;
-constexpr int kMostSlots = 8;
-constexpr int kFrameBitCount = 32;
-constexpr int kBytesPerPixel = 4;
+constexpr int kMostSlots = 32;
 
 }  // namespace
 
@@ -20,38 +24,46 @@ bool ParallelReader::Start(LibavSource& primary,
                            LONGLONG interval,
                            int count) {
   Stop();
-  if (count < 2 || interval <= 0)
+  const int64_t pictureBytes = primary.PictureBytes();
+  if (count < 2 || interval <= 0 || pictureBytes <= 0)
     return false;
-  frameSize_ = primary.FrameSize();
-  const LONGLONG frameBytes = static_cast<LONGLONG>(frameSize_.cx) * frameSize_.cy * kBytesPerPixel;
-  if (frameBytes <= 0)
-    return false;
-  slotCount_ = static_cast<int>(std::min<LONGLONG>(
-      kMostSlots, std::max<LONGLONG>(kFewestSlots, kSlotBudgetBytes / frameBytes)));
+  slotCount_ = static_cast<int>(std::min<int64_t>(
+      kMostSlots, std::max<int64_t>(kFewestSlots, kSlotBudgetBytes / pictureBytes)));
 
   moments_.clear();
   runEnds_.clear();
   for (int cell = 0; cell < count; ++cell) {
     const LONGLONG moment = first + interval * cell;
-    if (cell > 0 && primary.SeeksBetween(moments_.back(), moment))
+    if (cell > 0 && primary.KeyFrameBetween(moments_.back(), moment))
       runEnds_.push_back(cell);
     moments_.push_back(moment);
   }
   runEnds_.push_back(count);
-  // Two runs must fit in the slots at once, or one decoder would wait for the other.
+  // A decoder may get ahead of the other by the slots: with longer runs the two would mostly
+  // take turns, slower than one decoder with threads of its own.
   int longest = 0;
   for (size_t run = 0; run < runEnds_.size(); ++run)
     longest = std::max(longest, runEnds_[run] - (run == 0 ? 0 : runEnds_[run - 1]));
-  if (runEnds_.size() < 2 || longest * 2 > slotCount_)
+  if (runEnds_.size() < 2 || longest > slotCount_)
     return false;
+  slots_.reset(new Slot[static_cast<size_t>(slotCount_)]);
+  for (int slot = 0; slot < slotCount_; ++slot) {
+    slots_[static_cast<size_t>(slot)].picture = av_frame_alloc();
+    if (!slots_[static_cast<size_t>(slot)].picture) {
+      FreeSlots();
+      return false;
+    }
+  }
   // One decoder thread each: two decoders keep both cores busy.
   if (!primary.UseDecoderThreads(1)) {
     primary.UseDecoderThreads(0);
+    FreeSlots();
     return false;
   }
 
+  frameSize_ = primary.FrameSize();
+  primary.SetUpConverter(converter_);
   path_.assign(path, path + std::strlen(path) + 1);
-  slots_.reset(new Slot[static_cast<size_t>(slotCount_)]);
   primary_ = &primary;
   nextRun_ = 0;
   taken_ = 0;
@@ -60,7 +72,7 @@ bool ParallelReader::Start(LibavSource& primary,
   decoders_[1] = {this, &second_, true};
   if (!threads_[0].TryRun(DecodeOn, &decoders_[0])) {
     primary_ = nullptr;
-    slots_.reset();
+    FreeSlots();
     primary.UseDecoderThreads(0);
     return false;
   }
@@ -82,7 +94,6 @@ int ParallelReader::OpenSecond() {
     second_.Close();
     return 0;
   }
-  second_.ConvertLikeWine(primary_->ConvertsLikeWine());
   return 1;
 }
 
@@ -94,33 +105,28 @@ void ParallelReader::Decode(LibavSource& source, bool opensSecond) {
   while (!stop_.load() && nextRun_ < runEnds_.size()) {
     const int begin = nextRun_ == 0 ? 0 : runEnds_[nextRun_ - 1];
     const int end = runEnds_[nextRun_];
-    // A run starts once all its cells have free slots.
-    if (end > taken_ + slotCount_) {
-      SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
-      continue;
-    }
     ++nextRun_;
     ReleaseSRWLockExclusive(&lock_);
     for (int cell = begin; cell < end; ++cell) {
       Slot& slot = slots_[static_cast<size_t>(cell % slotCount_)];
-      int result = 0;
-      if (stop_.load()) {
-        result = kNotAhead;
-      } else if (slot.image.Width() != frameSize_.cx || slot.image.Height() != frameSize_.cy) {
-        if (!slot.image.Create(frameSize_.cx, frameSize_.cy, kFrameBitCount, nullptr))
-          result = kNotAhead;
-      }
-      if (result == 0) {
-        result = source.FrameAt(moments_[static_cast<size_t>(cell)], slot.image);
-        // A frame the libraries would not convert as Wine does: the caller decides what reads it.
-        if (!result && source.LeftWinesWay())
-          result = kNotAhead;
-      }
+      int result = kNotAhead;
+      if (AwaitSlot(cell))
+        result = source.PictureAt(moments_[static_cast<size_t>(cell)], slot.picture);
       Finish(slot, cell, result);
     }
     AcquireSRWLockExclusive(&lock_);
   }
   ReleaseSRWLockExclusive(&lock_);
+}
+
+bool ParallelReader::AwaitSlot(int cell) {
+  // The slot is free once the cell that held it before has been taken. The run holding the next
+  // cell to be taken always has its slots, so the two decoders never wait for each other.
+  AcquireSRWLockExclusive(&lock_);
+  while (!stop_.load() && cell >= taken_ + slotCount_)
+    SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
+  ReleaseSRWLockExclusive(&lock_);
+  return !stop_.load();
 }
 
 void ParallelReader::Finish(Slot& slot, int cell, int result) {
@@ -135,8 +141,7 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
   if (!primary_)
     return kNotAhead;
   if (taken_ >= static_cast<int>(moments_.size()) ||
-      moments_[static_cast<size_t>(taken_)] != moment || frame.Width() != frameSize_.cx ||
-      frame.Height() != frameSize_.cy || frame.BytesPerPixel() != kBytesPerPixel) {
+      moments_[static_cast<size_t>(taken_)] != moment) {
     Stop();
     return kNotAhead;
   }
@@ -144,14 +149,19 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
   AcquireSRWLockExclusive(&lock_);
   while (slot.cell != taken_)
     SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
-  const int result = slot.result;
   ReleaseSRWLockExclusive(&lock_);
+  int result = slot.result;
+  if (result == 1) {
+    result = converter_.Convert(slot.picture, frame);
+    // A picture the libraries would not convert as Wine does: the caller decides what reads it.
+    if (!result && converter_.LeftWinesWay())
+      result = kNotAhead;
+  }
+  av_frame_unref(slot.picture);
   if (result == kNotAhead) {
     Stop();
     return kNotAhead;
   }
-  if (result)
-    frame.Swap(slot.image);
   AcquireSRWLockExclusive(&lock_);
   slot.cell = -1;
   ++taken_;
@@ -175,6 +185,7 @@ void ParallelReader::Stop() {
   ReleaseSRWLockExclusive(&lock_);
   threads_[0].Join();
   threads_[1].Join();
+  FreeSlots();
   second_.Close();
   second_.AbortReads(false);
   primary_->AbortReads(false);
@@ -182,6 +193,12 @@ void ParallelReader::Stop() {
   if (cutShort)
     primary_->UseDecoderThreads(0);
   primary_ = nullptr;
+  converter_.Reset();
+}
+
+void ParallelReader::FreeSlots() {
+  for (int slot = 0; slot < slotCount_ && slots_; ++slot)
+    av_frame_free(&slots_[static_cast<size_t>(slot)].picture);
   slots_.reset();
   slotCount_ = 0;
 }

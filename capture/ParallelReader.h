@@ -7,13 +7,13 @@
 
 #include "base/HelperThread.h"
 #include "capture/LibavSource.h"
-#include "imaging/DibImage.h"
+#include "capture/PictureConverter.h"
 
-// Reads a sheet's moments ahead through two decoders at once. The moments split into runs, a
-// new run wherever reading on from the moment before would take a seek; each decoder takes the
-// next run nobody has taken and reads it on a thread of its own, with one decoder thread. That
-// keeps both cores decoding without the frame threads' restart at every seek. The frames wait in
-// a few slots, at most a short way ahead of the one asked for next.
+// Reads a sheet's moments ahead through two decoders at once. The moments split into runs, a new
+// run wherever a key frame lies between two moments; each decoder takes the next run nobody has
+// taken and reads it on a thread of its own, with one decoder thread. That keeps both cores
+// decoding without the frame threads' restart at every seek. The decoded pictures wait in slots
+// (64 MB at most) until their frame is asked for, and are converted then.
 class ParallelReader {
  public:
   // What Take gives when the caller must read the moment itself.
@@ -26,8 +26,8 @@ class ParallelReader {
 
   // Starts reading `count` moments, `first` and every `interval` after it, through `primary`,
   // which belongs to the reader until Stop, and a second opening of the movie at `path` (code page
-  // 932). False, with nothing started, when the moments do not split into runs short enough for
-  // two to be read at once.
+  // 932). False, with nothing started, when the moments do not split into runs, or into runs too
+  // long for the slots.
   bool Start(LibavSource& primary, const char* path, LONGLONG first, LONGLONG interval, int count);
   bool Running() const { return primary_ != nullptr; }
   // The frame of `moment` when it is the next one expected: 1 with the frame in `frame` (the
@@ -40,7 +40,7 @@ class ParallelReader {
 
  private:
   struct Slot {
-    DibImage image;
+    AVFrame* picture = nullptr;
     // The cell the slot holds, -1 for none, and how its reading went (a Take result).
     int cell = -1;
     int result = 0;
@@ -54,7 +54,10 @@ class ParallelReader {
   static void DecodeOn(void* decoder);
   void Decode(LibavSource& source, bool opensSecond);
   int OpenSecond();
+  // Waits until `cell` has a free slot; false when the reading stops first.
+  bool AwaitSlot(int cell);
   void Finish(Slot& slot, int cell, int result);
+  void FreeSlots();
 
   LibavSource* primary_ = nullptr;
   LibavSource second_;
@@ -65,6 +68,8 @@ class ParallelReader {
   std::unique_ptr<Slot[]> slots_;
   int slotCount_ = 0;
   SIZE frameSize_ = {0, 0};
+  // Used by Take only, on the caller's thread.
+  PictureConverter converter_;
   // Guarded by lock_: the next run to take and the next cell to be taken.
   SRWLOCK lock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;

@@ -16,7 +16,8 @@
 # when the first takes longer than $LONG_RUN seconds.
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
 # benchmark's window answers at once, so the pause column is 0 and no_pause equals vs_ffmpeg.
-# CELLS, ENGINES and MOVIE_NAMES narrow a run to some of the cases (lists with blanks).
+# CELLS, ENGINES and MOVIE_NAMES narrow or widen a run (lists with blanks); a movie named like
+# 1080p30-150s-g250 is made when first asked for.
 # bench_sheet.exe comes from build/out (built by build.sh), or from the build folder named in
 # BENCH_BUILD, where only its target is built.
 set -euo pipefail
@@ -39,18 +40,22 @@ mkdir -p "$MOVIES" "$OUT"
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# name size seconds keyframe-distance: H.264 from ffmpeg's test source, made once.
+# A movie named HEIGHTpRATE-SECONDSs-gKEYFRAMEDISTANCE (16:9): H.264 from ffmpeg's test source,
+# made once.
 make_movie() {
   local file=$MOVIES/$1.mp4
   [ -s "$file" ] && return
+  [[ $1 =~ ^([0-9]+)p([0-9]+)-([0-9]+)s-g([0-9]+)$ ]] || fail "no movie is named like $1"
+  local height=${BASH_REMATCH[1]} rate=${BASH_REMATCH[2]} seconds=${BASH_REMATCH[3]}
+  local distance=${BASH_REMATCH[4]}
   echo "# making $file" >&2
-  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=$2:rate=30" -t "$3" -c:v libx264 \
-    -preset ultrafast -g "$4" -pix_fmt yuv420p "$file.part.mp4" || fail "ffmpeg could not make $file"
+  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=$((height * 16 / 9 / 2 * 2))x$height:rate=$rate" \
+    -t "$seconds" -c:v libx264 -preset ultrafast -g "$distance" -pix_fmt yuv420p "$file.part.mp4" ||
+    fail "ffmpeg could not make $file"
   mv "$file.part.mp4" "$file"
 }
 read -ra MOVIE_NAMES <<<"${MOVIE_NAMES:-720p30-600s-g60 1080p30-300s-g250}"
-make_movie 720p30-600s-g60 1280x720 600 60
-make_movie 1080p30-300s-g250 1920x1080 300 250
+for name in "${MOVIE_NAMES[@]}"; do make_movie "$name"; done
 
 wine_session "$OUT"
 

@@ -183,11 +183,11 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
       {{"vp9.webm", {320, 240}}, kWineAlike, kClipLength, false},
       {{"bars320.mp4", {320, 240}}, kWineAlike, kClipLength, false},
       {{"bars320.wmv", {320, 240}}, kWineAlike, kClipLength, false},
-      // Its first frame shows it interlaced, which Wine's DirectShow deinterlaces: it takes over.
-      {{"interlaced.avi", {320, 240}}, Engine::kDirectShow, kClipLength, false},
+      // Its first frame shows it interlaced, which Wine's DirectShow deinterlaces: it takes over,
+      // though the libraries began to read ahead (a key frame every 12 frames).
+      {{"interlaced.avi", {320, 240}}, Engine::kDirectShow, kClipLength, wine},
       // A key frame between every two cells: two decoders read ahead.
       {{"keys.mp4", {320, 240}}, kWineAlike, kKeysLength, wine},
-      // The same, until the first frame read ahead turns out interlaced.
       {{"keys-interlaced.avi", {320, 240}}, Engine::kDirectShow, kKeysLength, wine},
   };
   for (const SameSheetCase& sameSheet : cases) {

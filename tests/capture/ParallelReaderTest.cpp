@@ -56,8 +56,8 @@ class ParallelReaderTest : public ::testing::Test {
   DibImage frame_;
 };
 
-// Moments a key frame apart split into runs, two read at once; where decoding on would do, or no
-// index tells where the key frames are, nothing starts.
+// Moments with key frames between them split into runs, two read at once; where no key frame
+// lies between, or no index tells where they are, nothing starts.
 TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
   struct StartCase {
     const char* movie;
@@ -69,9 +69,9 @@ TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
   const StartCase cases[] = {
       {"keys.mp4", kFirst, kInterval, kCells, true},
       {"keys-interlaced.avi", kFirst, kInterval, kCells, true},
-      // One moment, or moments closer than decoding on is worth.
+      // Two moments between every two key frames.
+      {"keys.mp4", kFirst, kSecond / 2, kCells, true},
       {"keys.mp4", kFirst, kInterval, 1, false},
-      {"keys.mp4", kFirst, kSecond / 2, kCells, false},
       // One key frame in all; no index (a key frame every second).
       {"bars320.mp4", kSecond / 10, kSecond * 12 / 10, 2, false},
       {"h264.ts", kSecond / 10, kSecond * 12 / 10, 2, false},
