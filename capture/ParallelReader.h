@@ -9,6 +9,8 @@
 #include "capture/LibavSource.h"
 #include "capture/PictureConverter.h"
 
+class DibImage;
+
 // Reads a sheet's moments ahead through two decoders at once. The moments split into runs, a new
 // run wherever a key frame lies between two moments; each decoder takes the next run nobody has
 // taken and reads it on a thread of its own, with one decoder thread. That keeps both cores
@@ -30,10 +32,10 @@ class ParallelReader {
   // long for the slots.
   bool Start(LibavSource& primary, const char* path, LONGLONG first, LONGLONG interval, int count);
   bool Running() const { return primary_ != nullptr; }
-  // The frame of `moment` when it is the next one expected: 1 with the frame in `frame` (the
-  // reader keeps the bitmap `frame` held), 0 when it could not be read. kNotAhead for any other
-  // moment, or one that must be read another way: the reader has stopped, the primary source is
-  // the caller's again.
+  // The frame of `moment` when it is the next one expected: 1 with the frame in `frame`, a 32-bit
+  // image of the frame size, 0 when it could not be read. kNotAhead for any other moment, or one
+  // that must be read another way: the reader has stopped, the primary source is the caller's
+  // again.
   int Take(LONGLONG moment, DibImage& frame);
   // Ends the reading and hands the primary source back. Safe when nothing runs.
   void Stop();

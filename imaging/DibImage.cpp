@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "imaging/JpegWriter.h"
 #include "imaging/MemoryDc.h"
@@ -119,16 +118,6 @@ int DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* p
   bits = static_cast<BYTE*>(geometry.bmBits);
   topRowOffset = (height - 1) * stride;
   return 1;
-}
-
-void DibImage::Swap(DibImage& other) {
-  bitmap.Swap(other.bitmap);
-  std::swap(width, other.width);
-  std::swap(height, other.height);
-  std::swap(stride, other.stride);
-  std::swap(bytesPerPixel, other.bytesPerPixel);
-  std::swap(bits, other.bits);
-  std::swap(topRowOffset, other.topRowOffset);
 }
 
 void DibImage::Release() {

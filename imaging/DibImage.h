@@ -16,8 +16,6 @@ class DibImage {
   int Create(int width, int height, int bitCount, const RGBQUAD* palette);
   // Deletes the bitmap and clears the geometry. Safe to call again.
   void Release();
-  // Trades bitmaps and geometry with `other`: a picture changes hands without a copy.
-  void Swap(DibImage& other);
 
   BYTE* PixelAddress(int x, int y) const;
   void StretchCopyTo(DibImage& dest, bool halftone) const;

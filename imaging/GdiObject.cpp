@@ -9,12 +9,6 @@ void GdiObject::Reset(HGDIOBJ object) {
   handle = object;
 }
 
-void GdiObject::Swap(GdiObject& other) {
-  const HGDIOBJ held = handle;
-  handle = other.handle;
-  other.handle = held;
-}
-
 void GdiObject::Release() {
   if (handle) {
     DeleteObject(handle);

@@ -12,7 +12,6 @@ class GdiObject {
   // Takes `object` over, deleting the one held before.
   void Reset(HGDIOBJ object);
   void Release();
-  void Swap(GdiObject& other);
   HGDIOBJ Handle() const { return handle; }
 
  private:
