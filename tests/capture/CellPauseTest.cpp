@@ -64,14 +64,10 @@ int CellsOnTheSheet(const DibImage& sheet) {
 // lands on the sheet only once the paint is done: every cell is shown as it lands, and the
 // pause costs no reading time.
 TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
-  TestPreviewWindow preview;
-  ASSERT_TRUE(preview.hwnd);
-  TestFolder output("cell-pause");
-  ScopedEvent painted;
-  std::atomic<uint8_t> stop{kRunGoesOn};
+  WorkerBench bench("cell-pause");
+  ASSERT_TRUE(bench.preview.hwnd);
   MovieJob job;
-  FillFileJob(job, output.PathOf("grey.avi"), output.path, preview.hwnd);
-  MakeGridJob(job, kGrid, painted.Handle());
+  bench.FillGridJob(job, bench.output.PathOf("grey.avi"), kGrid);
   SignallingFrameSource source;
   SheetCanvas sheet;
   struct Seen {
@@ -79,19 +75,18 @@ TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
     int framesRead;
   };
   std::vector<Seen> seen;
-  const WorkerRun run =
-      RunWorkerWith(source, job, sheet, stop, preview, IDOK, [&](const PostedMessage& posted) {
-        if (posted.message != WM_SHEET_CELL)
-          return;
-        // The paint of cell k: the worker may read frame k + 1 meanwhile.
-        const int cell = static_cast<int>(seen.size());
-        if (cell + 1 < kCells) {
-          while (source.calls.load() < cell + 2 &&
-                 WaitForSingleObject(source.called.Handle(), kReadWaitMs) == WAIT_OBJECT_0) {
-          }
-        }
-        seen.push_back({CellsOnTheSheet(sheet.Image()), source.calls.load()});
-      });
+  const WorkerRun run = bench.Run(source, job, sheet, [&](const PostedMessage& posted) {
+    if (posted.message != WM_SHEET_CELL)
+      return;
+    // The paint of cell k: the worker may read frame k + 1 meanwhile.
+    const int cell = static_cast<int>(seen.size());
+    if (cell + 1 < kCells) {
+      while (source.calls.load() < cell + 2 &&
+             WaitForSingleObject(source.called.Handle(), kReadWaitMs) == WAIT_OBJECT_0) {
+      }
+    }
+    seen.push_back({CellsOnTheSheet(sheet.Image()), source.calls.load()});
+  });
   ASSERT_TRUE(run.ended);
   ASSERT_EQ(static_cast<size_t>(kCells), seen.size());
   for (int cell = 0; cell < kCells; ++cell) {
@@ -101,7 +96,7 @@ TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
     EXPECT_GE(seen[cell].framesRead, cell + 1 < kCells ? cell + 2 : kCells)
         << "the next frame was not read during the paint";
   }
-  EXPECT_EQ(1u, output.FileNames().size());
+  EXPECT_EQ(1u, bench.output.FileNames().size());
 }
 
 }  // namespace

@@ -126,17 +126,16 @@ class MovieSourceSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(TestMovie("").empty()) << "PINDAREL_TEST_MOVIES names no folder";
-    ASSERT_TRUE(preview_.hwnd);
+    ASSERT_TRUE(bench_.preview.hwnd);
   }
 
   // A 4 x 4 sheet at half the frame size, as BMP, that does not pause between cells.
   void FillJob(MovieJob& job, const char* movie) {
-    FillFileJob(job, TestMovie(movie), output_.path, preview_.hwnd);
-    MakeGridJob(job, kGrid, painted_.Handle());
+    bench_.FillGridJob(job, TestMovie(movie), kGrid);
   }
 
   WorkerRun Run(FrameSource& source, const MovieJob& job, SheetCanvas& sheet) {
-    return RunWorkerWith(source, job, sheet, stop_, preview_);
+    return bench_.Run(source, job, sheet);
   }
 
   // Each cell of a sheet of `frame`-sized frames shows the frame of its moment.
@@ -155,10 +154,8 @@ class MovieSourceSheetTest : public ::testing::Test {
     }
   }
 
-  TestPreviewWindow preview_;
-  TestFolder output_{"movie-source-sheets"};
-  ScopedEvent painted_;
-  std::atomic<uint8_t> stop_{kRunGoesOn};
+  WorkerBench bench_{"movie-source-sheets"};
+  const TestFolder& output_ = bench_.output;
 };
 
 // A clip and its frame size.

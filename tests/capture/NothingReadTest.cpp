@@ -77,11 +77,9 @@ struct PatchCase {
 // A sheet of which no cell could be read is no contact sheet: the worker says so and saves
 // nothing. One frame is enough for a sheet, black where the movie could not be read.
 TEST(NothingReadTest, SheetIsSavedOnlyWhenACellWasRead) {
-  TestPreviewWindow preview;
-  ASSERT_TRUE(preview.hwnd);
-  TestFolder output("nothing-read");
-  ScopedEvent painted;
-  std::atomic<uint8_t> stop{kRunGoesOn};
+  WorkerBench bench("nothing-read");
+  ASSERT_TRUE(bench.preview.hwnd);
+  const TestFolder& output = bench.output;
   const PatchCase cases[] = {
       {"no cell read", {}, false},
       {"no cell read, quiet warnings", {}, true},
@@ -91,12 +89,11 @@ TEST(NothingReadTest, SheetIsSavedOnlyWhenACellWasRead) {
   for (const PatchCase& row : cases) {
     SCOPED_TRACE(row.label);
     MovieJob job;
-    FillFileJob(job, output.PathOf("patchy.avi"), output.path, preview.hwnd);
-    MakeGridJob(job, kGrid, painted.Handle());
+    bench.FillGridJob(job, output.PathOf("patchy.avi"), kGrid);
     job.quietWarnings = row.quiet;
     PatchyFrameSource source(row.readable);
     SheetCanvas sheet;
-    const WorkerRun run = RunWorkerWith(source, job, sheet, stop, preview);
+    const WorkerRun run = bench.Run(source, job, sheet);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(1, source.closes);
 
@@ -139,26 +136,21 @@ TEST(NothingReadTest, SheetIsSavedOnlyWhenACellWasRead) {
 
 // A stop before any cell was read is the user's doing, not a movie without video: no warning.
 TEST(NothingReadTest, StopBeforeAnyCellWasReadWarnsNothing) {
-  TestPreviewWindow preview;
-  ASSERT_TRUE(preview.hwnd);
-  TestFolder output("nothing-read-stopped");
-  ScopedEvent painted;
-  std::atomic<uint8_t> stop{kRunGoesOn};
+  WorkerBench bench("nothing-read-stopped");
+  ASSERT_TRUE(bench.preview.hwnd);
   MovieJob job;
-  FillFileJob(job, output.PathOf("patchy.avi"), output.path, preview.hwnd);
-  MakeGridJob(job, kGrid, painted.Handle());
+  bench.FillGridJob(job, bench.output.PathOf("patchy.avi"), kGrid);
   PatchyFrameSource source({});
   SheetCanvas sheet;
-  const WorkerRun run =
-      RunWorkerWith(source, job, sheet, stop, preview, IDOK, [&stop](const PostedMessage& posted) {
-        if (posted.message == WM_SHEET_CELL)
-          stop.store(kStopCurrentMovie);
-      });
+  const WorkerRun run = bench.Run(source, job, sheet, [&bench](const PostedMessage& posted) {
+    if (posted.message == WM_SHEET_CELL)
+      bench.stop.store(kStopCurrentMovie);
+  });
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.boxes.empty());
   const SIZE box = {kFrame.cx / 2, kFrame.cy / 2};
   EXPECT_EQ(SheetPosts({box.cx * kGrid, box.cy * kGrid}, kGrid, box.cy, 1, kCells, 0), run.posted);
-  EXPECT_TRUE(output.FileNames().empty());
+  EXPECT_TRUE(bench.output.FileNames().empty());
 }
 
 }  // namespace

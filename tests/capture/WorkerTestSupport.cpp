@@ -180,6 +180,18 @@ int WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   return given;
 }
 
+void WorkerBench::FillGridJob(MovieJob& job, const std::string& movie, int grid) {
+  FillFileJob(job, movie, output.path, preview.hwnd);
+  MakeGridJob(job, grid, painted.Handle());
+}
+
+WorkerRun WorkerBench::Run(FrameSource& source,
+                           const MovieJob& job,
+                           SheetCanvas& sheet,
+                           std::function<void(const PostedMessage&)> onPosted) {
+  return RunWorkerWith(source, job, sheet, stop, preview, IDOK, std::move(onPosted));
+}
+
 void MakeGridJob(MovieJob& job, int grid, HANDLE cellPainted) {
   job.layout.columns = grid;
   job.layout.rows = grid;

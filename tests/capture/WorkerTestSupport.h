@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "TestPreviewWindow.h"
+#include "base/ScopedEvent.h"
 #include "capture/MovieSource.h"
+#include "capture/WorkerMessages.h"
 #include "gtest/gtest.h"
 #include "tests/common/MessageBoxAnswerer.h"
 #include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/TestFolder.h"
 
 class DibImage;
 class FrameSource;
@@ -73,6 +76,25 @@ WorkerRun RunWorkerWith(FrameSource& source,
                         int answer = IDOK,
                         std::function<void(const PostedMessage&)> onPosted = {},
                         DWORD limitMs = kWorkerRunLimitMs);
+
+// What a test running the worker on a grid job needs: the preview window, a folder for the
+// sheets, the event the preview signals once it painted a cell, and the stop request.
+struct WorkerBench {
+  explicit WorkerBench(const char* folderName) : output(folderName) {}
+
+  // A file run's job for `movie` into the folder, `grid` by `grid` cells, waiting for the paint.
+  void FillGridJob(MovieJob& job, const std::string& movie, int grid);
+  // RunWorkerWith on this bench's window and stop request, message boxes answered OK.
+  WorkerRun Run(FrameSource& source,
+                const MovieJob& job,
+                SheetCanvas& sheet,
+                std::function<void(const PostedMessage&)> onPosted = {});
+
+  TestPreviewWindow preview;
+  TestFolder output;
+  ScopedEvent painted;
+  std::atomic<uint8_t> stop{kRunGoesOn};
+};
 
 // The real MovieSource, remembering after the worker has closed it which engine read its last
 // frame (or, before any, which one its last Open chose) and how many frames it gave since.
