@@ -1,5 +1,6 @@
 // Times the imaging operations on the sizes the program meets: frame to cell scaling, the cell
-// effects and the JPEG output of a sheet. One line per case:
+// effects, HDR to SDR conversion of a decoded picture and the JPEG output of a sheet.
+// One line per case:
 //   case <name> <median seconds per call> <megapixels of input per second>
 // Usage: bench_imaging.exe [--sheet <P6 PPM file>]  (without one, a sheet is composed here)
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "bench/Clock.h"
 #include "imaging/DibImage.h"
 #include "imaging/Effects.h"
+#include "imaging/HdrToneMapper.h"
 #include "imaging/ResampleTable.h"
 #include "imaging/Resampler.h"
 
@@ -24,6 +26,7 @@ constexpr int kResampleRuns = 31;
 constexpr int kPlainRuns = 7;
 constexpr int kEffectRuns = 101;
 constexpr int kJpegRuns = 11;
+constexpr int kHdrRuns = 21;
 constexpr int kCellWidth = 320;
 constexpr int kCellHeight = 180;
 constexpr int kSheetColumns = 10;
@@ -231,6 +234,59 @@ int BenchEffects() {
   return 1;
 }
 
+// A 1920 x 1080 10-bit 4:2:0 picture as decoders give it, busy in light and colour: the whole
+// PQ range in luma, chroma reaching outside BT.709.
+int BenchHdr() {
+  constexpr int kWidth = 1920;
+  constexpr int kHeight = 1080;
+  constexpr int kChromaWidth = kWidth / 2;
+  constexpr int kChromaHeight = kHeight / 2;
+  std::vector<uint16_t> luma(static_cast<size_t>(kWidth) * kHeight);
+  std::vector<uint16_t> cb(static_cast<size_t>(kChromaWidth) * kChromaHeight);
+  std::vector<uint16_t> cr(cb.size());
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const unsigned hash = (x * 73856093u) ^ (y * 19349663u);
+      luma[static_cast<size_t>(y) * kWidth + x] =
+          static_cast<uint16_t>(64 + (x * 876 / kWidth + (hash >> 7 & 0x1F)) % 877);
+    }
+  }
+  for (int y = 0; y < kChromaHeight; ++y) {
+    for (int x = 0; x < kChromaWidth; ++x) {
+      const size_t at = static_cast<size_t>(y) * kChromaWidth + x;
+      cb[at] = static_cast<uint16_t>(64 + (y * 896 / kChromaHeight + x % 64) % 897);
+      cr[at] = static_cast<uint16_t>(64 + (x * 896 / kChromaWidth + y % 64) % 897);
+    }
+  }
+  const YuvPlanes planes = {
+      {reinterpret_cast<const uint8_t*>(luma.data()), reinterpret_cast<const uint8_t*>(cb.data()),
+       reinterpret_cast<const uint8_t*>(cr.data())},
+      {kWidth * 2, kChromaWidth * 2, kChromaWidth * 2},
+      kWidth,
+      kHeight,
+      10,
+      1,
+      1};
+  DibImage image;
+  if (!image.Create(kWidth, kHeight, kFrameBits, nullptr))
+    return 0;
+  const double pixels = static_cast<double>(kWidth) * kHeight;
+  HdrToneMapper mapper;
+  Report("hdr_setup_pq",
+         MedianSeconds(kHdrRuns, [&] { mapper.SetUp(HdrTransfer::kPq, false, 1000.0); }), pixels);
+  int converted = 1;
+  Report("hdr_pq_1920x1080_10bit_420",
+         MedianSeconds(kHdrRuns, [&] { converted &= mapper.Convert(planes, image); }), pixels);
+  mapper.SetUp(HdrTransfer::kHlg, false, 1000.0);
+  Report("hdr_hlg_1920x1080_10bit_420",
+         MedianSeconds(kHdrRuns, [&] { converted &= mapper.Convert(planes, image); }), pixels);
+  if (!converted) {
+    std::fprintf(stderr, "bench_imaging: HDR conversion failed\n");
+    return 0;
+  }
+  return 1;
+}
+
 int BenchJpeg(const char* sheetPath) {
   DibImage sheet;
   if (sheetPath ? !LoadPpm(sheetPath, sheet) : !ComposeSheet(sheet)) {
@@ -268,7 +324,7 @@ int main(int argc, char** argv) {
       sheetPath = argv[n + 1];
   }
   std::printf("# resampler engine: %s\n", EngineName(FastestResampleEngine()));
-  if (!BenchResampling() || !BenchEffects() || !BenchJpeg(sheetPath))
+  if (!BenchResampling() || !BenchEffects() || !BenchHdr() || !BenchJpeg(sheetPath))
     return 1;
   return 0;
 }
