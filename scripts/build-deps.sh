@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds libjpeg-turbo (Debian source package), GoogleTest (Debian's sources) and FFmpeg's
-# libraries (Debian source package, see build-ffmpeg.sh) into build/deps. Each is skipped once built.
+# Cross-builds libjpeg-turbo (Debian source package), GoogleTest (Debian's sources), dav1d and
+# FFmpeg's libraries (Debian source packages, see build-dav1d.sh and build-ffmpeg.sh) into
+# build/deps. Each is skipped once built.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
@@ -42,4 +43,6 @@ if [ ! -f "$DEPS/gtest/lib/libgtest.a" ]; then
     || fail "googletest build failed: see $DEPS/src/gtest-build.log"
 fi
 
+# FFmpeg's configure looks for dav1d, so it comes first.
+bash "$ROOT/scripts/build-dav1d.sh"
 bash "$ROOT/scripts/build-ffmpeg.sh"

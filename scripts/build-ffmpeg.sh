@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Cross-builds FFmpeg's libavformat, libavcodec, libavutil and libswscale (Debian source package)
-# into build/deps/ffmpeg as DLLs with import libraries. LGPL only: nothing GPL or nonfree is
-# enabled. Skipped once built.
+# into build/deps/ffmpeg as DLLs with import libraries, with dav1d (build-dav1d.sh, run first)
+# built into avcodec. LGPL only: nothing GPL or nonfree is enabled. Skipped once built.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 PREFIX=$DEPS/ffmpeg
+DAV1D=$DEPS/dav1d
 DLLS=(avformat-59.dll avcodec-59.dll avutil-57.dll swscale-6.dll)
 
 installed=1
 for dll in "${DLLS[@]}"; do [ -f "$PREFIX/bin/$dll" ] || installed=0; done
 for lib in avformat avcodec avutil swscale; do [ -f "$PREFIX/lib/lib$lib.dll.a" ] || installed=0; done
 [ -f "$PREFIX/configuration.txt" ] || installed=0
+# A build from before dav1d was added cannot decode AV1: build it again.
+grep -q -- '--enable-libdav1d' "$PREFIX/configuration.txt" 2>/dev/null || installed=0
 [ $installed = 1 ] && exit 0
 
+[ -f "$DAV1D/lib/pkgconfig/dav1d.pc" ] || fail "dav1d is not built: run scripts/build-dav1d.sh first"
 mkdir -p "$DEPS/src"
 cd "$DEPS/src"
 if ! ls -d ffmpeg-*/ >/dev/null 2>&1; then
@@ -25,12 +29,12 @@ srcdir=$(ls -d "$DEPS"/src/ffmpeg-*/ | head -1)
 srcdir=${srcdir%/}
 
 # Only what a contact sheet needs: the containers and video codecs Pindarel opens. Sound is
-# never decoded. AV1 stays out: FFmpeg 5.1's own "av1" decoder only drives hardware decoders,
-# and libdav1d is not cross-built here.
-DEMUXERS=mpegts,mpegps,mpegvideo,mov,matroska,avi,asf,flv,ogg,h264,hevc,m4v
+# never decoded. AV1 is decoded by dav1d: FFmpeg 5.1's own "av1" decoder only drives hardware
+# decoders.
+DEMUXERS=mpegts,mpegps,mpegvideo,mov,matroska,avi,asf,flv,ogg,h264,hevc,m4v,ivf
 PARSERS=h264,hevc,mpegvideo,mpeg4video,vc1,vp8,vp9,mjpeg,av1
 DECODERS=h264,hevc,mpeg1video,mpeg2video,mpeg4,msmpeg4v1,msmpeg4v2,msmpeg4v3,wmv1,wmv2,wmv3,vc1
-DECODERS=$DECODERS,vp8,vp9,mjpeg,theora
+DECODERS=$DECODERS,vp8,vp9,mjpeg,theora,libdav1d
 CONFIGURE_ARGS=(
   --prefix="$PREFIX"
   --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32- --enable-cross-compile
@@ -41,6 +45,9 @@ CONFIGURE_ARGS=(
   --enable-w32threads --disable-pthreads
   --extra-ldflags=-static-libgcc
   --enable-protocol=file --enable-swscale
+  # dav1d is a static library: its own dependencies come from its package-config file's private
+  # part.
+  --enable-libdav1d --pkg-config=pkg-config --pkg-config-flags=--static
   --enable-demuxer=$DEMUXERS --enable-parser=$PARSERS --enable-decoder=$DECODERS
 )
 
@@ -48,7 +55,9 @@ build=$DEPS/src/ffmpeg-build
 rm -rf "$build"
 mkdir -p "$build"
 cd "$build"
-"$srcdir/configure" "${CONFIGURE_ARGS[@]}" >"$DEPS/src/ffmpeg-configure.log" 2>&1 \
+# Only dav1d's package-config file, never the build machine's own libraries.
+PKG_CONFIG_LIBDIR=$DAV1D/lib/pkgconfig PKG_CONFIG_PATH= \
+  "$srcdir/configure" "${CONFIGURE_ARGS[@]}" >"$DEPS/src/ffmpeg-configure.log" 2>&1 \
   || fail "ffmpeg configure failed: see $DEPS/src/ffmpeg-configure.log (and $build/ffbuild/config.log)"
 grep -q '^License: LGPL version 2.1 or later$' "$DEPS/src/ffmpeg-configure.log" \
   || fail "ffmpeg would not be LGPL 2.1 or later: see $DEPS/src/ffmpeg-configure.log"
@@ -70,6 +79,8 @@ done
   echo "FFmpeg $(cat "$srcdir/VERSION" 2>/dev/null || basename "$srcdir")" \
     "from the Debian source package ($(basename "$(ls "$DEPS"/src/ffmpeg_*.dsc | head -1)"))"
   echo "License: LGPL version 2.1 or later (the text is in COPYING.LGPLv2.1 beside this file)"
+  echo "avcodec has dav1d $(pkg-config --modversion "$DAV1D/lib/pkgconfig/dav1d.pc") built in," \
+    "from the Debian source package ($(cat "$DAV1D/share/source.txt")), BSD 2-clause licence"
   echo "Configured with:"
   echo "configure ${CONFIGURE_ARGS[*]}"
 } >"$PREFIX/configuration.txt"

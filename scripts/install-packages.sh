@@ -11,6 +11,8 @@ PKGS=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-ipafont-gothic locales googletest ffmpeg imagemagick dpkg-dev
   libjpeg-turbo-progs libasound2
+  # dav1d's build, which FFmpeg's configure finds through pkg-config.
+  meson pkg-config
   # The release archive: made and unpacked by scripts/package.sh and the tests.
   zip unzip
   # Wine's own Marlett: without it the caption buttons show the letters "0 1 r".
@@ -22,7 +24,7 @@ for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-# deb-src is needed for the libjpeg-turbo source package.
+# deb-src is needed for the libjpeg-turbo, dav1d and ffmpeg source packages.
 src=/etc/apt/sources.list.d/debian.sources
 need_update=0
 if [ -f "$src" ] && grep -q '^Types: deb$' "$src"; then

@@ -42,9 +42,12 @@ TEST(PackageTest, TheArchiveHoldsTheProgramItsLibrariesTheReadMeAndTheLicences) 
                                         "avformat-59.dll", "avutil-57.dll", "swscale-6.dll"};
   // The settings file is the program's own, written after a run.
   EXPECT_EQ(top, SortedFiles(folder, "Pindarel.ini"));
-  const std::vector<std::string> licences = {
-      "FFmpeg-COPYING.LGPLv2.1.txt", "FFmpeg-configuration.txt", "Sources.txt",
-      "libjpeg-turbo-LICENSE.md.txt", "libjpeg-turbo-README.ijg.txt"};
+  const std::vector<std::string> licences = {"FFmpeg-COPYING.LGPLv2.1.txt",
+                                             "FFmpeg-configuration.txt",
+                                             "Sources.txt",
+                                             "dav1d-COPYING.txt",
+                                             "libjpeg-turbo-LICENSE.md.txt",
+                                             "libjpeg-turbo-README.ijg.txt"};
   EXPECT_EQ(licences, SortedFiles(folder + "\\licenses", ""));
 
   // The very program and ReadMe of the build.
@@ -59,6 +62,7 @@ TEST(PackageTest, TheArchiveHoldsTheProgramItsLibrariesTheReadMeAndTheLicences) 
   const std::string sources = ReadWholeFile(folder + "\\licenses\\Sources.txt");
   EXPECT_NE(std::string::npos, sources.find("ffmpeg_5.1.9")) << sources;
   EXPECT_NE(std::string::npos, sources.find("libjpeg-turbo_2.1.5")) << sources;
+  EXPECT_NE(std::string::npos, sources.find("dav1d_1.0.0")) << sources;
   for (const std::string& text : {lgpl, sources}) {
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
       ASSERT_EQ('\r', text[at - 1]) << "a bare LF at byte " << at;
