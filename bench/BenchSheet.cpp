@@ -9,6 +9,9 @@
 //   scaling, no sheet, no pause.
 // It prints one line:
 //   sheet engine=E used=E cells=N total=S per_cell=S pause=S open=S frame_at=S read=N movie=NAME
+// and with libav-raw a second one, what the reading cost inside the libraries (the open's own
+// reading included): seeks, those that landed after their moment, and frames decoded:
+//   reads seeks=N late_seeks=N frames=N
 // total runs from the start of the worker to its WM_JOB_FINISHED; pause is 0: the worker waits
 // after every cell only until the preview has painted it, and this window answers at once;
 // open and frame_at are the time spent inside the frame source, part of total. used is
@@ -84,9 +87,9 @@ SheetLayoutInput LayoutInput(int cells) {
 // The moments the worker samples for an open movie, worked out as it does.
 std::vector<LONGLONG> CellMoments(FrameSource& source, int cells) {
   SheetLayoutInput layoutInput = LayoutInput(cells);
-  const SIZE frameSize = source.FrameSize();
-  layoutInput.frameWidth = frameSize.cx;
-  layoutInput.frameHeight = frameSize.cy;
+  const SIZE shownSize = source.ShownSize();
+  layoutInput.frameWidth = shownSize.cx;
+  layoutInput.frameHeight = shownSize.cy;
   const SheetLayout layout = ComputeSheetLayout(layoutInput);
   SamplingPlanInput planInput;
   source.SeekableRange(planInput.earliest, planInput.latest);
@@ -148,9 +151,12 @@ int RunRaw(const char* path, int cells, const char* movieName) {
   }
   for (LONGLONG moment : moments)
     timed.FrameAt(moment, frame);
+  const LibavSource::ReadCounts counts = libav.Counts();
   timed.Close();
   const double total = TicksToSeconds(ClockTicks() - start);
   PrintResult("libav-raw", "libav", cells, total, 0.0, timed, movieName);
+  std::printf("reads seeks=%d late_seeks=%d frames=%d\n", counts.seeks, counts.lateSeeks,
+              counts.frames);
   return timed.FramesRead() == cells ? 0 : 1;
 }
 

@@ -12,6 +12,8 @@ class TimedSource : public FrameSource {
 
   int Open(const char* path, TextBuffer& failure) override;
   SIZE FrameSize() const override { return inner_.FrameSize(); }
+  SIZE ShownSize() const override { return inner_.ShownSize(); }
+  void PlanCells(SIZE drawn) override { inner_.PlanCells(drawn); }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override {

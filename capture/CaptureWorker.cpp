@@ -63,10 +63,13 @@ int CaptureWorker::MakeSheet() {
     return 0;
   }
 
+  // Laid out for the picture as it is shown; the cells are scaled straight from the frames.
   SheetLayoutInput layoutInput = job_.layout;
-  layoutInput.frameWidth = frameSize.cx;
-  layoutInput.frameHeight = frameSize.cy;
+  const SIZE shownSize = source_.ShownSize();
+  layoutInput.frameWidth = shownSize.cx;
+  layoutInput.frameHeight = shownSize.cy;
   const SheetLayout layout = ComputeSheetLayout(layoutInput);
+  source_.PlanCells({layout.drawnWidth, layout.drawnHeight});
   if (!sheet_.CreateBlack(layout.sheetWidth, layout.sheetHeight)) {
     WorkerWarning(job_, kCreateDibFailed);
     return 0;

@@ -15,11 +15,18 @@ class FrameSource {
   // Opens the movie at `path` (code page 932). 1 when frames can be read; else 0 with the
   // message for the user in `failure`.
   virtual int Open(const char* path, TextBuffer& failure) = 0;
-  // Size of the frames FrameAt gives.
+  // Size of the whole frames FrameAt gives.
   virtual SIZE FrameSize() const = 0;
+  // The size the pictures are shown at: the frame size, widened where the pixels are not square.
+  // The sheet is laid out for it; the cells are scaled straight from the frames.
+  virtual SIZE ShownSize() const { return FrameSize(); }
+  // The size every cell's picture is drawn at. A source may then give fewer lines than a whole
+  // frame where that shows the same, such as one field of an interlaced picture.
+  virtual void PlanCells(SIZE drawn) { (void)drawn; }
   // The moments that can be asked for, in 100-ns units from the start of the movie.
   virtual void SeekableRange(LONGLONG& earliest, LONGLONG& latest) = 0;
-  // Copies the frame shown at `moment` into `frame`, a 32-bit bottom-up image of FrameSize().
+  // Copies the frame shown at `moment` into `frame`, a 32-bit bottom-up image of FrameSize(); a
+  // source that gives a picture of another size (one field) makes `frame` over at that size.
   // 1 when a frame was copied.
   virtual int FrameAt(LONGLONG moment, DibImage& frame) = 0;
   // The moments FrameAt will be asked for next, in this order: `count` of them, `first` and

@@ -3,7 +3,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mastering_display_metadata.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <cstring>
@@ -11,6 +14,7 @@ extern "C" {
 
 #include "base/TextBuffer.h"
 #include "imaging/DibImage.h"
+#include "imaging/FrameOrientation.h"
 
 namespace {
 
@@ -19,12 +23,20 @@ const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 
 // The 100-ns units of the capture interface.
 constexpr AVRational kMediaTime = {1, 10000000};
-// Containers without an index seek only near a time; starting this far before the moment (and
-// further on every retry) keeps a seek from landing after it.
+// Containers without an index seek only near a time: to a packet decoded before it, from where
+// the next key frame may lie up to a key-frame distance on, and is shown a few frames after it
+// is decoded. Starting that far and these frames before the moment lands before it; this far
+// when the distance is unknown, and further on every retry.
+constexpr int kMpegSeekSlackFrames = 4;
 constexpr int64_t kMpegSeekMarginMs = 1000;
 constexpr int kSeekAttempts = 6;
-// Decoding on is cheaper than a seek when the next moment is this close to the last frame.
+// Decoding on is cheaper than a seek when the next moment is this close to the last frame (in
+// MPEG streams, closer than a key-frame distance when it is known).
 constexpr int64_t kDecodeOnWindowMs = 1000;
+// An MPEG stream's key-frame distance: from the packets of its first few key frames, read
+// without decoding within this much of its clock; distances learnt later count up to it too.
+constexpr int kKeyFramesMeasured = 4;
+constexpr int64_t kKeyFrameScanMs = 10000;
 // What the end of a file is searched for its last frame, growing until one is found.
 constexpr int64_t kTailBytes = 256 * 1024;
 // Packets one call may read; a stream whose clock never reaches the moment stops here.
@@ -134,12 +146,159 @@ LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
   if (frameDuration_ <= 0)
     frameDuration_ = 1;
   length_ = MeasureLength();
-  converter_.SetUp(frameSize_, stream->codecpar->color_space);
+  keyFrameDistance_ = MeasureKeyFrameDistance();
+  ReadDisplayFacts();
+  // HDR pictures are never right without their tone mapping, whoever reads them.
+  converter_.SetUp(
+      display_, display_.IsHdr() ? PictureConverter::Way::kHdr : PictureConverter::Way::kLibrary);
   if (!SeekBefore(start_, 0)) {
     Close();
     return OpenResult::kFailed;
   }
   return OpenResult::kOpened;
+}
+
+namespace {
+
+ColourMatrix MatrixOf(int space) {
+  switch (space) {
+    case AVCOL_SPC_UNSPECIFIED:
+    case AVCOL_SPC_RESERVED:
+      return ColourMatrix::kUnspecified;
+    case AVCOL_SPC_BT709:
+      return ColourMatrix::kBt709;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_FCC:
+      return ColourMatrix::kBt601;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+      return ColourMatrix::kBt2020;
+    default:
+      return ColourMatrix::kOther;
+  }
+}
+
+ColourPrimaries PrimariesOf(int primaries) {
+  switch (primaries) {
+    case AVCOL_PRI_UNSPECIFIED:
+    case AVCOL_PRI_RESERVED:
+    case AVCOL_PRI_RESERVED0:
+      return ColourPrimaries::kUnspecified;
+    case AVCOL_PRI_BT709:
+      return ColourPrimaries::kBt709;
+    case AVCOL_PRI_BT470BG:
+    case AVCOL_PRI_SMPTE170M:
+    case AVCOL_PRI_SMPTE240M:
+      return ColourPrimaries::kBt601;
+    case AVCOL_PRI_BT2020:
+      return ColourPrimaries::kBt2020;
+    default:
+      return ColourPrimaries::kOther;
+  }
+}
+
+ColourTransfer TransferOf(int transfer) {
+  switch (transfer) {
+    case AVCOL_TRC_SMPTE2084:
+      return ColourTransfer::kPq;
+    case AVCOL_TRC_ARIB_STD_B67:
+      return ColourTransfer::kHlg;
+    default:
+      return ColourTransfer::kSdr;
+  }
+}
+
+ChromaLocation LocationOf(int location) {
+  switch (location) {
+    case AVCHROMA_LOC_UNSPECIFIED:
+      return ChromaLocation::kUnspecified;
+    case AVCHROMA_LOC_LEFT:
+      return ChromaLocation::kLeft;
+    case AVCHROMA_LOC_CENTER:
+      return ChromaLocation::kCenter;
+    case AVCHROMA_LOC_TOPLEFT:
+      return ChromaLocation::kTopLeft;
+    default:
+      return ChromaLocation::kOther;
+  }
+}
+
+FieldOrder FieldOrderOf(int order) {
+  switch (order) {
+    case AV_FIELD_PROGRESSIVE:
+      return FieldOrder::kProgressive;
+    case AV_FIELD_TT:
+    case AV_FIELD_TB:
+      return FieldOrder::kTopFirst;
+    case AV_FIELD_BB:
+    case AV_FIELD_BT:
+      return FieldOrder::kBottomFirst;
+    default:
+      return FieldOrder::kUnknown;
+  }
+}
+
+void TakeMastering(const AVMasteringDisplayMetadata* mastering, DisplayFacts& facts) {
+  if (mastering && mastering->has_luminance && mastering->max_luminance.den > 0)
+    facts.masteringPeakNits = av_q2d(mastering->max_luminance);
+}
+
+void TakeLightLevel(const AVContentLightMetadata* light, DisplayFacts& facts) {
+  if (light && light->MaxCLL > 0)
+    facts.maxContentLightNits = light->MaxCLL;
+}
+
+}  // namespace
+
+void LibavSource::ReadDisplayFacts() {
+  AVStream* stream = format_->streams[stream_];
+  const AVCodecParameters* p = stream->codecpar;
+  DisplayFacts facts;
+  facts.stored = frameSize_;
+  const AVRational shape = av_guess_sample_aspect_ratio(format_, stream, nullptr);
+  facts.sampleAspectNum = shape.num;
+  facts.sampleAspectDen = shape.den;
+  size_t size = 0;
+  const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (matrix && size >= 9 * sizeof(int32_t)) {
+    int32_t values[9];
+    std::memcpy(values, matrix, sizeof(values));
+    facts.orientation = OrientationFromDisplayMatrix(values);
+  }
+  facts.matrix = MatrixOf(p->color_space);
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(p->format));
+  const bool jpegFormat = desc && std::strncmp(desc->name, "yuvj", 4) == 0;
+  facts.range = (p->color_range == AVCOL_RANGE_JPEG || jpegFormat) ? ColourRange::kFull
+                : p->color_range == AVCOL_RANGE_MPEG               ? ColourRange::kLimited
+                                                                   : ColourRange::kUnspecified;
+  facts.primaries = PrimariesOf(p->color_primaries);
+  facts.transfer = TransferOf(p->color_trc);
+  facts.chromaLocation = LocationOf(p->chroma_location);
+  facts.fieldOrder = FieldOrderOf(p->field_order);
+  TakeMastering(reinterpret_cast<const AVMasteringDisplayMetadata*>(av_stream_get_side_data(
+                    stream, AV_PKT_DATA_MASTERING_DISPLAY_METADATA, nullptr)),
+                facts);
+  TakeLightLevel(reinterpret_cast<const AVContentLightMetadata*>(
+                     av_stream_get_side_data(stream, AV_PKT_DATA_CONTENT_LIGHT_LEVEL, nullptr)),
+                 facts);
+  // HEVC carries its light levels in the pictures: the first one says it for the movie.
+  if (facts.IsHdr() && facts.maxContentLightNits <= 0 && facts.masteringPeakNits <= 0 &&
+      SeekBefore(start_, 0) && DecodeUpTo(start_)) {
+    const AVFrame* first = haveBest_ ? best_ : haveAhead_ ? ahead_ : nullptr;
+    if (first) {
+      const AVFrameSideData* mastering =
+          av_frame_get_side_data(first, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
+      const AVFrameSideData* light =
+          av_frame_get_side_data(first, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL);
+      TakeMastering(mastering ? reinterpret_cast<const AVMasteringDisplayMetadata*>(mastering->data)
+                              : nullptr,
+                    facts);
+      TakeLightLevel(light ? reinterpret_cast<const AVContentLightMetadata*>(light->data) : nullptr,
+                     facts);
+    }
+  }
+  display_ = facts;
 }
 
 int LibavSource::OpenCodec() {
@@ -208,6 +367,54 @@ int64_t LibavSource::LastFrameEnd() {
   return last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + frameDuration_;
 }
 
+int64_t LibavSource::MeasureKeyFrameDistance() {
+  if (!mpegStream_ || av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+    return 0;
+  // Packets only, not decoded: the parser flags those that start a key frame.
+  const int64_t scan =
+      av_rescale_q(kKeyFrameScanMs, {1, 1000}, format_->streams[stream_]->time_base);
+  int64_t first = AV_NOPTS_VALUE;
+  int64_t last = AV_NOPTS_VALUE;
+  int64_t longest = 0;
+  int keyFrames = 0;
+  for (int packets = 0; packets < kPacketLimit && keyFrames < kKeyFramesMeasured; ++packets) {
+    if (av_read_frame(format_, packet_) < 0)
+      break;
+    const bool video = packet_->stream_index == stream_;
+    const bool key = video && (packet_->flags & AV_PKT_FLAG_KEY);
+    const int64_t pts = packet_->pts;
+    av_packet_unref(packet_);
+    if (!video || pts == AV_NOPTS_VALUE)
+      continue;
+    if (first != AV_NOPTS_VALUE && pts - first > scan)
+      break;
+    if (first == AV_NOPTS_VALUE)
+      first = pts;
+    if (!key)
+      continue;
+    if (last != AV_NOPTS_VALUE && pts > last && pts - last > longest)
+      longest = pts - last;
+    last = pts;
+    ++keyFrames;
+  }
+  return longest;
+}
+
+void LibavSource::NoteKeyFrame(int64_t pts) {
+  const int64_t longestTrusted =
+      av_rescale_q(kKeyFrameScanMs, {1, 1000}, format_->streams[stream_]->time_base);
+  if (mpegStream_ && lastKeyFrame_ != AV_NOPTS_VALUE && pts > lastKeyFrame_ &&
+      pts - lastKeyFrame_ <= longestTrusted && pts - lastKeyFrame_ > keyFrameDistance_)
+    keyFrameDistance_ = pts - lastKeyFrame_;
+  lastKeyFrame_ = pts;
+}
+
+int64_t LibavSource::MpegSeekMargin() const {
+  if (keyFrameDistance_ > 0)
+    return keyFrameDistance_ + kMpegSeekSlackFrames * frameDuration_;
+  return av_rescale_q(kMpegSeekMarginMs, {1, 1000}, format_->streams[stream_]->time_base);
+}
+
 void LibavSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
   earliest = 0;
   latest = format_ ? av_rescale_q(length_, format_->streams[stream_]->time_base, kMediaTime) : 0;
@@ -227,17 +434,26 @@ int LibavSource::SeekBefore(int64_t target, int64_t margin) {
   if (sought < 0)
     sought = av_seek_frame(format_, stream_, at, AVSEEK_FLAG_BACKWARD);
   avcodec_flush_buffers(codec_);
+  ++counts_.seeks;
   positioned_ = false;
   sawKeyFrame_ = false;
+  sentKeyFrame_ = false;
   ended_ = false;
   haveBest_ = false;
   haveAhead_ = false;
   decodedUpTo_ = at;
   highestSent_ = AV_NOPTS_VALUE;
+  lastKeyFrame_ = AV_NOPTS_VALUE;
   return sought >= 0;
 }
 
 void LibavSource::SendPacket(int64_t target) {
+  // After a seek in an MPEG stream, whose parser flags the packets of key frames, the pictures
+  // before the first key frame would only be decoded to be thrown away.
+  if (target != AV_NOPTS_VALUE && !sentKeyFrame_ && mpegStream_ && keyFrameDistance_ > 0 &&
+      !(packet_->flags & AV_PKT_FLAG_KEY))
+    return;
+  sentKeyFrame_ = true;
   // A picture nothing refers to need not be decoded when a frame shown later, yet still at or
   // before the moment, has been sent already: that one will show instead. Only containers that
   // stamp every packet with its display time.
@@ -255,8 +471,10 @@ int LibavSource::NextFrame(int64_t target) {
   bool draining = false;
   for (int packets = 0; packets < kPacketLimit; ++packets) {
     const int received = avcodec_receive_frame(codec_, received_);
-    if (received == 0)
+    if (received == 0) {
+      ++counts_.frames;
       return 1;
+    }
     if (received == AVERROR_EOF) {
       ended_ = true;
       return 0;
@@ -285,8 +503,9 @@ int LibavSource::DecodeUpTo(int64_t target) {
     if (!NextFrame(target))
       return ended_ ? 1 : 0;
     // After a seek, frames before the first key frame lean on pictures that were never decoded.
+    const bool keyFrame = received_->key_frame || received_->pict_type == AV_PICTURE_TYPE_I;
     if (!sawKeyFrame_) {
-      if (!received_->key_frame && received_->pict_type != AV_PICTURE_TYPE_I)
+      if (!keyFrame)
         continue;
       sawKeyFrame_ = true;
     }
@@ -302,6 +521,8 @@ int LibavSource::DecodeUpTo(int64_t target) {
     received_->best_effort_timestamp = pts;
     decodedUpTo_ = pts;
     positioned_ = true;
+    if (keyFrame)
+      NoteKeyFrame(pts);
     if (pts <= target) {
       av_frame_unref(best_);
       av_frame_move_ref(best_, received_);
@@ -326,6 +547,10 @@ int64_t LibavSource::KeyFrameBefore(int64_t target) const {
 bool LibavSource::CanDecodeOn(int64_t target, int64_t window) const {
   if (!positioned_ || !haveBest_ || FramePts(best_) > target)
     return false;
+  // An MPEG stream's index holds whatever its seeks passed, not key frames: past a key-frame
+  // distance, a seek lands nearer the moment than the decoder stands.
+  if (mpegStream_)
+    return target - decodedUpTo_ < (keyFrameDistance_ > 0 ? keyFrameDistance_ : window);
   if (target - decodedUpTo_ <= window)
     return true;
   // A seek would start from the key frame before the moment; when the decoder is past that
@@ -335,9 +560,13 @@ bool LibavSource::CanDecodeOn(int64_t target, int64_t window) const {
 }
 
 bool LibavSource::KeyFrameBetween(LONGLONG earlier, LONGLONG later) const {
-  // An MPEG stream's index, where it has one, holds only what was read so far.
-  if (!format_ || !codec_ || mpegStream_)
+  if (!format_ || !codec_)
     return false;
+  // An MPEG stream has no index worth asking; moments a key-frame distance apart surely have a
+  // key frame between them.
+  if (mpegStream_)
+    return keyFrameDistance_ > 0 &&
+           ToStreamTime(later) - ToStreamTime(earlier) >= keyFrameDistance_;
   const int64_t keyFrame = KeyFrameBefore(ToStreamTime(later));
   return keyFrame != AV_NOPTS_VALUE && keyFrame > ToStreamTime(earlier);
 }
@@ -392,10 +621,16 @@ int LibavSource::Locate(LONGLONG moment) {
       return 1;
   }
 
-  int64_t margin = mpegStream_ ? av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base) : 0;
+  // Past the end the last frame shows: the seek aims at it, where the stream still has packets.
+  const int64_t lastFrame = start_ + length_ - frameDuration_;
+  const int64_t aim = length_ > 0 && target > lastFrame ? lastFrame : target;
+  int64_t margin = mpegStream_ ? MpegSeekMargin() : 0;
   for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
-    const bool fromStart = target - margin <= start_;
-    SeekBefore(target, margin);
+    // The last attempt reads from the start, which cannot land late.
+    if (attempt == kSeekAttempts - 1)
+      margin = aim - start_;
+    const bool fromStart = aim - margin <= start_;
+    SeekBefore(aim, margin);
     if (!DecodeUpTo(target))
       return 0;
     if (haveBest_)
@@ -410,12 +645,13 @@ int LibavSource::Locate(LONGLONG moment) {
       haveBest_ = true;
       return 1;
     }
+    ++counts_.lateSeeks;
     margin = margin * 2 + av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base);
   }
   return 0;
 }
 
-bool LibavSource::MatchesWinePictures() const {
+bool LibavSource::WineConvertible() const {
   if (!format_ || stream_ < 0 || mpegStream_)
     return false;
   const AVCodecParameters* p = format_->streams[stream_]->codecpar;
@@ -436,8 +672,12 @@ bool LibavSource::MatchesWinePictures() const {
          p->color_range != AVCOL_RANGE_JPEG;
 }
 
-void LibavSource::ConvertLikeWine(bool on) {
-  converter_.ConvertLikeWine(on && MatchesWinePictures());
+void LibavSource::UseConversion(PictureConverter::Way way) {
+  if (!format_)
+    return;
+  const SIZE drawn = converter_.Drawn();
+  converter_.SetUp(display_, way);
+  converter_.PlanCells(drawn);
 }
 
 int64_t LibavSource::PictureBytes() const {
@@ -458,11 +698,16 @@ void LibavSource::Close() {
   avformat_close_input(&format_);
   stream_ = -1;
   frameSize_ = {0, 0};
+  display_ = DisplayFacts();
   mpegStream_ = stampsDisplayTimes_ = false;
   highestSent_ = AV_NOPTS_VALUE;
   start_ = length_ = 0;
   frameDuration_ = 1;
   positioned_ = sawKeyFrame_ = ended_ = haveBest_ = haveAhead_ = false;
   decodedUpTo_ = 0;
+  keyFrameDistance_ = 0;
+  lastKeyFrame_ = AV_NOPTS_VALUE;
+  sentKeyFrame_ = false;
+  counts_ = ReadCounts();
   decoderThreads_ = 0;
 }

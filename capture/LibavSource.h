@@ -6,6 +6,7 @@
 
 #include "capture/FrameSource.h"
 #include "capture/PictureConverter.h"
+#include "imaging/DisplayFacts.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -25,7 +26,10 @@ class LibavSource : public FrameSource {
   ~LibavSource() override;
 
   int Open(const char* path, TextBuffer& failure) override;
-  SIZE FrameSize() const override { return frameSize_; }
+  // The size of a whole picture as FrameAt gives it: stored, turned as the movie says.
+  SIZE FrameSize() const override { return converter_.FrameSize(); }
+  SIZE ShownSize() const override { return display_.ShownSize(); }
+  void PlanCells(SIZE drawn) override { converter_.PlanCells(drawn); }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
   void Close() override;
@@ -35,17 +39,16 @@ class LibavSource : public FrameSource {
   // Whether the open movie is an MPEG program or transport stream: containers without an
   // index, where seeking by time is only approximate.
   bool IsMpegStream() const { return mpegStream_; }
+  // What the stream says about how its pictures are shown.
+  const DisplayFacts& Display() const { return display_; }
   // Whether the open movie is one whose frames Wine's DirectShow gives through GStreamer's fast
-  // conversion, so that converting as it does (see ConvertLikeWine) gives its very pictures:
-  // H.264, HEVC, VP9, MPEG-4 part 2 or WMV 8, 8-bit 4:2:0 in limited range, BT.601 or BT.709,
-  // and not marked interlaced.
-  bool MatchesWinePictures() const;
-  // Converts frames as Wine's DirectShow does instead of through swscale. Ignored for movies
-  // MatchesWinePictures refuses. A frame found interlaced after all (Wine would deinterlace it)
-  // is not converted: FrameAt gives 0 and LeftWinesWay() turns true.
-  void ConvertLikeWine(bool on);
-  bool LeftWinesWay() const { return converter_.LeftWinesWay(); }
-  bool ConvertsLikeWine() const { return converter_.LikeWine(); }
+  // conversion, so that converting as it does gives its very pictures: H.264, HEVC, VP9, MPEG-4
+  // part 2 or WMV 8, 8-bit 4:2:0 in limited range, BT.601 or BT.709, and not marked interlaced.
+  bool WineConvertible() const;
+  // How FrameAt converts pictures, chosen once per movie; after Open, the libraries' own way, or
+  // tone mapping for HDR.
+  void UseConversion(PictureConverter::Way way);
+  PictureConverter::Way Conversion() const { return converter_.GetWay(); }
   // The picture FrameAt would convert, as the decoder gave it: `picture` takes a reference.
   int PictureAt(LONGLONG moment, AVFrame* picture);
   // Sets `converter` up to convert this movie's pictures as FrameAt does.
@@ -55,10 +58,20 @@ class LibavSource : public FrameSource {
   // How many threads the decoder runs; 0, the default after every Close, lets the libraries
   // choose. Takes effect at once on an open movie. 0 when the decoder could not be opened again.
   int UseDecoderThreads(int threads);
-  // Whether the container's index puts a key frame after the frame of `earlier` and at or before
-  // the moment `later`: from there, `later` takes no more decoding than reading on from
-  // `earlier`. False when the container keeps no index (MPEG streams).
+  // Whether a key frame lies after the frame of `earlier` and at or before the moment `later`:
+  // from there, `later` takes no more decoding than reading on from `earlier`. Per the
+  // container's index; in MPEG streams, which keep none, when the moments lie a key-frame
+  // distance apart (false while the distance is unknown).
   bool KeyFrameBetween(LONGLONG earlier, LONGLONG later) const;
+  // What reading has cost since the movie was opened (the open's own reading included): seeks,
+  // those of them that landed after their moment and were made again further back, and
+  // frames the decoder gave.
+  struct ReadCounts {
+    int seeks = 0;
+    int lateSeeks = 0;
+    int frames = 0;
+  };
+  ReadCounts Counts() const { return counts_; }
   // While on, every read and open gives up at once, from any thread.
   void AbortReads(bool on) { aborted_.store(on); }
   // What one FrameAt may take at most before it gives up.
@@ -71,14 +84,24 @@ class LibavSource : public FrameSource {
   void StartClock();
   int OpenDecoder();
   int OpenCodec();
+  // Reads the display facts of the open stream; HDR metadata may take its first picture.
+  void ReadDisplayFacts();
   int64_t ToStreamTime(LONGLONG moment) const;
   // Where the key frame at or before `target` starts, per the index; AV_NOPTS_VALUE unknown.
   int64_t KeyFrameBefore(int64_t target) const;
   // The movie's length in the stream's time base, from its first frame to the end of its last.
   int64_t MeasureLength();
   int64_t LastFrameEnd();
+  // The longest distance between the first few key frames of an MPEG stream, in stream units;
+  // 0 for other containers or when fewer than two were found.
+  int64_t MeasureKeyFrameDistance();
+  // Learns a longer key-frame distance from the key frames decoded one after another.
+  void NoteKeyFrame(int64_t pts);
+  // How far before a moment a seek in an MPEG stream starts, so as to land before it.
+  int64_t MpegSeekMargin() const;
   // Whether decoding on from where the decoder stands reaches `target` with no more work than a
-  // seek: the moment is within `window` of the last frame, or no key frame lies between.
+  // seek: the moment is within `window` of the last frame, or no key frame lies between (in
+  // MPEG streams: the moment is closer than a key-frame distance).
   bool CanDecodeOn(int64_t target, int64_t window) const;
   // Positions the demuxer at or before `target` and empties the decoder.
   int SeekBefore(int64_t target, int64_t margin);
@@ -102,6 +125,7 @@ class LibavSource : public FrameSource {
   AVFrame* received_ = nullptr;
   AVFrame* ahead_ = nullptr;
   PictureConverter converter_;
+  DisplayFacts display_;
   int stream_ = -1;
   SIZE frameSize_ = {0, 0};
   bool mpegStream_ = false;
@@ -121,6 +145,13 @@ class LibavSource : public FrameSource {
   bool haveBest_ = false;
   bool haveAhead_ = false;
   int64_t decodedUpTo_ = 0;
+  // Whether a key frame's packet was sent since the last seek, and the display time of the last
+  // key frame decoded since then.
+  bool sentKeyFrame_ = false;
+  int64_t lastKeyFrame_ = INT64_MIN;
+  // An MPEG stream's key-frame distance in stream units, 0 unknown.
+  int64_t keyFrameDistance_ = 0;
+  ReadCounts counts_;
   ULONGLONG deadline_ = 0;
   std::atomic<bool> aborted_{false};
   int decoderThreads_ = 0;

@@ -6,6 +6,30 @@
 namespace {
 const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
 const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
+
+MovieFacts::LibraryOpen FactOf(LibavSource::OpenResult result) {
+  switch (result) {
+    case LibavSource::OpenResult::kOpened:
+      return MovieFacts::LibraryOpen::kOpened;
+    case LibavSource::OpenResult::kNotAMovie:
+      return MovieFacts::LibraryOpen::kNotAMovie;
+    case LibavSource::OpenResult::kNoVideo:
+      return MovieFacts::LibraryOpen::kNoVideo;
+    default:
+      return MovieFacts::LibraryOpen::kFailed;
+  }
+}
+
+PictureConverter::Way WayOf(EngineChoice choice) {
+  switch (choice) {
+    case EngineChoice::kLibraryLikeWine:
+      return PictureConverter::Way::kLikeWine;
+    case EngineChoice::kLibraryHdr:
+      return PictureConverter::Way::kHdr;
+    default:
+      return PictureConverter::Way::kLibrary;
+  }
+}
 }  // namespace
 
 MovieSource::~MovieSource() {
@@ -16,18 +40,20 @@ int MovieSource::Open(const char* path, TextBuffer& failure) {
   Close();
   readAhead_ = false;
   path_.Assign(path);
-  // The libraries look first only to tell an MPEG stream, which DirectShow would open but
-  // seek only to the nearest key frame.
+  // The libraries look first: what they find decides the engine.
   const LibavSource::OpenResult library = libav_.OpenMovie(path);
-  if (library == LibavSource::OpenResult::kOpened && libav_.IsMpegStream()) {
-    engine_ = Engine::kLibav;
-    return 1;
+  MovieFacts movie;
+  movie.libraryOpen = FactOf(library);
+  if (library == LibavSource::OpenResult::kOpened) {
+    movie.mpegStream = libav_.IsMpegStream();
+    movie.wineConvertible = libav_.WineConvertible();
+    movie.display = libav_.Display();
   }
-  // Wine's DirectShow decodes these with the same FFmpeg decoders and converts them with
-  // arithmetic the libraries' frames can be put through here: the very pictures, without its
-  // per-cell pipeline flush and its memory kept per movie.
-  if (library == LibavSource::OpenResult::kOpened && wineAlike_ && libav_.MatchesWinePictures()) {
-    libav_.ConvertLikeWine(true);
+  PlatformFacts platform;
+  platform.underWine = underWine_;
+  choice_ = ChooseEngine(movie, platform);
+  if (choice_ != EngineChoice::kDirectShow) {
+    libav_.UseConversion(WayOf(choice_));
     engine_ = Engine::kLibav;
     return 1;
   }
@@ -73,6 +99,17 @@ SIZE MovieSource::FrameSize() const {
   return active ? active->FrameSize() : SIZE{0, 0};
 }
 
+SIZE MovieSource::ShownSize() const {
+  const FrameSource* active = Active();
+  return active ? active->ShownSize() : SIZE{0, 0};
+}
+
+void MovieSource::PlanCells(SIZE drawn) {
+  drawn_ = drawn;
+  if (FrameSource* active = Active())
+    active->PlanCells(drawn);
+}
+
 void MovieSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
   earliest = latest = 0;
   if (FrameSource* active = Active())
@@ -91,16 +128,10 @@ int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
     return 0;
   if (engine_ == Engine::kLibav) {
     const int ahead = reader_.Take(moment, frame);
-    if (ahead != ParallelReader::kNotAhead) {
-      libraryRead_ = libraryRead_ || ahead;
+    if (ahead != ParallelReader::kNotAhead)
       return ahead;
-    }
   }
   const int read = active->FrameAt(moment, frame);
-  if (engine_ == Engine::kLibav) {
-    libraryRead_ = libraryRead_ || read;
-    return read || !libav_.LeftWinesWay() ? read : LeaveWinesWay(moment, frame);
-  }
   if (engine_ != Engine::kDirectShow)
     return read;
   if (read) {
@@ -113,39 +144,23 @@ int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   return 0;
 }
 
-int MovieSource::LeaveWinesWay(LONGLONG moment, DibImage& frame) {
-  // An interlaced picture, which Wine's DirectShow would deinterlace: it takes the movie while
-  // nothing is on the sheet yet; after that the libraries go on with their own conversion.
-  if (!libraryRead_ && SwitchToDirectShow())
-    return FrameAt(moment, frame);
-  libav_.ConvertLikeWine(false);
-  return libav_.FrameAt(moment, frame);
-}
-
-bool MovieSource::SwitchToDirectShow() {
-  TextBuffer failure;
-  return directShow_.Open(path_.Chars(), failure) &&
-         HandOver(libav_, directShow_, Engine::kDirectShow);
-}
-
 bool MovieSource::SwitchToLibrary() {
   if (switchTried_)
     return false;
   switchTried_ = true;
-  return libav_.OpenMovie(path_.Chars()) == LibavSource::OpenResult::kOpened &&
-         HandOver(directShow_, libav_, Engine::kLibav);
-}
-
-bool MovieSource::HandOver(FrameSource& from, FrameSource& to, Engine engine) {
+  if (libav_.OpenMovie(path_.Chars()) != LibavSource::OpenResult::kOpened)
+    return false;
   reader_.Stop();
-  const SIZE before = from.FrameSize();
-  const SIZE after = to.FrameSize();
+  // The sheet is laid out for DirectShow's picture.
+  const SIZE before = directShow_.ShownSize();
+  const SIZE after = libav_.ShownSize();
   if (before.cx != after.cx || before.cy != after.cy) {
-    to.Close();
+    libav_.Close();
     return false;
   }
-  from.Close();
-  engine_ = engine;
+  libav_.PlanCells(drawn_);
+  directShow_.Close();
+  engine_ = Engine::kLibav;
   return true;
 }
 
@@ -165,6 +180,7 @@ void MovieSource::Close() {
   directShow_.Close();
   libav_.Close();
   engine_ = Engine::kNone;
-  directShowRead_ = libraryRead_ = false;
+  drawn_ = {0, 0};
+  directShowRead_ = false;
   switchTried_ = false;
 }

@@ -151,12 +151,8 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
     SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
   ReleaseSRWLockExclusive(&lock_);
   int result = slot.result;
-  if (result == 1) {
+  if (result == 1)
     result = converter_.Convert(slot.picture, frame);
-    // A picture the libraries would not convert as Wine does: the caller decides what reads it.
-    if (!result && converter_.LeftWinesWay())
-      result = kNotAhead;
-  }
   av_frame_unref(slot.picture);
   if (result == kNotAhead) {
     Stop();

@@ -12,10 +12,12 @@
 class DibImage;
 
 // Reads a sheet's moments ahead through two decoders at once. The moments split into runs, a new
-// run wherever a key frame lies between two moments; each decoder takes the next run nobody has
-// taken and reads it on a thread of its own, with one decoder thread. That keeps both cores
-// decoding without the frame threads' restart at every seek. The decoded pictures wait in slots
-// (64 MB at most) until their frame is asked for, and are converted then.
+// run wherever a key frame lies between two moments (in MPEG streams, which have no index:
+// wherever they lie a key-frame distance apart, where a seek costs less than decoding on); each
+// decoder takes the next run nobody has taken and reads it on a thread of its own, with one decoder
+// thread. That keeps both cores decoding without the frame threads' restart at every seek. The
+// decoded pictures wait in slots (64 MB at most) until their frame is asked for, and are converted
+// then.
 class ParallelReader {
  public:
   // What Take gives when the caller must read the moment itself.

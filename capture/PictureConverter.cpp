@@ -2,71 +2,217 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
 
-#include "imaging/DibImage.h"
+#include "imaging/Deinterlacer.h"
+#include "imaging/FrameOrientation.h"
 #include "imaging/YuvConversion.h"
 
-void PictureConverter::SetUp(SIZE frameSize, int colorSpace) {
+namespace {
+
+constexpr int kFrameBitCount = 32;
+// Chroma interpolated horizontally and vertically instead of repeated, rounded once.
+constexpr int kScalerFlags = SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
+
+int SwsColourSpace(ColourMatrix matrix) {
+  switch (matrix) {
+    case ColourMatrix::kBt709:
+      return SWS_CS_ITU709;
+    case ColourMatrix::kBt2020:
+      return SWS_CS_BT2020;
+    default:
+      return SWS_CS_ITU601;
+  }
+}
+
+bool IsFullRangeFormat(int format) {
+  return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
+         format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P ||
+         format == AV_PIX_FMT_YUVJ411P;
+}
+
+// Three planes of Y'CbCr, each of which can be read a field at a time.
+const AVPixFmtDescriptor* PlanarYuv(int format) {
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+  if (!desc || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR) || (desc->flags & AV_PIX_FMT_FLAG_RGB) ||
+      desc->nb_components < 3 || (desc->flags & AV_PIX_FMT_FLAG_BE))
+    return nullptr;
+  for (int component = 0; component < 3; ++component) {
+    if (desc->comp[component].plane != component)
+      return nullptr;
+  }
+  return desc;
+}
+
+// The planes of the picture, or of the field shown first: every other line, from the top line
+// when the top field comes first.
+struct PlaneView {
+  const uint8_t* data[4];
+  int linesize[4];
+  int height;
+};
+
+PlaneView ViewOf(const AVFrame* picture, bool fieldOnly) {
+  PlaneView view = {};
+  const int skip = (fieldOnly && !picture->top_field_first) ? 1 : 0;
+  for (int plane = 0; plane < 4; ++plane) {
+    const int linesize = picture->linesize[plane];
+    view.data[plane] = picture->data[plane] ? picture->data[plane] + skip * linesize : nullptr;
+    view.linesize[plane] = fieldOnly ? linesize * 2 : linesize;
+  }
+  view.height = fieldOnly ? picture->height / 2 : picture->height;
+  return view;
+}
+
+int EnsureImage(DibImage& image, int width, int height) {
+  if (image.Bits() && image.Width() == width && image.Height() == height &&
+      image.BytesPerPixel() == kFrameBitCount / 8)
+    return 1;
+  return image.Create(width, height, kFrameBitCount, nullptr);
+}
+
+}  // namespace
+
+void PictureConverter::SetUp(const DisplayFacts& facts, Way way) {
   Reset();
-  frameSize_ = frameSize;
-  colorSpace_ = colorSpace;
+  facts_ = facts;
+  way_ = way;
+  if (way_ == Way::kHdr) {
+    toneMapper_.SetUp(
+        facts_.transfer == ColourTransfer::kHlg ? HdrTransfer::kHlg : HdrTransfer::kPq,
+        facts_.FullRange(), facts_.PeakNits());
+  }
 }
 
 void PictureConverter::CopySetUp(const PictureConverter& other) {
-  SetUp(other.frameSize_, other.colorSpace_);
-  likeWine_ = other.likeWine_;
+  SetUp(other.facts_, other.way_);
+  drawn_ = other.drawn_;
 }
 
-void PictureConverter::ConvertLikeWine(bool on) {
-  likeWine_ = on;
-  leftWinesWay_ = false;
+void PictureConverter::PlanCells(SIZE drawn) {
+  drawn_ = drawn;
 }
 
-int PictureConverter::ConvertAsWineDoes(const AVFrame* picture, DibImage& frame) const {
-  // GStreamer takes the matrix the stream names, else the one its height suggests.
-  YuvMatrix matrix = DefaultYuvMatrix(picture->height);
-  if (colorSpace_ == AVCOL_SPC_BT709)
-    matrix = YuvMatrix::kBt709;
-  else if (colorSpace_ == AVCOL_SPC_BT470BG || colorSpace_ == AVCOL_SPC_SMPTE170M)
-    matrix = YuvMatrix::kBt601;
-  const Yuv420Planes planes = {picture->data[0],     picture->data[1],     picture->data[2],
-                               picture->linesize[0], picture->linesize[1], picture->linesize[2],
-                               picture->width,       picture->height};
-  return ConvertYuv420ToBgrx(planes, matrix, frame);
+SIZE PictureConverter::FrameSize() const {
+  if (facts_.orientation.SwapsSides())
+    return {facts_.stored.cy, facts_.stored.cx};
+  return facts_.stored;
 }
 
 int PictureConverter::Convert(const AVFrame* picture, DibImage& frame) {
-  if (picture->width != frameSize_.cx || picture->height != frameSize_.cy || !frame.Bits() ||
-      frame.Width() != frameSize_.cx || frame.Height() != frameSize_.cy)
+  if (picture->width != facts_.stored.cx || picture->height != facts_.stored.cy)
     return 0;
-  if (likeWine_) {
-    if (picture->format == AV_PIX_FMT_YUV420P && !picture->interlaced_frame)
-      return ConvertAsWineDoes(picture, frame);
-    leftWinesWay_ = true;
+  const bool interlaced = picture->interlaced_frame != 0;
+  // The cell's extent along the picture's lines, before the picture is turned.
+  const int cellLines = facts_.orientation.SwapsSides() ? drawn_.cx : drawn_.cy;
+  const bool fieldOnly = interlaced && cellLines > 0 && cellLines * 2 <= picture->height &&
+                         PlanarYuv(picture->format) != nullptr;
+  const bool upright = facts_.orientation.IsIdentity();
+  DibImage& target = upright ? frame : upright_;
+  if (!ConvertPixels(picture, fieldOnly, target))
     return 0;
+  // Nothing that moves may show twice.
+  if (interlaced && !fieldOnly && !Deinterlace(target, picture->top_field_first != 0))
+    return 0;
+  return upright ? 1 : OrientFrame(upright_, facts_.orientation, frame);
+}
+
+int PictureConverter::ConvertPixels(const AVFrame* picture, bool fieldOnly, DibImage& image) {
+  switch (way_) {
+    case Way::kHdr:
+      if (PlanarYuv(picture->format))
+        return ConvertHdr(picture, fieldOnly, image);
+      break;
+    case Way::kLikeWine:
+      // Wine deinterlaces such pictures its own way: they take the library's conversion.
+      if (picture->format == AV_PIX_FMT_YUV420P && !picture->interlaced_frame)
+        return ConvertAsWineDoes(picture, image);
+      break;
+    case Way::kLibrary:
+      break;
   }
+  return ConvertWithLibrary(picture, fieldOnly, image);
+}
+
+int PictureConverter::ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const {
+  if (!EnsureImage(image, picture->width, picture->height))
+    return 0;
+  const YuvMatrix matrix =
+      facts_.EffectiveMatrix() == ColourMatrix::kBt709 ? YuvMatrix::kBt709 : YuvMatrix::kBt601;
+  const Yuv420Planes planes = {picture->data[0],     picture->data[1],     picture->data[2],
+                               picture->linesize[0], picture->linesize[1], picture->linesize[2],
+                               picture->width,       picture->height};
+  return ConvertYuv420ToBgrx(planes, matrix, image);
+}
+
+int PictureConverter::ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const {
+  const AVPixFmtDescriptor* desc = PlanarYuv(picture->format);
+  const PlaneView view = ViewOf(picture, fieldOnly);
+  if (!desc || !EnsureImage(image, picture->width, view.height))
+    return 0;
+  YuvPlanes planes = {};
+  for (int plane = 0; plane < 3; ++plane) {
+    planes.plane[plane] = view.data[plane];
+    planes.pitch[plane] = view.linesize[plane];
+  }
+  planes.width = picture->width;
+  planes.height = view.height;
+  planes.bitDepth = desc->comp[0].depth;
+  planes.chromaShiftX = desc->log2_chroma_w;
+  planes.chromaShiftY = desc->log2_chroma_h;
+  switch (facts_.chromaLocation) {
+    case ChromaLocation::kCenter:
+      planes.siting = ChromaSiting::kCenter;
+      break;
+    case ChromaLocation::kTopLeft:
+      planes.siting = ChromaSiting::kTopLeft;
+      break;
+    default:
+      planes.siting = ChromaSiting::kLeft;
+      break;
+  }
+  return toneMapper_.Convert(planes, image);
+}
+
+int PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image) {
+  const PlaneView view = ViewOf(picture, fieldOnly);
+  const int width = picture->width;
+  if (!EnsureImage(image, width, view.height))
+    return 0;
   // Only the pixel format changes here; the sheet code does all scaling itself.
-  scaler_ = sws_getCachedContext(scaler_, picture->width, picture->height,
-                                 static_cast<AVPixelFormat>(picture->format), frameSize_.cx,
-                                 frameSize_.cy, AV_PIX_FMT_BGRA, SWS_POINT | SWS_ACCURATE_RND,
-                                 nullptr, nullptr, nullptr);
+  scaler_ = sws_getCachedContext(scaler_, width, view.height,
+                                 static_cast<AVPixelFormat>(picture->format), width, view.height,
+                                 AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_)
     return 0;
+  if (scalerFormat_ != picture->format || scalerSize_.cx != width ||
+      scalerSize_.cy != view.height) {
+    // Left alone, the scaler takes every picture for BT.601 in limited range.
+    const int* coefficients = sws_getCoefficients(SwsColourSpace(facts_.EffectiveMatrix()));
+    const int fullRange = facts_.FullRange() || IsFullRangeFormat(picture->format);
+    constexpr int kNeutral = 1 << 16;
+    sws_setColorspaceDetails(scaler_, coefficients, fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
+                             1, 0, kNeutral, kNeutral);
+    scalerFormat_ = picture->format;
+    scalerSize_ = {width, view.height};
+  }
   // The frame image is bottom-up: its last row in memory is the picture's top row.
-  uint8_t* rows[4] = {frame.Bits() + static_cast<ptrdiff_t>(frame.Stride()) * (frameSize_.cy - 1),
+  uint8_t* rows[4] = {image.Bits() + static_cast<ptrdiff_t>(image.Stride()) * (view.height - 1),
                       nullptr, nullptr, nullptr};
-  const int strides[4] = {-frame.Stride(), 0, 0, 0};
-  return sws_scale(scaler_, picture->data, picture->linesize, 0, picture->height, rows, strides) ==
-         frameSize_.cy;
+  const int strides[4] = {-image.Stride(), 0, 0, 0};
+  return sws_scale(scaler_, view.data, view.linesize, 0, view.height, rows, strides) == view.height;
 }
 
 void PictureConverter::Reset() {
   sws_freeContext(scaler_);
   scaler_ = nullptr;
-  frameSize_ = {0, 0};
-  colorSpace_ = 0;
-  likeWine_ = leftWinesWay_ = false;
+  scalerFormat_ = -1;
+  scalerSize_ = {0, 0};
+  facts_ = DisplayFacts();
+  way_ = Way::kLibrary;
+  drawn_ = {0, 0};
+  upright_.Release();
 }

@@ -1,37 +1,56 @@
 #pragma once
 #include <windows.h>
 
+#include "imaging/DibImage.h"
+#include "imaging/DisplayFacts.h"
+#include "imaging/HdrToneMapper.h"
+
 struct AVFrame;
 struct SwsContext;
-class DibImage;
 
-// Turns a decoded picture of one movie into the 32-bit bottom-up frame the worker takes: as Wine's
-// DirectShow converts it (see LibavSource::ConvertLikeWine) or, by default, through swscale.
+// Turns a decoded picture of one movie into the 32-bit bottom-up frame the worker takes, the way
+// chosen once for the movie: the libraries' own conversion with the stream's matrix and range,
+// Wine's DirectShow's arithmetic, or HDR tone mapping. Then, for every way, interlaced pictures
+// lose their second field and turned movies are turned.
 class PictureConverter {
  public:
+  enum class Way { kLibrary, kLikeWine, kHdr };
+
   PictureConverter() = default;
   ~PictureConverter() { Reset(); }
   PictureConverter(const PictureConverter&) = delete;
   PictureConverter& operator=(const PictureConverter&) = delete;
 
-  // The movie's frame size and the matrix its stream names (an AVColorSpace); Wine's way off.
-  void SetUp(SIZE frameSize, int colorSpace);
-  // The same set-up as `other`, Wine's way included.
+  void SetUp(const DisplayFacts& facts, Way way);
+  // The same set-up as `other`, the planned cells included.
   void CopySetUp(const PictureConverter& other);
-  void ConvertLikeWine(bool on);
-  bool LikeWine() const { return likeWine_; }
-  // 1 when `picture` was converted into `frame`, a 32-bit image of the frame size. 0 when it could
-  // not be, or when it is interlaced while converting Wine's way: LeftWinesWay() then turns true.
+  // The size the cells are drawn at: a cell no taller than half an interlaced picture takes one
+  // field alone.
+  void PlanCells(SIZE drawn);
+  SIZE Drawn() const { return drawn_; }
+  Way GetWay() const { return way_; }
+  // The size of a whole progressive picture as Convert gives it (turned).
+  SIZE FrameSize() const;
+  // 1 when `picture` was converted into `frame`, which is made 32-bit at the size of what is given
+  // (one field is half the lines) when it is not that already.
   int Convert(const AVFrame* picture, DibImage& frame);
-  bool LeftWinesWay() const { return leftWinesWay_; }
   void Reset();
 
  private:
-  int ConvertAsWineDoes(const AVFrame* picture, DibImage& frame) const;
+  // Converts `picture` (or its first field alone) into `image` by the movie's way.
+  int ConvertPixels(const AVFrame* picture, bool fieldOnly, DibImage& image);
+  int ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image);
+  int ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const;
+  int ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const;
 
+  DisplayFacts facts_;
+  Way way_ = Way::kLibrary;
+  SIZE drawn_ = {0, 0};
+  HdrToneMapper toneMapper_;
   SwsContext* scaler_ = nullptr;
-  SIZE frameSize_ = {0, 0};
-  int colorSpace_ = 0;
-  bool likeWine_ = false;
-  bool leftWinesWay_ = false;
+  // What the scaler was set up for: its colour details follow a new context.
+  int scalerFormat_ = -1;
+  SIZE scalerSize_ = {0, 0};
+  // The picture before it is turned.
+  DibImage upright_;
 };

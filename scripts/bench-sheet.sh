@@ -17,7 +17,9 @@
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
 # benchmark's window answers at once, so the pause column is 0 and no_pause equals vs_ffmpeg.
 # CELLS, ENGINES and MOVIE_NAMES narrow or widen a run (lists with blanks); a movie named like
-# 1080p30-150s-g250 is made when first asked for.
+# 1080p30-150s-g250 is made when first asked for, and so is one named like tv1080i-600s: a
+# Japanese broadcast recording's shape, 1440x1080 interlaced MPEG-2 (29.97 frames a second, a key
+# frame every 15, 16:9) in a transport stream, which ffmpeg's side deinterlaces with yadif.
 # bench_sheet.exe comes from build/out (built by build.sh), or from the build folder named in
 # BENCH_BUILD, where only its target is built.
 set -euo pipefail
@@ -43,6 +45,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # A movie named HEIGHTpRATE-SECONDSs-gKEYFRAMEDISTANCE (16:9): H.264 from ffmpeg's test source,
 # made once.
 make_movie() {
+  [[ $1 == tv* ]] && { make_tv_movie "$1"; return; }
   local file=$MOVIES/$1.mp4
   [ -s "$file" ] && return
   [[ $1 =~ ^([0-9]+)p([0-9]+)-([0-9]+)s-g([0-9]+)$ ]] || fail "no movie is named like $1"
@@ -54,6 +57,19 @@ make_movie() {
     fail "ffmpeg could not make $file"
   mv "$file.part.mp4" "$file"
 }
+# A movie named tv1080i-SECONDSs: fields 1/59.94 s apart from a moving source, about 16 Mb/s.
+make_tv_movie() {
+  local file=$MOVIES/$1.ts
+  [ -s "$file" ] && return
+  [[ $1 =~ ^tv1080i-([0-9]+)s$ ]] || fail "no movie is named like $1"
+  echo "# making $file" >&2
+  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1440x1080:rate=60000/1001" \
+    -vf "interlace=scan=tff:lowpass=off" -t "${BASH_REMATCH[1]}" -c:v mpeg2video -b:v 16M \
+    -maxrate 20M -bufsize 8M -g 15 -bf 2 -flags +ilme+ildct -top 1 -aspect 16:9 -f mpegts \
+    "$file.part" || fail "ffmpeg could not make $file"
+  mv "$file.part" "$file"
+}
+movie_file() { [[ $1 == tv* ]] && echo "$MOVIES/$1.ts" || echo "$MOVIES/$1.mp4"; }
 read -ra MOVIE_NAMES <<<"${MOVIE_NAMES:-720p30-600s-g60 1080p30-300s-g250}"
 for name in "${MOVIE_NAMES[@]}"; do make_movie "$name"; done
 
@@ -98,7 +114,7 @@ ffmpeg_seek() {
     # A quarter frame before the frame's start: ffmpeg keeps the first frame at or after -ss.
     args+=(-ss "$(awk -v f="$f" -v r="$rate" 'BEGIN { t = (f - 0.25) / r; printf "%.6f", t < 0 ? 0 : t }')"
       -i "$movie")
-    outputs+=(-map "$i:v:0" -vf "scale=$CELL_WIDTH:-2:flags=lanczos" -frames:v 1 -update 1
+    outputs+=(-map "$i:v:0" -vf "${DEINTERLACE}scale=$CELL_WIDTH:-2:flags=lanczos" -frames:v 1 -update 1
       "$OUT/seek/cell$i.bmp")
     i=$((i + 1))
   done
@@ -115,7 +131,7 @@ ffmpeg_pass() {
   local start
   start=$(now)
   ffmpeg -nostdin -v error -y -i "$movie" \
-    -vf "select='$expression',scale=$CELL_WIDTH:-2:flags=lanczos,tile=$grid" -frames:v 1 \
+    -vf "select='$expression',${DEINTERLACE}scale=$CELL_WIDTH:-2:flags=lanczos,tile=$grid" -frames:v 1 \
     -update 1 "$OUT/pass.bmp" || { echo "ffmpeg pass failed" >&2; return 1; }
   awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
 }
@@ -147,12 +163,17 @@ rm -f "$OUT/all-lines.txt" "$OUT/rows.txt" "$OUT/wine.log"
 echo "# $(date -u +%FT%TZ), $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)," \
   "$(ffmpeg -version | awk 'NR == 1 { print "ffmpeg " $3 }'), $("$WINE" --version)"
 for name in "${MOVIE_NAMES[@]}"; do
-  movie=$MOVIES/$name.mp4
+  movie=$(movie_file "$name")
+  # Interlaced frames are deinterlaced on ffmpeg's side too (in the pass, only those selected).
+  DEINTERLACE=""
+  [[ $name == tv* ]] && DEINTERLACE="yadif,"
   rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$movie")
   for cells in "${CELL_COUNTS[@]}"; do
     # The worker's own moments, from each engine; ffmpeg gets the frames holding the libraries'.
     bench_sheet "$(windows_path "$movie")" "$cells" libav --moments >"$OUT/moments-libav.txt"
-    bench_sheet "$(windows_path "$movie")" "$cells" directshow --moments >"$OUT/moments-ds.txt"
+    # DirectShow under Wine opens no transport stream: its moments are then the libraries'.
+    bench_sheet "$(windows_path "$movie")" "$cells" directshow --moments >"$OUT/moments-ds.txt" ||
+      cp "$OUT/moments-libav.txt" "$OUT/moments-ds.txt"
     [ "$(wc -l <"$OUT/moments-libav.txt")" = "$cells" ] || fail "no moments for $name"
     frames=$(awk -v r="$rate" 'BEGIN { split(r, q, "/"); fps = q[1] / q[2] }
       { printf "%d ", int($1 * fps + 1e-6) }' "$OUT/moments-libav.txt")

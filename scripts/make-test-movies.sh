@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-9
+stamp=$out/.version-13
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -78,4 +78,102 @@ ff -f lavfi -i "$(frames 320x240)" -c:v mpeg4 -vtag XVID -q:v 3 -flags +ildct+il
 ff -f lavfi -i "$(frames 320x240 20)" -c:v libx264 -preset veryfast -g 25 -bf 3 "$out/keys.mp4"
 ff -f lavfi -i "$(frames 320x240 20)" -c:v mpeg4 -vtag XVID -q:v 3 -g 25 -flags +ildct+ilme -top 1 \
   "$out/keys-interlaced.avi"
+# AV1 (libaom at its fastest, with its hidden reference frames), which the libraries decode
+# through dav1d, in Matroska, MP4 and IVF.
+for container in mkv mp4 ivf; do
+  ff -f lavfi -i "$(frames 320x240)" -c:v libaom-av1 -cpu-used 8 -g 25 "$out/av1.$container"
+done
+# Forty seconds shaped like a broadcast recording: interlaced MPEG-2 in a transport stream, a
+# key frame every 15 frames. Sheets there are read by seeking, and ahead through two decoders.
+ff -f lavfi -i "$(frames 320x240 40)" -c:v mpeg2video -q:v 3 -g 15 -bf 2 -flags +ilme+ildct -top 1 \
+  "$out/keys.ts"
+# Movies a good player shows otherwise than they are stored, in fidelity/ (fullrange.mp4 is taken
+# above). They run 1 s at 25 frames a second. Unless said otherwise each shows the left half red
+# (200, 60, 40) and the right half green (40, 200, 60) in sRGB, with a white square a sixth of the
+# shorter side across in the stored picture's top-left corner; a picture stored squeezed is drawn
+# at its shown size, then squeezed. The checks named are ffprobe's, and decoding the stored 8- or
+# 10-bit codes at the patches: they are those the matrix, range and transfer give exactly.
+fid=$out/fidelity
+mkdir -p "$fid"
+patches() {
+  local white="lt(X,min(W,H)/6)*lt(Y,min(W,H)/6)"
+  echo "nullsrc=s=$1:r=25:d=0.04,format=gbrp,geq=r='if($white,255,if(lt(X,W/2),200,40))':g='if($white,255,if(lt(X,W/2),60,200))':b='if($white,255,if(lt(X,W/2),40,60))',loop=loop=24:size=1,setpts=N/25/TB"
+}
+to709="scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"
+to601="scale=out_color_matrix=bt601:out_range=tv,format=yuv420p"
+tags709=(-colorspace bt709 -color_primaries bt709 -color_trc bt709)
+x264=(-c:v libx264 -preset veryfast -qp 8 -g 25)
+mpeg2=(-c:v mpeg2video -q:v 2 -g 12)
+# 1280x720, bt709 in all three tags, range tv; red is Y'CbCr 92/105/190.
+ff -f lavfi -i "$(patches 1280x720),$to709" "${x264[@]}" "${tags709[@]}" "$fid/bt709-tagged.mp4"
+# The HD broadcast case: the same in a transport stream.
+ff -f lavfi -i "$(patches 1280x720),$to709" "${x264[@]}" "${tags709[@]}" "$fid/bt709.ts"
+# 1920x1080 converted with BT.709, every colour tag unknown: HD, so BT.709 (red 92/105/190).
+ff -f lavfi -i "$(patches 1920x1080),$to709" "${x264[@]}" "$fid/untagged1080.mp4"
+# 720x576, SAR 1:1, converted with BT.601, every colour tag unknown: SD, so BT.601 (red
+# 102/98/191).
+ff -f lavfi -i "$(patches 720x576),$to601,setsar=1" "${x264[@]}" "$fid/untagged576.mp4"
+# 1280x720 full range: yuvj420p, range pc, bt709 tags; red 88/102/199, white 255.
+ff -f lavfi -i "$(patches 1280x720),scale=out_color_matrix=bt709:out_range=pc,format=yuv420p" \
+  "${x264[@]}" "${tags709[@]}" -color_range pc "$fid/fullrange.mp4"
+# HDR10, 320x180 HEVC 10-bit, BT.2020 and PQ, the SDR picture with its white at the 203 nits of
+# BT.2408's reference white (npl=203 is zimg's linear 1.0; it takes bt709 as BT.1886's gamma
+# 2.4), mastered on P3 at 1000 nits, MaxCLL 1000 and MaxFALL 400. ffprobe: smpte2084,
+# bt2020nc, both metadata on the frames; white is Y' 573 (PQ 58 %), red 379/455/583.
+hdr=(-c:v libx265 -preset veryfast -pix_fmt yuv420p10le -color_primaries bt2020 -colorspace bt2020nc)
+ff -f lavfi -i "$(patches 320x180),zscale=tin=bt709:pin=bt709:rin=full:t=smpte2084:p=bt2020:m=bt2020nc:r=limited:npl=203,format=yuv420p10le" \
+  "${hdr[@]}" -color_trc smpte2084 -x265-params "log-level=error:keyint=25:qp=4:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1):max-cll=1000,400:hdr10=1" \
+  "$fid/pq.mkv"
+# HLG, the same without metadata. SDR white sits at HLG's 75 % (Y' 721): 203 nits on BT.2100's
+# 1000-nit display with system gamma 1.2. zscale applies that gamma to each channel instead of to
+# the luminance, which would shift these patches far (green 40 shows as 80), so the codes are
+# worked out here; red 373/419/666.
+read -r red green white < <(python3 - <<'PY'
+import math
+a = 0.17883277; b = 1 - 4 * a; c = 0.5 - a * math.log(4 * a)
+to2020 = [[0.6274, 0.3293, 0.0433], [0.0691, 0.9195, 0.0114], [0.0164, 0.0880, 0.8956]]
+kr, kb = 0.2627, 0.0593
+def codes(srgb):
+    linear = [(v / 255) ** 2.4 for v in srgb]  # BT.1886 display light, 1 at SDR white
+    shown = [0.203 * sum(m * v for m, v in zip(row, linear)) for row in to2020]
+    luma = kr * shown[0] + (1 - kr - kb) * shown[1] + kb * shown[2]
+    scene = [v * luma ** (1 / 1.2 - 1) for v in shown]
+    r, g, b_ = [math.sqrt(3 * e) if e <= 1 / 12 else a * math.log(12 * e - b) + c for e in scene]
+    y = kr * r + (1 - kr - kb) * g + kb * b_
+    return "%d/%d/%d" % (round(64 + 876 * y), round(512 + 448 * (b_ - y) / (1 - kb)),
+                         round(512 + 448 * (r - y) / (1 - kr)))
+print(codes((200, 60, 40)), codes((40, 200, 60)), codes((255, 255, 255)))
+PY
+)
+hlg() {  # plane $1 (1 luma, 2 and 3 chroma); geq's W and H are the plane's own
+  echo "if(lt(X,H/6)*lt(Y,H/6),$(cut -d/ -f"$1" <<<"$white"),if(lt(X,W/2),$(cut -d/ -f"$1" <<<"$red"),$(cut -d/ -f"$1" <<<"$green")))"
+}
+ff -f lavfi -i "nullsrc=s=320x180:r=25:d=0.04,format=yuv420p10le,geq=lum='$(hlg 1)':cb='$(hlg 2)':cr='$(hlg 3)',loop=loop=24:size=1,setpts=N/25/TB" \
+  "${hdr[@]}" -color_trc arib-std-b67 -x265-params "log-level=error:keyint=25:qp=4:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc" \
+  "$fid/hlg.mkv"
+# 320x180 BT.709 (tagged), turned by the track's display matrix. ffprobe: rotation -90, -180, 90;
+# mirrored: rotation -180 with the matrix [-1 0; 0 1] (left for right), as ffmpeg shows it.
+for turn in 90 180 270; do
+  ff -f lavfi -i "$(patches 320x180),$to709" "${x264[@]}" "${tags709[@]}" "$fid/rot$turn.mp4"
+  python3 "$dir/patch-mp4-rotation.py" "$fid/rot$turn.mp4" $turn
+done
+ff -f lavfi -i "$(patches 320x180),$to709" "${x264[@]}" "${tags709[@]}" "$fid/mirrored.mp4"
+python3 "$dir/patch-mp4-rotation.py" "$fid/mirrored.mp4" 0 --mirror
+# MPEG-2 1440x1080 at display aspect 16:9, BT.709 tagged: SAR 4:3, shown 1920x1080.
+ff -f lavfi -i "$(patches 1920x1080),scale=1440:1080:out_color_matrix=bt709:out_range=tv,format=yuv420p" \
+  "${mpeg2[@]}" -aspect 16:9 "${tags709[@]}" "$fid/anamorphic1440.ts"
+# A 16:9 PAL DVD: MPEG-2 720x576 in a program stream, BT.601 untagged: SAR 64:45, shown 1024x576.
+ff -f lavfi -i "$(patches 1024x576),scale=720:576:out_color_matrix=bt601:out_range=tv,format=yuv420p" \
+  "${mpeg2[@]}" -aspect 16:9 -f vob "$fid/dvd169.vob"
+# Interlaced 720x576 (SAR 1:1, BT.601 untagged) woven from 50 pictures a second: a white bar 32
+# wide jumps 96 pixels right every picture over dark grey (20), so each frame's fields show it
+# 96 apart and only a deinterlaced frame shows it once at full brightness. In the earlier field
+# it runs the whole height, in the later one the lower half only. The top field is the earlier
+# in the first (MPEG-2, field_order tt), the bottom in the second (H.264, field_order bb);
+# decoded, all 25 frames show so.
+bar="color=c=0x141414:s=720x576:r=50:d=2[dark];color=c=white:s=32x576:r=50:d=2[bar];[dark][bar]overlay=x='mod(n*96,688)':y='288*mod(n+1,2)',$to601"
+ff -f lavfi -i "$bar,interlace=scan=tff:lowpass=off,setsar=1" "${mpeg2[@]}" -flags +ilme+ildct -top 1 \
+  -t 1 "$fid/interlaced-tff.ts"
+ff -f lavfi -i "$bar,interlace=scan=bff:lowpass=off,setsar=1" "${x264[@]}" -flags +ilme+ildct -top 0 \
+  -x264-params bff=1 -t 1 "$fid/interlaced-bff.ts"
 touch "$stamp"

@@ -140,6 +140,17 @@ TEST(LibavSourceTest, DirectShowGivesTheSameFramesWhereItReadsExactly) {
   ExpectExactFrames(kDirectShowClips, MakeDirectShow, false);
 }
 
+// FFmpeg's own AV1 decoder drives hardware only: AV1 opens through dav1d built into avcodec, in
+// every container that carries it, hidden reference frames and all.
+TEST(LibavSourceTest, DecodesAv1ThroughDav1dInEachContainer) {
+  const ClipCase av1Clips[] = {
+      {"av1.mkv", {320, 240}},
+      {"av1.mp4", {320, 240}},
+      {"av1.ivf", {320, 240}},
+  };
+  ExpectExactFrames(av1Clips, MakeLibav, true);
+}
+
 TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
   ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
   TestFolder folder("libav-open");
@@ -229,8 +240,8 @@ TEST(LibavSourceTest, ConvertingLikeWineGivesDirectShowsVeryPictures) {
       TextBuffer failure;
       ASSERT_EQ(1, directShow.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
       ASSERT_EQ(1, library.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
-      ASSERT_TRUE(library.MatchesWinePictures());
-      library.ConvertLikeWine(true);
+      ASSERT_TRUE(library.WineConvertible());
+      library.UseConversion(PictureConverter::Way::kLikeWine);
       const SIZE size = directShow.FrameSize();
       ASSERT_EQ(size.cx, library.FrameSize().cx);
       ASSERT_EQ(size.cy, library.FrameSize().cy);
@@ -280,10 +291,76 @@ TEST(LibavSourceTest, OnlyMoviesConvertedTheKnownWayMatchWinesPictures) {
   for (const MatchCase& row : cases) {
     SCOPED_TRACE(row.movie);
     ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie(row.movie).c_str()));
-    EXPECT_EQ(row.matches, source.MatchesWinePictures());
+    EXPECT_EQ(row.matches, source.WineConvertible());
   }
   source.Close();
-  EXPECT_FALSE(source.MatchesWinePictures());
+  EXPECT_FALSE(source.WineConvertible());
+}
+
+// keys.ts: forty seconds of interlaced MPEG-2 in a transport stream, a key frame every 15 frames.
+constexpr LONGLONG kKeysTsLength = 400000000;
+constexpr int kKeysTsFrames = static_cast<int>(kKeysTsLength / kMediaTimePerFrame);
+
+int KeysTsFrameAt(LONGLONG moment) {
+  const LONGLONG frame = moment / kMediaTimePerFrame;
+  return moment < 0 ? 0 : frame < kKeysTsFrames ? static_cast<int>(frame) : kKeysTsFrames - 1;
+}
+
+// A transport stream has no index: the source seeks by its clock, a key-frame distance and a few
+// frames before each moment so that it lands before it the first time, and decodes on only where
+// the next moment lies closer than that. Every frame stays exact, and a cell costs about a
+// key-frame distance of decoding, not the rest of the movie.
+TEST(LibavSourceTest, SeeksInTransportStreamsLandBeforeTheMomentAndDecodeLittle) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  struct SheetCase {
+    int cells;
+    int seeks;
+    // Frames decoded for the whole sheet, at most: from a key frame before each sought moment
+    // (15 frames between key frames, 4 more and one shown early by the B-frames, one past it).
+    int mostFrames;
+  };
+  const SheetCase cases[] = {
+      {16, 16, 16 * 21},  // 2.5 s apart: a seek each
+      {100, 1, 1000},     // 0.4 s apart, closer than a key-frame distance: decoded on
+  };
+  for (const SheetCase& row : cases) {
+    SCOPED_TRACE(std::to_string(row.cells) + " cells");
+    LibavSource source;
+    ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie("keys.ts").c_str()));
+    LONGLONG earliest = -1;
+    LONGLONG latest = -1;
+    source.SeekableRange(earliest, latest);
+    EXPECT_EQ(kKeysTsLength, latest);
+    DibImage frame;
+    ASSERT_EQ(1, frame.Create(320, 240, kFrameBitCount, nullptr));
+    const RECT whole = {0, 0, 320, 240};
+    const LibavSource::ReadCounts before = source.Counts();
+    for (LONGLONG moment : SheetMoments(source, row.cells)) {
+      ASSERT_EQ(1, source.FrameAt(moment, frame)) << moment;
+      EXPECT_EQ(KeysTsFrameAt(moment), ReadFrameNumber(frame, whole)) << moment;
+    }
+    const LibavSource::ReadCounts after = source.Counts();
+    EXPECT_EQ(row.seeks, after.seeks - before.seeks);
+    EXPECT_EQ(0, after.lateSeeks - before.lateSeeks);
+    EXPECT_LE(after.frames - before.frames, row.mostFrames);
+  }
+
+  // Moments one by one in any order: back and forth across key frames, repeated, one unit either
+  // side of a frame's start, within a key-frame distance ahead, the very start and end.
+  const LONGLONG moments[] = {
+      371000000, 24000000, 23999999, 24000000,  24400000, 30000000, 1,         0,
+      6000000,   5999999,  6400000,  399999999, 12000000, 11600000, 197000000, 203000000,
+  };
+  LibavSource source;
+  ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie("keys.ts").c_str()));
+  DibImage frame;
+  ASSERT_EQ(1, frame.Create(320, 240, kFrameBitCount, nullptr));
+  const RECT whole = {0, 0, 320, 240};
+  for (LONGLONG moment : moments) {
+    ASSERT_EQ(1, source.FrameAt(moment, frame)) << moment;
+    EXPECT_EQ(KeysTsFrameAt(moment), ReadFrameNumber(frame, whole)) << moment;
+  }
+  EXPECT_EQ(0, source.Counts().lateSeeks);
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
       {"hevc.mp4", kWineAlike, {320, 240}},
       {"bars352.avi", kWineAlike, {352, 198}},
       {"bars320.wmv", kWineAlike, {320, 240}},
-      // Everything else stays with DirectShow while it can render it.
-      {"fullrange.mp4", Engine::kDirectShow, {320, 240}},
-      {"interlaced.mp4", Engine::kDirectShow, {320, 240}},
+      // Full range, which Wine's DirectShow stretches as if it were limited.
+      {"fullrange.mp4", Engine::kLibav, {320, 240}},
+      // Interlaced: the libraries deinterlace it as they do every interlaced movie.
+      {"interlaced.mp4", Engine::kLibav, {320, 240}},
       // DirectShow renders it only in part (the subtitle track): the library reads it.
       {"subtitled.mkv", Engine::kLibav, {320, 240}},
   };
@@ -180,12 +181,8 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
       {{"vp9.webm", {320, 240}}, kWineAlike, kClipLength, false},
       {{"bars320.mp4", {320, 240}}, kWineAlike, kClipLength, false},
       {{"bars320.wmv", {320, 240}}, kWineAlike, kClipLength, false},
-      // Its first frame shows it interlaced, which Wine's DirectShow deinterlaces: it takes over,
-      // though the libraries began to read ahead (a key frame every 12 frames).
-      {{"interlaced.avi", {320, 240}}, Engine::kDirectShow, kClipLength, wine},
       // A key frame between every two cells: two decoders read ahead.
       {{"keys.mp4", {320, 240}}, kWineAlike, kKeysLength, wine},
-      {{"keys-interlaced.avi", {320, 240}}, Engine::kDirectShow, kKeysLength, wine},
   };
   for (const SameSheetCase& sameSheet : cases) {
     const SheetCase& row = sameSheet.clip;
@@ -225,13 +222,22 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
 }
 
 TEST_F(MovieSourceSheetTest, LibraryMovieMakesAnExactSheet) {
-  const SheetCase cases[] = {
-      {"subtitled.mkv", {320, 240}},  // DirectShow renders it only in part
-      {"mpeg2.ts", {352, 198}},
-      {"wrap.ts", {320, 240}},
-      {"mpeg2.vob", {352, 198}},
+  struct LibraryCase {
+    const char* movie;
+    SIZE frame;
+    LONGLONG length;
   };
-  for (const SheetCase& row : cases) {
+  const LibraryCase cases[] = {
+      {"subtitled.mkv", {320, 240}, kClipLength},  // DirectShow renders it only in part
+      {"mpeg2.ts", {352, 198}, kClipLength},
+      {"wrap.ts", {320, 240}, kClipLength},
+      {"mpeg2.vob", {352, 198}, kClipLength},
+      // MPEG-4 part 2 says it is interlaced only in its frames: the libraries keep reading and
+      // deinterlace them (half-size cells take the first field alone), read ahead or not.
+      {"interlaced.avi", {320, 240}, kClipLength},
+      {"keys-interlaced.avi", {320, 240}, 10 * kClipLength},
+  };
+  for (const LibraryCase& row : cases) {
     SCOPED_TRACE(row.movie);
     MovieJob job;
     FillJob(job, row.movie);
@@ -246,7 +252,7 @@ TEST_F(MovieSourceSheetTest, LibraryMovieMakesAnExactSheet) {
                          kCells, 1),
               run.posted);
     EXPECT_TRUE(IsBmpOfSheet(output_.PathOf("sheet.bmp"), sheet.Image()));
-    ExpectExactCells(sheet.Image(), row.frame);
+    ExpectExactCells(sheet.Image(), row.frame, row.length);
     ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));
   }
 }

@@ -20,6 +20,9 @@ constexpr LONGLONG kKeysLength = 20 * kSecond;
 constexpr int kCells = 16;
 constexpr LONGLONG kInterval = kKeysLength / kCells;
 constexpr LONGLONG kFirst = kInterval / 2;
+// keys.ts: 40 s of interlaced MPEG-2 in a transport stream, a key frame every 15 frames (0.6 s).
+constexpr LONGLONG kTsInterval = 40 * kSecond / kCells;
+constexpr LONGLONG kTsFirst = kTsInterval / 2;
 
 const RECT kWholeFrame = {0, 0, 320, 240};
 
@@ -57,7 +60,8 @@ class ParallelReaderTest : public ::testing::Test {
 };
 
 // Moments with key frames between them split into runs, two read at once; where no key frame
-// lies between, or no index tells where they are, nothing starts.
+// lies between, nothing starts. MPEG streams have no index: there, moments split where they lie
+// a key-frame distance apart (as measured at open), where a seek costs less than decoding on.
 TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
   struct StartCase {
     const char* movie;
@@ -72,9 +76,14 @@ TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
       // Two moments between every two key frames.
       {"keys.mp4", kFirst, kSecond / 2, kCells, true},
       {"keys.mp4", kFirst, kInterval, 1, false},
-      // One key frame in all; no index (a key frame every second).
+      // One key frame in all.
       {"bars320.mp4", kSecond / 10, kSecond * 12 / 10, 2, false},
-      {"h264.ts", kSecond / 10, kSecond * 12 / 10, 2, false},
+      // Transport streams: a key frame every second, every 0.6 s.
+      {"h264.ts", kSecond / 10, kSecond * 12 / 10, 2, true},
+      {"h264.ts", kSecond / 10, kSecond * 4 / 10, 2, false},
+      {"keys.ts", kTsFirst, kTsInterval, kCells, true},
+      {"keys.ts", kSecond * 3, kSecond / 4, 24, false},
+      {"keys.ts", kTsFirst, kTsInterval, 1, false},
   };
   for (const StartCase& row : cases) {
     SCOPED_TRACE(std::string(row.movie) + ", " + std::to_string(row.count) + " moments every " +
@@ -97,15 +106,30 @@ TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
 // Every moment read ahead gives the very frame reading it alone gives, and then the primary
 // source is the caller's again.
 TEST_F(ParallelReaderTest, FramesReadAheadAreTheFramesReadAlone) {
-  for (const char* movie : {"keys.mp4", "keys-interlaced.avi"}) {
-    SCOPED_TRACE(movie);
+  struct AheadCase {
+    const char* movie;
+    LONGLONG first;
+    LONGLONG interval;
+    int count;
+  };
+  const AheadCase cases[] = {
+      {"keys.mp4", kFirst, kInterval, kCells},
+      {"keys-interlaced.avi", kFirst, kInterval, kCells},
+      {"keys.ts", kTsFirst, kTsInterval, kCells},
+      // 16 frames apart, one more than between key frames: every place between two key frames.
+      {"keys.ts", kSecond / 50, kSecond * 16 / 25, 40},
+  };
+  for (const AheadCase& row : cases) {
+    const char* movie = row.movie;
+    SCOPED_TRACE(std::string(movie) + ", " + std::to_string(row.count) + " moments");
     LibavSource primary;
     Open(primary, movie);
     ParallelReader reader;
-    ASSERT_TRUE(reader.Start(primary, TestMovie(movie).c_str(), kFirst, kInterval, kCells));
-    for (int cell = 0; cell < kCells; ++cell) {
+    ASSERT_TRUE(
+        reader.Start(primary, TestMovie(movie).c_str(), row.first, row.interval, row.count));
+    for (int cell = 0; cell < row.count; ++cell) {
       SCOPED_TRACE("cell " + std::to_string(cell));
-      const LONGLONG moment = kFirst + cell * kInterval;
+      const LONGLONG moment = row.first + cell * row.interval;
       ASSERT_EQ(1, reader.Take(moment, frame_));
       ASSERT_EQ(320, frame_.Width());
       ASSERT_EQ(240, frame_.Height());
@@ -153,19 +177,20 @@ TEST_F(ParallelReaderTest, AnyOtherMomentEndsTheReadingAndTheSourceReadsOn) {
     }
   }
 
-  // Interlaced MPEG-4 part 2 says so only in its frames: nothing is given, and the primary
-  // source tells why.
+  // Interlaced MPEG-4 part 2 says so only in its frames: read ahead the Wine way, they take the
+  // libraries' own conversion instead and still give the frames of their moments.
   LibavSource primary;
   Open(primary, "keys-interlaced.avi");
-  primary.ConvertLikeWine(true);
-  ASSERT_TRUE(primary.ConvertsLikeWine());
+  primary.UseConversion(PictureConverter::Way::kLikeWine);
   ParallelReader reader;
   ASSERT_TRUE(
       reader.Start(primary, TestMovie("keys-interlaced.avi").c_str(), kFirst, kInterval, kCells));
-  EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(kFirst, frame_));
-  EXPECT_FALSE(reader.Running());
-  EXPECT_EQ(0, primary.FrameAt(kFirst, frame_));
-  EXPECT_TRUE(primary.LeftWinesWay());
+  for (int cell = 0; cell < 3; ++cell) {
+    const LONGLONG moment = kFirst + cell * kInterval;
+    ASSERT_EQ(1, reader.Take(moment, frame_));
+    EXPECT_EQ(FrameOf(moment), ReadFrameNumber(frame_, kWholeFrame)) << moment;
+  }
+  EXPECT_TRUE(reader.Running());
 }
 
 }  // namespace
