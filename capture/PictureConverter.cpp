@@ -28,10 +28,26 @@ int SwsColourSpace(ColourMatrix matrix) {
   }
 }
 
-bool IsFullRangeFormat(int format) {
-  return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
-         format == AV_PIX_FMT_YUVJ444P || format == AV_PIX_FMT_YUVJ440P ||
-         format == AV_PIX_FMT_YUVJ411P;
+// The scaler keeps a full-range ("J") format under its plain name, so a cached scaler asked for
+// the J name would be made anew, with default colours, for every picture: the range is given
+// with the matrix instead.
+AVPixelFormat PlainFormat(int format, bool& fullRange) {
+  fullRange = true;
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+      return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+      return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+      return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+      return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+      return AV_PIX_FMT_YUV411P;
+    default:
+      fullRange = false;
+      return static_cast<AVPixelFormat>(format);
+  }
 }
 
 // Three planes of Y'CbCr, each of which can be read a field at a time.
@@ -182,21 +198,23 @@ int PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly,
   const int width = picture->width;
   if (!EnsureImage(image, width, view.height))
     return 0;
+  bool fullRangeFormat = false;
+  const AVPixelFormat format = PlainFormat(picture->format, fullRangeFormat);
   // Only the pixel format changes here; the sheet code does all scaling itself.
-  scaler_ = sws_getCachedContext(scaler_, width, view.height,
-                                 static_cast<AVPixelFormat>(picture->format), width, view.height,
+  SwsContext* const before = scaler_;
+  scaler_ = sws_getCachedContext(scaler_, width, view.height, format, width, view.height,
                                  AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_)
     return 0;
-  if (scalerFormat_ != picture->format || scalerSize_.cx != width ||
+  if (scaler_ != before || scalerFormat_ != format || scalerSize_.cx != width ||
       scalerSize_.cy != view.height) {
     // Left alone, the scaler takes every picture for BT.601 in limited range.
     const int* coefficients = sws_getCoefficients(SwsColourSpace(facts_.EffectiveMatrix()));
-    const int fullRange = facts_.FullRange() || IsFullRangeFormat(picture->format);
+    const int fullRange = facts_.FullRange() || fullRangeFormat;
     constexpr int kNeutral = 1 << 16;
     sws_setColorspaceDetails(scaler_, coefficients, fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
                              1, 0, kNeutral, kNeutral);
-    scalerFormat_ = picture->format;
+    scalerFormat_ = format;
     scalerSize_ = {width, view.height};
   }
   // The frame image is bottom-up: its last row in memory is the picture's top row.

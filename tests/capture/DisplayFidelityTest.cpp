@@ -90,6 +90,8 @@ const FidelityCase kCases[] = {
     {"interlaced-bff.ts", {720, 576}, false, Side::kLeft, Corner::kTopLeft, 0, false},
 };
 
+// Two moments side by side.
+constexpr int kCellsAcross = 2;
 // Cells at the frame's own size, so the sheet is the shown picture; and cells at a quarter,
 // less than half the picture's height, where one field alone would do.
 constexpr int kWholePercent = 100;
@@ -240,8 +242,9 @@ class DisplayFidelityTest : public ::testing::Test {
     ASSERT_TRUE(bench_.preview.hwnd);
   }
 
-  // A one-cell sheet of the row's movie at `percent` of its frame, through a new source from
-  // `make`; the worker must save it without a word.
+  // A sheet of two cells side by side (two moments: every picture, not only the first, must be
+  // right) of the row's movie at `percent` of its frame, through a new source from `make`; the
+  // worker must save it without a word.
   void MakeSheet(const SourceMaker& make,
                  const FidelityCase& row,
                  int percent,
@@ -249,6 +252,7 @@ class DisplayFidelityTest : public ::testing::Test {
                  std::string& engine) {
     MovieJob job;
     bench_.FillGridJob(job, MoviePath(row.movie), 1);
+    job.layout.columns = kCellsAcross;
     job.layout.cellWidth = percent;
     job.layout.cellHeight = percent;
     std::unique_ptr<FrameSource> source = make();
@@ -262,30 +266,49 @@ class DisplayFidelityTest : public ::testing::Test {
     DeleteFileA(bench_.output.PathOf("sheet.bmp").c_str());
   }
 
-  // Every sheet the row asks for, checked as a player would show the movie.
+  // Every sheet the row asks for, each of its cells checked as a player would show the movie.
   void ExpectShownAsAPlayerDoes(const SourceMaker& make, const FidelityCase& row) {
     SCOPED_TRACE(row.movie);
     std::string engine;
     SheetCanvas whole;
     MakeSheet(make, row, kWholePercent, whole, engine);
     SCOPED_TRACE(engine.empty() ? "" : "read by " + engine);
-    const DibImage& image = whole.Image();
-    ASSERT_GT(image.Width(), 0);
-    EXPECT_EQ(row.shown.cx, image.Width()) << "shown width";
-    EXPECT_EQ(row.shown.cy, image.Height()) << "shown height";
-    if (row.patches) {
-      ExpectPatches(image, row);
-      return;
+    ASSERT_GT(whole.Image().Width(), 0);
+    EXPECT_EQ(row.shown.cx * kCellsAcross, whole.Image().Width()) << "shown width, twice";
+    EXPECT_EQ(row.shown.cy, whole.Image().Height()) << "shown height";
+    for (int cell = 0; cell < kCellsAcross; ++cell) {
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      DibImage image;
+      ASSERT_TRUE(CellOf(whole.Image(), cell, image));
+      if (row.patches)
+        ExpectPatches(image, row);
+      else
+        ExpectEarlierFieldAlone(image);
     }
-    ExpectEarlierFieldAlone(image);
+    if (row.patches)
+      return;
 
-    SCOPED_TRACE("quarter-size cell");
+    SCOPED_TRACE("quarter-size cells");
     SheetCanvas small;
     MakeSheet(make, row, kQuarterPercent, small, engine);
     ASSERT_GT(small.Image().Width(), 0);
-    EXPECT_EQ(row.shown.cx * kQuarterPercent / 100, small.Image().Width());
+    EXPECT_EQ(row.shown.cx * kQuarterPercent / 100 * kCellsAcross, small.Image().Width());
     EXPECT_EQ(row.shown.cy * kQuarterPercent / 100, small.Image().Height());
-    ExpectEarlierFieldAlone(small.Image());
+    for (int cell = 0; cell < kCellsAcross; ++cell) {
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      DibImage image;
+      ASSERT_TRUE(CellOf(small.Image(), cell, image));
+      ExpectEarlierFieldAlone(image);
+    }
+  }
+
+  // Cell `cell` of a sheet of cells side by side, as an image of its own.
+  static bool CellOf(const DibImage& sheet, int cell, DibImage& image) {
+    const int width = sheet.Width() / kCellsAcross;
+    if (!image.Create(width, sheet.Height(), 24, nullptr))
+      return false;
+    image.Paste(0, 0, sheet, cell * width, 0, width, sheet.Height());
+    return true;
   }
 
   WorkerBench bench_{"fidelity-sheets"};
