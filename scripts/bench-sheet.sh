@@ -19,7 +19,10 @@
 # CELLS, ENGINES and MOVIE_NAMES narrow or widen a run (lists with blanks); a movie named like
 # 1080p30-150s-g250 is made when first asked for, and so is one named like tv1080i-600s: a
 # Japanese broadcast recording's shape, 1440x1080 interlaced MPEG-2 (29.97 frames a second, a key
-# frame every 15, 16:9) in a transport stream, which ffmpeg's side deinterlaces with yadif.
+# frame every 15, 16:9) in a transport stream, which ffmpeg's side deinterlaces with yadif; and
+# one named like hdr1080p-120s: HDR10 (PQ, BT.2020, 10-bit HEVC, a key frame every 2 s), which
+# ffmpeg's side tone-maps to SDR BT.709 with zscale and tonemap (hable), at full size as Pindarel
+# does.
 # bench_sheet.exe comes from build/out (built by build.sh), or from the build folder named in
 # BENCH_BUILD, where only its target is built.
 set -euo pipefail
@@ -46,6 +49,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # made once.
 make_movie() {
   [[ $1 == tv* ]] && { make_tv_movie "$1"; return; }
+  [[ $1 == hdr* ]] && { make_hdr_movie "$1"; return; }
   local file=$MOVIES/$1.mp4
   [ -s "$file" ] && return
   [[ $1 =~ ^([0-9]+)p([0-9]+)-([0-9]+)s-g([0-9]+)$ ]] || fail "no movie is named like $1"
@@ -69,7 +73,26 @@ make_tv_movie() {
     "$file.part" || fail "ffmpeg could not make $file"
   mv "$file.part" "$file"
 }
-movie_file() { [[ $1 == tv* ]] && echo "$MOVIES/$1.ts" || echo "$MOVIES/$1.mp4"; }
+# A movie named hdr1080p-SECONDSs: the test source lifted to PQ with SDR white at 203 nits.
+make_hdr_movie() {
+  local file=$MOVIES/$1.mkv
+  [ -s "$file" ] && return
+  [[ $1 =~ ^hdr1080p-([0-9]+)s$ ]] || fail "no movie is named like $1"
+  echo "# making $file" >&2
+  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30" \
+    -vf "format=gbrp,zscale=tin=bt709:pin=bt709:rin=full:t=smpte2084:p=bt2020:m=bt2020nc:r=limited:npl=203,format=yuv420p10le" -t "${BASH_REMATCH[1]}" \
+    -c:v libx265 -preset ultrafast -x265-params \
+    "log-level=error:keyint=60:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:max-cll=1000,400:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1)" \
+    "$file.part.mkv" || fail "ffmpeg could not make $file"
+  mv "$file.part.mkv" "$file"
+}
+movie_file() {
+  case $1 in
+    tv*) echo "$MOVIES/$1.ts" ;;
+    hdr*) echo "$MOVIES/$1.mkv" ;;
+    *) echo "$MOVIES/$1.mp4" ;;
+  esac
+}
 read -ra MOVIE_NAMES <<<"${MOVIE_NAMES:-720p30-600s-g60 1080p30-300s-g250}"
 for name in "${MOVIE_NAMES[@]}"; do make_movie "$name"; done
 
@@ -114,7 +137,7 @@ ffmpeg_seek() {
     # A quarter frame before the frame's start: ffmpeg keeps the first frame at or after -ss.
     args+=(-ss "$(awk -v f="$f" -v r="$rate" 'BEGIN { t = (f - 0.25) / r; printf "%.6f", t < 0 ? 0 : t }')"
       -i "$movie")
-    outputs+=(-map "$i:v:0" -vf "${DEINTERLACE}scale=$CELL_WIDTH:-2:flags=lanczos" -frames:v 1 -update 1
+    outputs+=(-map "$i:v:0" -vf "${TREATMENT}scale=$CELL_WIDTH:-2:flags=lanczos" -frames:v 1 -update 1
       "$OUT/seek/cell$i.bmp")
     i=$((i + 1))
   done
@@ -131,7 +154,7 @@ ffmpeg_pass() {
   local start
   start=$(now)
   ffmpeg -nostdin -v error -y -i "$movie" \
-    -vf "select='$expression',${DEINTERLACE}scale=$CELL_WIDTH:-2:flags=lanczos,tile=$grid" -frames:v 1 \
+    -vf "select='$expression',${TREATMENT}scale=$CELL_WIDTH:-2:flags=lanczos,tile=$grid" -frames:v 1 \
     -update 1 "$OUT/pass.bmp" || { echo "ffmpeg pass failed" >&2; return 1; }
   awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
 }
@@ -165,13 +188,16 @@ echo "# $(date -u +%FT%TZ), $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/
 for name in "${MOVIE_NAMES[@]}"; do
   movie=$(movie_file "$name")
   # Interlaced frames are deinterlaced on ffmpeg's side too (in the pass, only those selected).
-  DEINTERLACE=""
-  [[ $name == tv* ]] && DEINTERLACE="yadif,"
+  TREATMENT=""
+  [[ $name == tv* ]] && TREATMENT="yadif,"
+  # HDR is tone-mapped to SDR on ffmpeg's side too.
+  [[ $name == hdr* ]] &&
+    TREATMENT="zscale=t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p,"
   rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$movie")
   for cells in "${CELL_COUNTS[@]}"; do
     # The worker's own moments, from each engine; ffmpeg gets the frames holding the libraries'.
     bench_sheet "$(windows_path "$movie")" "$cells" libav --moments >"$OUT/moments-libav.txt"
-    # DirectShow under Wine opens no transport stream: its moments are then the libraries'.
+    # Where DirectShow opens no movie (a transport stream under Wine), the libraries' moments stand.
     bench_sheet "$(windows_path "$movie")" "$cells" directshow --moments >"$OUT/moments-ds.txt" ||
       cp "$OUT/moments-libav.txt" "$OUT/moments-ds.txt"
     [ "$(wc -l <"$OUT/moments-libav.txt")" = "$cells" ] || fail "no moments for $name"
