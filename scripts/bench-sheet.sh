@@ -45,53 +45,49 @@ mkdir -p "$MOVIES" "$OUT"
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# A movie named HEIGHTpRATE-SECONDSs-gKEYFRAMEDISTANCE (16:9): H.264 from ffmpeg's test source,
-# made once.
-make_movie() {
-  [[ $1 == tv* ]] && { make_tv_movie "$1"; return; }
-  [[ $1 == hdr* ]] && { make_hdr_movie "$1"; return; }
-  local file=$MOVIES/$1.mp4
-  [ -s "$file" ] && return
-  [[ $1 =~ ^([0-9]+)p([0-9]+)-([0-9]+)s-g([0-9]+)$ ]] || fail "no movie is named like $1"
-  local height=${BASH_REMATCH[1]} rate=${BASH_REMATCH[2]} seconds=${BASH_REMATCH[3]}
-  local distance=${BASH_REMATCH[4]}
-  echo "# making $file" >&2
-  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=$((height * 16 / 9 / 2 * 2))x$height:rate=$rate" \
-    -t "$seconds" -c:v libx264 -preset ultrafast -g "$distance" -pix_fmt yuv420p "$file.part.mp4" ||
-    fail "ffmpeg could not make $file"
-  mv "$file.part.mp4" "$file"
-}
-# A movie named tv1080i-SECONDSs: fields 1/59.94 s apart from a moving source, about 16 Mb/s.
-make_tv_movie() {
-  local file=$MOVIES/$1.ts
-  [ -s "$file" ] && return
-  [[ $1 =~ ^tv1080i-([0-9]+)s$ ]] || fail "no movie is named like $1"
-  echo "# making $file" >&2
-  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1440x1080:rate=60000/1001" \
-    -vf "interlace=scan=tff:lowpass=off" -t "${BASH_REMATCH[1]}" -c:v mpeg2video -b:v 16M \
-    -maxrate 20M -bufsize 8M -g 15 -bf 2 -flags +ilme+ildct -top 1 -aspect 16:9 -f mpegts \
-    "$file.part" || fail "ffmpeg could not make $file"
-  mv "$file.part" "$file"
-}
-# A movie named hdr1080p-SECONDSs: the test source lifted to PQ with SDR white at 203 nits.
-make_hdr_movie() {
-  local file=$MOVIES/$1.mkv
-  [ -s "$file" ] && return
-  [[ $1 =~ ^hdr1080p-([0-9]+)s$ ]] || fail "no movie is named like $1"
-  echo "# making $file" >&2
-  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30" \
-    -vf "format=gbrp,zscale=tin=bt709:pin=bt709:rin=full:t=smpte2084:p=bt2020:m=bt2020nc:r=limited:npl=203,format=yuv420p10le" -t "${BASH_REMATCH[1]}" \
-    -c:v libx265 -preset ultrafast -x265-params \
-    "log-level=error:keyint=60:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:max-cll=1000,400:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1)" \
-    "$file.part.mkv" || fail "ffmpeg could not make $file"
-  mv "$file.part.mkv" "$file"
-}
 movie_file() {
   case $1 in
     tv*) echo "$MOVIES/$1.ts" ;;
     hdr*) echo "$MOVIES/$1.mkv" ;;
     *) echo "$MOVIES/$1.mp4" ;;
   esac
+}
+# Makes the movie named $1 once: ffmpeg's test source through the rest of the arguments (input
+# options, then filters and encoder), written beside its file and renamed when whole.
+encode_once() {
+  local file
+  file=$(movie_file "$1")
+  shift
+  [ -s "$file" ] && return
+  echo "# making $file" >&2
+  ffmpeg -nostdin -v error -y -f lavfi "$@" "$file.part.${file##*.}" ||
+    fail "ffmpeg could not make $file"
+  mv "$file.part.${file##*.}" "$file"
+}
+# A movie named HEIGHTpRATE-SECONDSs-gKEYFRAMEDISTANCE (16:9): H.264 from ffmpeg's test source.
+make_movie() {
+  [[ $1 == tv* ]] && { make_tv_movie "$1"; return; }
+  [[ $1 == hdr* ]] && { make_hdr_movie "$1"; return; }
+  [[ $1 =~ ^([0-9]+)p([0-9]+)-([0-9]+)s-g([0-9]+)$ ]] || fail "no movie is named like $1"
+  local height=${BASH_REMATCH[1]} rate=${BASH_REMATCH[2]} seconds=${BASH_REMATCH[3]}
+  local distance=${BASH_REMATCH[4]}
+  encode_once "$1" -i "testsrc2=size=$((height * 16 / 9 / 2 * 2))x$height:rate=$rate" \
+    -t "$seconds" -c:v libx264 -preset ultrafast -g "$distance" -pix_fmt yuv420p
+}
+# A movie named tv1080i-SECONDSs: fields 1/59.94 s apart from a moving source, about 16 Mb/s.
+make_tv_movie() {
+  [[ $1 =~ ^tv1080i-([0-9]+)s$ ]] || fail "no movie is named like $1"
+  encode_once "$1" -i "testsrc2=size=1440x1080:rate=60000/1001" \
+    -vf "interlace=scan=tff:lowpass=off" -t "${BASH_REMATCH[1]}" -c:v mpeg2video -b:v 16M \
+    -maxrate 20M -bufsize 8M -g 15 -bf 2 -flags +ilme+ildct -top 1 -aspect 16:9
+}
+# A movie named hdr1080p-SECONDSs: the test source lifted to PQ with SDR white at 203 nits.
+make_hdr_movie() {
+  [[ $1 =~ ^hdr1080p-([0-9]+)s$ ]] || fail "no movie is named like $1"
+  encode_once "$1" -i "testsrc2=size=1920x1080:rate=30" -t "${BASH_REMATCH[1]}" \
+    -vf "format=gbrp,zscale=tin=bt709:pin=bt709:rin=full:t=smpte2084:p=bt2020:m=bt2020nc:r=limited:npl=203,format=yuv420p10le" \
+    -c:v libx265 -preset ultrafast -x265-params \
+    "log-level=error:keyint=60:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:max-cll=1000,400:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1)"
 }
 read -ra MOVIE_NAMES <<<"${MOVIE_NAMES:-720p30-600s-g60 1080p30-300s-g250}"
 for name in "${MOVIE_NAMES[@]}"; do make_movie "$name"; done

@@ -8,15 +8,7 @@ PREFIX=$DEPS/dav1d
 
 if [ ! -f "$PREFIX/lib/libdav1d.a" ] || [ ! -f "$PREFIX/lib/pkgconfig/dav1d.pc" ]; then
   command -v meson >/dev/null || fail "meson is missing (scripts/install-packages.sh)"
-  mkdir -p "$DEPS/src"
-  cd "$DEPS/src"
-  if ! ls -d dav1d-*/ >/dev/null 2>&1; then
-    apt-get source --download-only dav1d >"$DEPS/src/dav1d-apt-source.log" 2>&1 \
-      || fail "apt-get source dav1d failed (is deb-src enabled?): see $DEPS/src/dav1d-apt-source.log"
-    dpkg-source -x dav1d_*.dsc >>"$DEPS/src/dav1d-apt-source.log" 2>&1 \
-      || fail "could not unpack dav1d source: see $DEPS/src/dav1d-apt-source.log"
-  fi
-  srcdir=$(ls -d "$DEPS"/src/dav1d-*/ | head -1)
+  srcdir=$(debian_source dav1d)
 
   # The same posix-thread compilers as everything else; dav1d itself uses Windows' threads, and
   # the runtime is linked statically so avcodec imports no mingw DLL.
@@ -54,7 +46,7 @@ fi
 
 # Its licence goes into the release archive beside avcodec, which it is built into.
 if [ ! -f "$PREFIX/share/COPYING" ]; then
-  srcdir=$(ls -d "$DEPS"/src/dav1d-*/ | head -1)
+  srcdir=$(debian_source dav1d)
   mkdir -p "$PREFIX/share"
   cp "$srcdir"/COPYING "$PREFIX/share/"
   (cd "$DEPS/src" && ls dav1d_*.dsc) >"$PREFIX/share/source.txt"

@@ -8,12 +8,7 @@ TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 mkdir -p "$DEPS/src"
 
 if [ ! -f "$DEPS/jpeg/lib/libjpeg.a" ]; then
-  cd "$DEPS/src"
-  if ! ls -d libjpeg-turbo-*/ >/dev/null 2>&1; then
-    apt-get source --download-only libjpeg-turbo >"$DEPS/src/apt-source.log" 2>&1 || fail "apt-get source libjpeg-turbo failed (is deb-src enabled?)"
-    dpkg-source -x libjpeg-turbo_*.dsc >>"$DEPS/src/apt-source.log" 2>&1 || fail "could not unpack libjpeg-turbo source"
-  fi
-  srcdir=$(ls -d "$DEPS"/src/libjpeg-turbo-*/ | head -1)
+  srcdir=$(debian_source libjpeg-turbo)
   cmake -S "$srcdir" -B "$DEPS/src/jpeg-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$DEPS/jpeg" -DENABLE_SHARED=OFF \
     -DENABLE_STATIC=ON -DWITH_SIMD=ON -DWITH_TURBOJPEG=OFF -DCMAKE_ASM_NASM_COMPILER=nasm \
@@ -27,7 +22,7 @@ fi
 
 # Its licence goes into the release archive beside the program it is built into.
 if [ ! -f "$DEPS/jpeg/share/LICENSE.md" ]; then
-  srcdir=$(ls -d "$DEPS"/src/libjpeg-turbo-*/ | head -1)
+  srcdir=$(debian_source libjpeg-turbo)
   mkdir -p "$DEPS/jpeg/share"
   cp "$srcdir"/LICENSE.md "$srcdir"/README.ijg "$DEPS/jpeg/share/"
   (cd "$DEPS/src" && ls libjpeg-turbo_*.dsc) >"$DEPS/jpeg/share/source.txt"

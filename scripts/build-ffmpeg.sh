@@ -17,16 +17,7 @@ grep -q -- '--enable-libdav1d' "$PREFIX/configuration.txt" 2>/dev/null || instal
 [ $installed = 1 ] && exit 0
 
 [ -f "$DAV1D/lib/pkgconfig/dav1d.pc" ] || fail "dav1d is not built: run scripts/build-dav1d.sh first"
-mkdir -p "$DEPS/src"
-cd "$DEPS/src"
-if ! ls -d ffmpeg-*/ >/dev/null 2>&1; then
-  apt-get source --download-only ffmpeg >"$DEPS/src/ffmpeg-apt-source.log" 2>&1 \
-    || fail "apt-get source ffmpeg failed (is deb-src enabled?): see $DEPS/src/ffmpeg-apt-source.log"
-  dpkg-source -x ffmpeg_*.dsc >>"$DEPS/src/ffmpeg-apt-source.log" 2>&1 \
-    || fail "could not unpack ffmpeg source: see $DEPS/src/ffmpeg-apt-source.log"
-fi
-srcdir=$(ls -d "$DEPS"/src/ffmpeg-*/ | head -1)
-srcdir=${srcdir%/}
+srcdir=$(debian_source ffmpeg)
 
 # Only what a contact sheet needs: the containers and video codecs Pindarel opens. Sound is
 # never decoded. AV1 is decoded by dav1d: FFmpeg 5.1's own "av1" decoder only drives hardware

@@ -16,6 +16,22 @@ export WINE WINESERVER
 export ALSA_CONFIG_PATH=$ROOT/scripts/asound-null.conf
 fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
 
+# Fetches and unpacks Debian's source package $1 into $DEPS/src once (deb-src must be enabled)
+# and prints the folder it unpacked to, without a trailing slash.
+debian_source() {
+  local package=$1 log=$DEPS/src/$1-apt-source.log
+  mkdir -p "$DEPS/src"
+  if ! ls -d "$DEPS/src/$package"-[0-9]*/ >/dev/null 2>&1; then
+    (cd "$DEPS/src" && apt-get source --download-only "$package") >"$log" 2>&1 ||
+      fail "apt-get source $package failed (is deb-src enabled?): see $log"
+    (cd "$DEPS/src" && dpkg-source -x "${package}"_*.dsc) >>"$log" 2>&1 ||
+      fail "could not unpack the $package source: see $log"
+  fi
+  local folder
+  folder=$(ls -d "$DEPS/src/$package"-[0-9]*/ | head -1)
+  echo "${folder%/}"
+}
+
 # Starts Xvfb on display number $1 and makes it DISPLAY; its process id is XVFB_PID.
 start_xvfb() {
   Xvfb :$1 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

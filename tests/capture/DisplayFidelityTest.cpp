@@ -16,18 +16,12 @@
 #include "capture/WorkerMessages.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
+#include "tests/common/Bgr.h"
 
 // The movies of scripts/make-test-movies.sh's fidelity folder, each on a one-cell sheet at the
 // size it is shown at, read back as a player would show them: colour matrix and range, HDR
 // brought to SDR, pixel shape, turn and mirror, and interlaced pictures deinterlaced.
 namespace {
-
-// Blue, green and red, as the sheet's bytes run.
-struct Bgr {
-  int blue;
-  int green;
-  int red;
-};
 
 // The two patches, in sRGB: the stored picture's left half and its right half.
 constexpr Bgr kRed = {40, 60, 200};
@@ -99,11 +93,6 @@ constexpr int kQuarterPercent = 25;
 
 std::string MoviePath(const char* name) {
   return TestMovie((std::string("fidelity\\") + name).c_str());
-}
-
-std::string Describe(const Bgr& colour) {
-  return "red " + std::to_string(colour.red) + ", green " + std::to_string(colour.green) +
-         ", blue " + std::to_string(colour.blue);
 }
 
 // The mean colour of the square of `side` pixels centred on (x, y).

@@ -7,28 +7,9 @@
 #include "gtest/gtest.h"
 #include "imaging/Deinterlacer.h"
 #include "imaging/DibImage.h"
+#include "tests/common/Bgr.h"
 
 namespace {
-
-struct Bgr {
-  int blue;
-  int green;
-  int red;
-};
-
-bool operator==(const Bgr& left, const Bgr& right) {
-  return left.blue == right.blue && left.green == right.green && left.red == right.red;
-}
-
-std::string Describe(const Bgr& colour) {
-  return "(" + std::to_string(colour.blue) + ", " + std::to_string(colour.green) + ", " +
-         std::to_string(colour.red) + ")";
-}
-
-Bgr PixelOf(const DibImage& image, int x, int y) {
-  const BYTE* pixel = image.PixelAddress(x, y);
-  return {pixel[0], pixel[1], pixel[2]};
-}
 
 using Painter = std::function<Bgr(int x, int y)>;
 
@@ -138,7 +119,7 @@ TEST(DeinterlacerTest, StillPictureKeepsItsDetailInBothFieldOrders) {
             secondField && !rebuilt && (OnSlantedLine(x - 1, y) || OnSlantedLine(x + 1, y));
         const Bgr expected = rebuilt ? StillColour(kLineLevel) : StillPicture(x, y);
         const int tolerance = rebuilt ? kNoise : rim ? 2 * kNoise : 0;
-        const Bgr got = PixelOf(frame, x, y);
+        const Bgr got = PixelAt(frame, x, y);
         if (!Near(got, expected, tolerance) && ++changed <= 5) {
           ADD_FAILURE() << "(" << x << ", " << y << ") became " << Describe(got) << ", not "
                         << Describe(expected);
@@ -198,7 +179,7 @@ TEST(DeinterlacerTest, MovingBarShowsOnceAtFullBrightness) {
         const bool inRows = y >= bar.top && y < bar.bottom;
         for (int x = 0; x < kWidth; ++x) {
           const Bgr expected = inRows && InBar(x, bar.firstX, bar.width) ? bar.bar : bar.ground;
-          const Bgr got = PixelOf(frame, x, y);
+          const Bgr got = PixelAt(frame, x, y);
           if (!(got == expected) && ++wrong <= 5) {
             ADD_FAILURE() << "(" << x << ", " << y << ") is " << Describe(got) << ", not "
                           << Describe(expected);
@@ -216,7 +197,7 @@ TEST(DeinterlacerTest, LeavesWhatItCannotWorkOnAlone) {
   ASSERT_EQ(1, Paint(line, 8, 1, [](int x, int) { return Bgr{x * 30, 0, 0}; }));
   EXPECT_EQ(1, Deinterlace(line, false));
   for (int x = 0; x < 8; ++x)
-    EXPECT_EQ(x * 30, PixelOf(line, x, 0).blue);
+    EXPECT_EQ(x * 30, PixelAt(line, x, 0).blue);
 
   DibImage shallow;
   ASSERT_EQ(1, shallow.Create(4, 4, 24, nullptr));

@@ -7,14 +7,9 @@
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "imaging/Effects.h"
+#include "tests/common/Bgr.h"
 
 namespace {
-
-struct Bgr {
-  int blue;
-  int green;
-  int red;
-};
 
 constexpr BYTE kFillMarker = 0xEE;
 constexpr BYTE kFourthByte = 0xAB;

@@ -12,6 +12,7 @@
 
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
+#include "tests/common/Bgr.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ constexpr double k2020To709[3][3] = {
 
 struct Rgb {
   double red, green, blue;
-};
-
-struct Bgr {
-  int blue, green, red;
 };
 
 Rgb Times(const double (&m)[3][3], const Rgb& c) {
@@ -184,11 +181,6 @@ class Picture {
   std::vector<uint8_t> cb_;
   std::vector<uint8_t> cr_;
 };
-
-Bgr PixelAt(const DibImage& image, int x, int y) {
-  const BYTE* pixel = image.PixelAddress(x, y);
-  return {pixel[0], pixel[1], pixel[2]};
-}
 
 std::string Text(const Bgr& c) {
   return "BGR " + std::to_string(c.blue) + "," + std::to_string(c.green) + "," +

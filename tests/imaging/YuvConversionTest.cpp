@@ -10,6 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
+#include "tests/common/Bgr.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ struct Planes {
   std::vector<uint8_t> y;
   std::vector<uint8_t> u;
   std::vector<uint8_t> v;
-};
-
-struct Bgr {
-  int blue;
-  int green;
-  int red;
 };
 
 // Levels as Wine's DirectShow gives them for a plain picture of one Y'CbCr value: luma is not
