@@ -36,6 +36,7 @@ int Application::Open(const char* arguments) {
   mainDialog.Initialize();
   if (arguments && arguments[0])
     mainDialog.SetInputPath(arguments);
+  mainDialog.Show(SW_SHOWNORMAL);
   return 1;
 }
 
@@ -48,6 +49,7 @@ int Application::Open(const CommandLineOptions& options) {
     return 0;
   mainDialog.Initialize();
   mainDialog.ApplyCommandLine(options);
+  // Never shown: the preview is what an unattended run shows.
   // Posted: the run starts once the dialog is up and the message loop runs.
   mainDialog.Post(WM_COMMAND, IDC_MAIN_CREATE, 0);
   return 1;

@@ -113,7 +113,6 @@ int MainDialog::Initialize() {
   LoadSettings(*this, settings_);
   UpdateInputLabel();
   EnableItem(IDC_MAIN_KEEP_ASPECT, IsButtonChecked(IDC_MAIN_SIZE_PIXELS));
-  Show(SW_SHOWNORMAL);
   return 1;
 }
 

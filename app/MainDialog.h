@@ -19,7 +19,7 @@ class MainDialog : public Dialog {
   MainDialog(AppSettingsBlock& settings, RunControl& run, const Notifier& notifier)
       : settings_(settings), run_(run), notifier_(notifier) {}
 
-  // Icons, control ranges, effect list, preview class, settings; then shows the dialog.
+  // Icons, control ranges, effect list, preview class and settings; the caller shows it.
   int Initialize();
   // The label of the input field follows the file/folder mode.
   void UpdateInputLabel();

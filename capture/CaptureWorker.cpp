@@ -150,7 +150,7 @@ void CaptureWorker::FinishCell() {
   // Emptied first: a scaling that fails leaves no earlier cell behind to paste again.
   cell_.Release();
   if (pending.read) {
-    ResampleTo(*pending.frame, cell_, layout.drawnWidth, layout.drawnHeight);
+    resampler_.Resample(*pending.frame, cell_, layout.drawnWidth, layout.drawnHeight);
     if (cell_.Bitmap())
       ApplyEffect(cell_, job_.effect);
   }

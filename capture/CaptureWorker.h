@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "imaging/DibImage.h"
+#include "imaging/Resampler.h"
 
 class FrameSource;
 struct MovieJob;
@@ -67,5 +68,7 @@ class CaptureWorker {
   };
   PendingCell pending_ = {};
   DibImage cell_;
+  // Used by the helper only; its tables serve every cell of the sheet.
+  Resampler resampler_;
   bool stopped_ = false;
 };

@@ -49,10 +49,13 @@ bool IsMpegContainer(const AVInputFormat* format) {
           std::strcmp(format->name, "mpegvideo") == 0);
 }
 
-// Containers whose every packet carries the time its picture is shown, by FFmpeg's demuxer names.
+// Containers whose packets carry the time their picture is shown, by FFmpeg's demuxer names. An
+// MPEG stream's packets carry it as their PES time stamp; those that share a packet have none.
 bool StampsDisplayTimes(const AVInputFormat* format) {
   return format && (std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0 ||
-                    std::strcmp(format->name, "matroska,webm") == 0);
+                    std::strcmp(format->name, "matroska,webm") == 0 ||
+                    std::strcmp(format->name, "mpegts") == 0 ||
+                    std::strcmp(format->name, "mpeg") == 0);
 }
 
 // A code-page-932 path as the UTF-8 the libraries' file protocol takes on Windows.
@@ -109,8 +112,35 @@ int LibavSource::Open(const char* path, TextBuffer& failure) {
 }
 
 LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
+  return OpenFile(path, nullptr);
+}
+
+LibavSource::OpenResult LibavSource::OpenBeside(const Measurements& measured, const char* path) {
+  if (measured.stream < 0)
+    return OpenResult::kFailed;
+  return OpenFile(path, &measured);
+}
+
+LibavSource::Measurements LibavSource::Measured() const {
+  Measurements measured;
+  if (!format_ || !codec_)
+    return measured;
+  measured.stream = stream_;
+  measured.codecId = format_->streams[stream_]->codecpar->codec_id;
+  measured.length = length_;
+  measured.keyFrameDistance = keyFrameDistance_;
+  measured.display = display_;
+  measured.way = converter_.GetWay();
+  measured.drawn = converter_.Drawn();
+  measured.decoderThreads = decoderThreads_;
+  return measured;
+}
+
+LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measurements* measured) {
   Close();
   StartClock();
+  if (measured)
+    decoderThreads_ = measured->decoderThreads;
   std::vector<char> utf8;
   if (!ToUtf8Path(path, utf8))
     return OpenResult::kFailed;
@@ -131,7 +161,11 @@ LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
     Close();
     return OpenResult::kNoVideo;
   }
-  if (stream_ < 0 || !OpenDecoder()) {
+  // The same movie must show the same stream, or nothing measured holds.
+  const bool sameStream =
+      !measured || (stream_ == measured->stream &&
+                    format_->streams[stream_]->codecpar->codec_id == measured->codecId);
+  if (stream_ < 0 || !sameStream || !OpenDecoder()) {
     Close();
     return OpenResult::kFailed;
   }
@@ -145,12 +179,21 @@ LibavSource::OpenResult LibavSource::OpenMovie(const char* path) {
     frameDuration_ = av_rescale_q(1, av_inv_q(rate), stream->time_base);
   if (frameDuration_ <= 0)
     frameDuration_ = 1;
-  length_ = MeasureLength();
-  keyFrameDistance_ = MeasureKeyFrameDistance();
-  ReadDisplayFacts();
-  // HDR pictures are never right without their tone mapping, whoever reads them.
-  converter_.SetUp(
-      display_, display_.IsHdr() ? PictureConverter::Way::kHdr : PictureConverter::Way::kLibrary);
+  if (measured) {
+    // Measuring reads the file's end, its first key frames and perhaps a picture: once is enough.
+    length_ = measured->length;
+    keyFrameDistance_ = measured->keyFrameDistance;
+    display_ = measured->display;
+    converter_.SetUp(display_, measured->way);
+    converter_.PlanCells(measured->drawn);
+  } else {
+    length_ = MeasureLength();
+    keyFrameDistance_ = MeasureKeyFrameDistance();
+    ReadDisplayFacts();
+    // HDR pictures are never right without their tone mapping, whoever reads them.
+    converter_.SetUp(display_, display_.IsHdr() ? PictureConverter::Way::kHdr
+                                                : PictureConverter::Way::kLibrary);
+  }
   if (!SeekBefore(start_, 0)) {
     Close();
     return OpenResult::kFailed;
@@ -456,7 +499,7 @@ void LibavSource::SendPacket(int64_t target) {
   sentKeyFrame_ = true;
   // A picture nothing refers to need not be decoded when a frame shown later, yet still at or
   // before the moment, has been sent already: that one will show instead. Only containers that
-  // stamp every packet with its display time.
+  // stamp packets with their display time.
   const int64_t pts = packet_->pts;
   const bool passed = target != AV_NOPTS_VALUE && stampsDisplayTimes_ && pts != AV_NOPTS_VALUE &&
                       highestSent_ != AV_NOPTS_VALUE && pts < highestSent_;

@@ -36,6 +36,22 @@ class LibavSource : public FrameSource {
 
   // Opens the movie at `path` (code page 932).
   OpenResult OpenMovie(const char* path);
+  // What opening a movie measured, and how its pictures are converted and decoded: enough to
+  // open it a second time without measuring again.
+  struct Measurements {
+    int stream = -1;
+    int codecId = 0;
+    int64_t length = 0;
+    int64_t keyFrameDistance = 0;
+    DisplayFacts display;
+    PictureConverter::Way way = PictureConverter::Way::kLibrary;
+    SIZE drawn = {0, 0};
+    int decoderThreads = 0;
+  };
+  // The open movie's; a stream of -1 when none is open.
+  Measurements Measured() const;
+  // Opens the movie at `path` again, as another source measured it.
+  OpenResult OpenBeside(const Measurements& measured, const char* path);
   // Whether the open movie is an MPEG program or transport stream: containers without an
   // index, where seeking by time is only approximate.
   bool IsMpegStream() const { return mpegStream_; }
@@ -81,6 +97,8 @@ class LibavSource : public FrameSource {
   struct Decoded;
 
   static int Interrupted(void* source);
+  // Opens the movie, measuring it unless `measured` says what another opening found.
+  OpenResult OpenFile(const char* path, const Measurements* measured);
   void StartClock();
   int OpenDecoder();
   int OpenCodec();

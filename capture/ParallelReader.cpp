@@ -62,6 +62,8 @@ bool ParallelReader::Start(LibavSource& primary,
   }
 
   frameSize_ = primary.FrameSize();
+  // Taken now: the primary's decoding may learn more while the second opens.
+  measured_ = primary.Measured();
   primary.SetUpConverter(converter_);
   path_.assign(path, path + std::strlen(path) + 1);
   primary_ = &primary;
@@ -87,7 +89,7 @@ void ParallelReader::DecodeOn(void* decoder) {
 }
 
 int ParallelReader::OpenSecond() {
-  if (second_.OpenMovie(path_.data()) != LibavSource::OpenResult::kOpened)
+  if (second_.OpenBeside(measured_, path_.data()) != LibavSource::OpenResult::kOpened)
     return 0;
   const SIZE size = second_.FrameSize();
   if (size.cx != frameSize_.cx || size.cy != frameSize_.cy || !second_.UseDecoderThreads(1)) {

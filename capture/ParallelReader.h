@@ -66,6 +66,7 @@ class ParallelReader {
   LibavSource* primary_ = nullptr;
   LibavSource second_;
   std::vector<char> path_;
+  LibavSource::Measurements measured_;
   std::vector<LONGLONG> moments_;
   // Where each run ends: run i covers the cells from runEnds_[i - 1] (0 for the first) on.
   std::vector<int> runEnds_;

@@ -112,11 +112,26 @@ void VerticalPassPlain(const ResampleTable& table, const DibImage& source, DibIm
   }
 }
 
-void ResampleWith(ResampleEngine engine,
-                  const DibImage& source,
-                  DibImage& dest,
-                  int targetWidth,
-                  int targetHeight) {
+namespace {
+
+// Builds `table` for sourceSize to targetSize unless `size` says it holds that already.
+bool TableFor(ResampleTable& table, Resampler::TableSize& size, int sourceSize, int targetSize) {
+  if (size.from == sourceSize && size.to == targetSize)
+    return true;
+  size = {};
+  if (!table.Build(sourceSize, targetSize))
+    return false;
+  size = {sourceSize, targetSize};
+  return true;
+}
+
+}  // namespace
+
+void Resampler::Resample(ResampleEngine engine,
+                         const DibImage& source,
+                         DibImage& dest,
+                         int targetWidth,
+                         int targetHeight) {
   // Sizes below 1 are never asked for; they are refused like a size of 0.
   if (!source.Handle() || source.BytesPerPixel() < kChannels || targetWidth <= 0 ||
       targetHeight <= 0) {
@@ -133,19 +148,28 @@ void ResampleWith(ResampleEngine engine,
   DibImage intermediate;
   if (!intermediate.Create(targetWidth, sourceHeight, kResultBitCount, nullptr))
     return;
-  {
-    ResampleTable columns;
-    if (!columns.Build(sourceWidth, targetWidth))
-      return;
-    HorizontalPass(engine, columns, source, intermediate);
-  }
+  if (!TableFor(columns_, columnsSize_, sourceWidth, targetWidth))
+    return;
+  HorizontalPass(engine, columns_, source, intermediate);
   // The row table is built before dest is replaced, so a failure leaves dest as it was.
-  ResampleTable rows;
-  if (!rows.Build(sourceHeight, targetHeight))
+  if (!TableFor(rows_, rowsSize_, sourceHeight, targetHeight))
     return;
   if (!dest.Create(targetWidth, targetHeight, kResultBitCount, nullptr))
     return;
-  VerticalPass(engine, rows, intermediate, dest);
+  VerticalPass(engine, rows_, intermediate, dest);
+}
+
+void Resampler::Resample(const DibImage& source, DibImage& dest, int width, int height) {
+  Resample(FastestResampleEngine(), source, dest, width, height);
+}
+
+void ResampleWith(ResampleEngine engine,
+                  const DibImage& source,
+                  DibImage& dest,
+                  int targetWidth,
+                  int targetHeight) {
+  Resampler resampler;
+  resampler.Resample(engine, source, dest, targetWidth, targetHeight);
 }
 
 void ResampleTo(const DibImage& source, DibImage& dest, int width, int height) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "imaging/ResampleTable.h"
+
 class DibImage;
-class ResampleTable;
 
 // Lanczos-3 scaling of `source` into `dest`, made a new 24-bit image of width x height. Sources
 // below 24 bits, a source without a bitmap and sizes below 1 are refused; a refused or failed
@@ -27,3 +28,28 @@ void ResampleWith(ResampleEngine engine,
 void HorizontalPassPlain(const ResampleTable& table, const DibImage& source, DibImage& target);
 // Intermediate rows into the result: each column filtered along y (both images 24-bit).
 void VerticalPassPlain(const ResampleTable& table, const DibImage& source, DibImage& target);
+
+// Scales as ResampleWith does, keeping its filter tables from one call to the next: a sheet's
+// cells all scale between the same sizes.
+class Resampler {
+ public:
+  // The sizes a table was built for; 0 when it holds none.
+  struct TableSize {
+    int from = 0;
+    int to = 0;
+  };
+
+  void Resample(ResampleEngine engine,
+                const DibImage& source,
+                DibImage& dest,
+                int targetWidth,
+                int targetHeight);
+  // On the fastest engine.
+  void Resample(const DibImage& source, DibImage& dest, int width, int height);
+
+ private:
+  ResampleTable columns_;
+  ResampleTable rows_;
+  TableSize columnsSize_;
+  TableSize rowsSize_;
+};

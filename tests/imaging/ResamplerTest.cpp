@@ -322,6 +322,30 @@ TEST(ResampleToTest, OneAxisChangeKeepsTheOtherExactly) {
   }
 }
 
+// One resampler kept over calls of changing sizes, as the worker keeps one for a sheet, gives the
+// bytes of a fresh scaling every time: a table of other sizes is never reused.
+TEST(ResampleToTest, KeptResamplerFollowsChangingSizes) {
+  const struct {
+    int width;
+    int height;
+    int targetWidth;
+    int targetHeight;
+  } calls[] = {{40, 30, 16, 9},  {40, 30, 16, 9},  {40, 30, 16, 12}, {41, 30, 16, 12},
+               {41, 31, 16, 12}, {40, 30, 16, 9},  {16, 9, 40, 30},  {40, 30, 16, 9}};
+  std::mt19937 random(kRandomSeed);
+  Resampler kept;
+  for (const auto& c : calls) {
+    SCOPED_TRACE(SizeText(c.width, c.height) + " -> " + SizeText(c.targetWidth, c.targetHeight));
+    DibImage source;
+    MakeRandomImage(source, c.width, c.height, kFrameBits, random);
+    DibImage fresh;
+    ResampleTo(source, fresh, c.targetWidth, c.targetHeight);
+    DibImage reused;
+    kept.Resample(source, reused, c.targetWidth, c.targetHeight);
+    EXPECT_TRUE(SameImage(fresh, reused));
+  }
+}
+
 // A single pixel scaled up to three keeps its value, for every value.
 TEST(ResampleToTest, SinglePixelUpToThreeKeepsEveryValue) {
   for (bool alongX : {true, false}) {
