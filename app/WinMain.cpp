@@ -5,6 +5,7 @@
 #include "app/ExitCodes.h"
 #include "base/ConsoleStream.h"
 #include "base/Notifier.h"
+#include "capture/LibavSource.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void ShowUsage() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  LibavSource::QuietLibraries();
   // Switches, then one movie path, perhaps quoted: everything after the program's name.
   CommandLineOptions options;
   TextBuffer problem;

@@ -241,6 +241,7 @@ int RunWorker(Engine engine,
 }  // namespace
 
 int main(int argc, char** argv) {
+  LibavSource::QuietLibraries();
   if (argc < 4 || argc > 5 || (argc == 5 && std::strcmp(argv[4], "--moments") != 0)) {
     std::fputs(kUsage, stderr);
     return 2;

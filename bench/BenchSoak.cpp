@@ -455,6 +455,7 @@ int RunSourceMovie(const char* folder, const std::string& name, bool& read) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  LibavSource::QuietLibraries();
   const bool skipTransportStreams = argc == 5 && std::strcmp(argv[4], kSkipTransportStreams) == 0;
   if (argc != 4 && !skipTransportStreams) {
     std::fputs(kUsage, stderr);

@@ -69,6 +69,11 @@ int CaptureWorker::MakeSheet() {
   layoutInput.frameWidth = shownSize.cx;
   layoutInput.frameHeight = shownSize.cy;
   const SheetLayout layout = ComputeSheetLayout(layoutInput);
+  // A sheet whose size wraps or whose cells cannot be counted is one that cannot be created.
+  if (!SheetCanBeMade(layout)) {
+    WorkerWarning(job_, kCreateDibFailed);
+    return 0;
+  }
   source_.PlanCells({layout.drawnWidth, layout.drawnHeight});
   if (!sheet_.CreateBlack(layout.sheetWidth, layout.sheetHeight)) {
     WorkerWarning(job_, kCreateDibFailed);
@@ -81,7 +86,7 @@ int CaptureWorker::MakeSheet() {
   planInput.useTimeWindow = job_.useTimeWindow;
   planInput.timeStart = job_.timeStart;
   planInput.timeEnd = job_.timeEnd;
-  planInput.cellCount = layout.rows * layout.columns;
+  planInput.cellCount = CellCount(layout);
   const SamplingPlan plan = ComputeSamplingPlan(planInput);
   source_.ExpectMoments(plan.firstMoment, plan.interval, planInput.cellCount);
   switch (FillSheet(layout, plan, frame)) {
@@ -108,7 +113,7 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
   stopped_ = false;
   int framesRead = 0;
   LONGLONG moment = plan.firstMoment;
-  const int cellCount = layout.rows * layout.columns;
+  const int cellCount = CellCount(layout);
   for (int index = 0; index < cellCount; ++index) {
     const int column = index % layout.columns;
     // A row starts once the row before is all on the sheet.

@@ -185,8 +185,13 @@ int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
   // Pause cues the frame and the grabber keeps a copy of it. StopWhenReady in place of Pause
   // and Stop left the previous cell's frame in the grabber now and then under Wine.
   mediaControl_->Pause();
-  OAFilterState state;
-  mediaControl_->GetState(kCueTimeoutMs, &state);
+  // Until the pause is complete the grabber may still hold the previous cell's frame: a cue
+  // that did not finish in time is a failed read.
+  OAFilterState state = State_Stopped;
+  if (mediaControl_->GetState(kCueTimeoutMs, &state) != S_OK || state != State_Paused) {
+    mediaControl_->Stop();
+    return 0;
+  }
   // The frame image holds exactly one frame. The connected type's sample size is no bound:
   // Wine reports 1 for these types, which would let no frame through.
   long size = frame.Stride() * frame.Height();

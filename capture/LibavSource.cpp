@@ -79,7 +79,9 @@ int64_t FramePts(const AVFrame* frame) {
 
 }  // namespace
 
-LibavSource::LibavSource() {
+LibavSource::LibavSource() = default;
+
+void LibavSource::QuietLibraries() {
   // The libraries' own complaints about damaged data would go to the console of a program
   // that has none; what matters reaches the user as a black cell or a message.
   av_log_set_level(AV_LOG_QUIET);
@@ -490,12 +492,12 @@ int LibavSource::SeekBefore(int64_t target, int64_t margin) {
   return sought >= 0;
 }
 
-void LibavSource::SendPacket(int64_t target) {
+bool LibavSource::SendPacket(int64_t target) {
   // After a seek in an MPEG stream, whose parser flags the packets of key frames, the pictures
   // before the first key frame would only be decoded to be thrown away.
   if (target != AV_NOPTS_VALUE && !sentKeyFrame_ && mpegStream_ && keyFrameDistance_ > 0 &&
       !(packet_->flags & AV_PKT_FLAG_KEY))
-    return;
+    return true;
   sentKeyFrame_ = true;
   // A picture nothing refers to need not be decoded when a frame shown later, yet still at or
   // before the moment, has been sent already: that one will show instead. Only containers that
@@ -504,10 +506,15 @@ void LibavSource::SendPacket(int64_t target) {
   const bool passed = target != AV_NOPTS_VALUE && stampsDisplayTimes_ && pts != AV_NOPTS_VALUE &&
                       highestSent_ != AV_NOPTS_VALUE && pts < highestSent_;
   codec_->skip_frame = passed ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-  avcodec_send_packet(codec_, packet_);
+  const int sent = avcodec_send_packet(codec_, packet_);
+  // A damaged packet is left out: the frames after it may still decode. A decoder out of memory,
+  // or one that takes no more, ends the read.
+  if (sent == AVERROR(ENOMEM) || sent == AVERROR(EAGAIN) || sent == AVERROR_EOF)
+    return false;
   if (target != AV_NOPTS_VALUE && pts != AV_NOPTS_VALUE && pts <= target &&
       (highestSent_ == AV_NOPTS_VALUE || pts > highestSent_))
     highestSent_ = pts;
+  return true;
 }
 
 int LibavSource::NextFrame(int64_t target) {
@@ -530,13 +537,15 @@ int LibavSource::NextFrame(int64_t target) {
       if (read == AVERROR_EXIT || Interrupted(this))
         return 0;
       draining = true;
-      avcodec_send_packet(codec_, nullptr);
+      const int drained = avcodec_send_packet(codec_, nullptr);
+      if (drained < 0 && drained != AVERROR_EOF)
+        return 0;
       continue;
     }
-    // A damaged packet is left out; the frames after it may still decode.
-    if (packet_->stream_index == stream_)
-      SendPacket(target);
+    const bool sent = packet_->stream_index != stream_ || SendPacket(target);
     av_packet_unref(packet_);
+    if (!sent)
+      return 0;
   }
   return 0;
 }
@@ -684,7 +693,8 @@ int LibavSource::Locate(LONGLONG moment) {
       if (!haveAhead_)
         return 0;
       av_frame_unref(best_);
-      av_frame_ref(best_, ahead_);
+      if (av_frame_ref(best_, ahead_) < 0)
+        return 0;
       haveBest_ = true;
       return 1;
     }

@@ -23,6 +23,9 @@ class LibavSource : public FrameSource {
   enum class OpenResult { kOpened, kNotAMovie, kNoVideo, kFailed };
 
   LibavSource();
+  // Silences the libraries' log for the whole process: once, at start-up, before any thread
+  // uses them.
+  static void QuietLibraries();
   ~LibavSource() override;
 
   int Open(const char* path, TextBuffer& failure) override;
@@ -130,7 +133,8 @@ class LibavSource : public FrameSource {
   // With a `target` (INT64_MIN, the libraries' "no time", for none), pictures that cannot be
   // the one shown at it may be left undecoded.
   int NextFrame(int64_t target = INT64_MIN);
-  void SendPacket(int64_t target);
+  // False when the decoder can take no more packets; a damaged one is left out.
+  bool SendPacket(int64_t target);
   // Puts the frame showing at `moment` into best_; 0 when none could be found.
   int Locate(LONGLONG moment);
 

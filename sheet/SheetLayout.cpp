@@ -53,6 +53,18 @@ SheetLayout ComputeSheetLayout(const SheetLayoutInput& input) {
   return layout;
 }
 
+bool SheetCanBeMade(const SheetLayout& layout) {
+  const int64_t width = static_cast<int64_t>(layout.columns) * layout.boxWidth;
+  const int64_t height = static_cast<int64_t>(layout.rows) * layout.boxHeight;
+  const int64_t cells = static_cast<int64_t>(layout.columns) * layout.rows;
+  return width == layout.sheetWidth && height == layout.sheetHeight && width >= 1 && height >= 1 &&
+         cells <= INT32_MAX;
+}
+
+int CellCount(const SheetLayout& layout) {
+  return Multiply32(layout.rows, layout.columns);
+}
+
 POINT CellPosition(const SheetLayout& layout, int cell) {
   const int columns = AtLeastOne(layout.columns);
   const int column = cell % columns;

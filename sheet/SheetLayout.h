@@ -49,6 +49,11 @@ struct SamplingPlan {
 constexpr LONGLONG kMediaTimePerSecond = 10000000;
 
 SheetLayout ComputeSheetLayout(const SheetLayoutInput& input);
+// Whether the sheet as laid out can be made: its sides, counted in 64 bits, are those of the
+// layout (no product wrapped), it has at least one pixel, and its cells can be counted in an int.
+bool SheetCanBeMade(const SheetLayout& layout);
+// rows x columns; meaningful when SheetCanBeMade.
+int CellCount(const SheetLayout& layout);
 // Top-left corner of the frame drawn for cell k; cells run row by row from the top, left to right.
 POINT CellPosition(const SheetLayout& layout, int cell);
 SamplingPlan ComputeSamplingPlan(const SamplingPlanInput& input);

@@ -1,5 +1,6 @@
 #include "sheet/SheetLayout.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -78,6 +79,34 @@ TEST(SheetLayoutTest, ComputesBoxDrawnSizeOffsetsAndSheet) {
     EXPECT_EQ(c.expected.rows, got.rows);
     EXPECT_EQ(c.expected.sheetWidth, got.sheetWidth);
     EXPECT_EQ(c.expected.sheetHeight, got.sheetHeight);
+  }
+}
+
+// Sizes from a hand-edited settings file: products that would wrap a 32-bit int are refused
+// rather than making a sheet of some other size.
+TEST(SheetLayoutTest, RefusesSheetsWhoseSizeOrCellCountWraps) {
+  const struct {
+    const char* label;
+    SheetLayoutInput input;
+    bool canBeMade;
+  } cases[] = {
+      {"an ordinary sheet", {320, 180, false, false, 4, 4, 1920, 1080}, true},
+      {"the widest that fits", {65535, 1, false, false, 32767, 1, 320, 240}, true},
+      {"width wraps to a small positive number",
+       {65536, 10, false, false, 65537, 1, 320, 240}, false},
+      {"width wraps negative", {70000, 10, false, false, 40000, 1, 320, 240}, false},
+      {"height wraps", {10, 70000, false, false, 1, 40000, 320, 240}, false},
+      {"cells beyond an int with one-pixel boxes", {1, 1, false, false, 65536, 65536, 320, 240},
+       false},
+      {"an empty sheet", {1, 1, true, false, 5, 5, 99, 50}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const SheetLayout layout = ComputeSheetLayout(c.input);
+    EXPECT_EQ(c.canBeMade, SheetCanBeMade(layout));
+    if (c.canBeMade) {
+      EXPECT_EQ(static_cast<int64_t>(layout.rows) * layout.columns, CellCount(layout));
+    }
   }
 }
 
