@@ -15,10 +15,10 @@ echo "run.sh: no display${DISPLAY:+ answers at $DISPLAY}; instead Pindarel makes
 movie=$(bash "$dir/make-demo-movie.sh")
 demo=$(dirname "$movie")
 rm -f "$demo/demo.jpg"
-PINDAREL_SHOT_MOVIE=$(windows_path "$movie") PINDAREL_SHOT_OUT=$(windows_path "$demo") \
-  bash "$dir/screenshots.sh" "$demo/screenshots" run >/dev/null ||
-  fail "the demo run failed: see $demo/screenshots/test_app.exe.log"
-[ -f "$demo/demo.jpg" ] || fail "the demo run saved no sheet: see $demo/screenshots/test_app.exe.log"
-[ -f "$demo/screenshots/run-finished.png" ] || fail "no picture of the finished preview: see $demo/screenshots/test_app.exe.log"
+# tools/screenshots.exe drives the program as a user would: the movie given, "作成" pressed.
+MOVIE=$movie SHEETS=$demo bash "$dir/screenshots.sh" "$demo/screenshots" run >/dev/null ||
+  fail "the demo run failed: see $demo/screenshots/screenshots.log"
+[ -f "$demo/demo.jpg" ] || fail "the demo run saved no sheet: see $demo/screenshots/screenshots.log"
+[ -f "$demo/screenshots/run-finished.png" ] || fail "no picture of the finished preview: see $demo/screenshots/screenshots.log"
 echo "sheet:      $demo/demo.jpg"
 echo "screenshot: $demo/screenshots/run-finished.png"
