@@ -10,9 +10,9 @@ constexpr DWORD kCommonControlClasses = ICC_WIN95_CLASSES;
 }  // namespace
 
 Application::Application()
-    : run(settings, mainDialog, previewWindow, notifier),
-      mainDialog(settings, run, notifier),
-      previewWindow(settings, run) {}
+    : mainDialog(settings, run, notifier),
+      previewWindow(settings, run),
+      run(settings, mainDialog, previewWindow, sources, notifier) {}
 
 int Application::Initialize(const char* mutexName) {
   INITCOMMONCONTROLSEX controls = {};

@@ -7,6 +7,7 @@
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
 #include "base/Notifier.h"
+#include "capture/MovieSourceFactory.h"
 
 // Name of the mutex that keeps a second copy of the program from running.
 constexpr const char kSingleInstanceMutexName[] = "*Pindarel*";
@@ -34,7 +35,10 @@ class Application {
 
   AppSettingsBlock settings;
   Notifier notifier;
-  RunControl run;
+  MovieSourceFactory sources;
   MainDialog mainDialog;
   PreviewWindow previewWindow;
+  // Last, so it goes first: a worker still running is stopped and waited for while the windows
+  // it tells its progress to still exist.
+  RunControl run;
 };

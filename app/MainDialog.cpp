@@ -191,24 +191,33 @@ void MainDialog::ReadJobFields(MovieJob& job) const {
   job.effect = static_cast<Effect>(selection);
 }
 
+void MainDialog::ShowHost(bool shown) {
+  Show(shown ? SW_SHOWNORMAL : SW_HIDE);
+}
+
+void MainDialog::EndProgram() {
+  // Posted: the windows being destroyed finish their own messages first.
+  Post(WM_COMMAND, IDC_MAIN_EXIT, 0);
+}
+
 bool MainDialog::OptionSet(uint16_t flag) const {
   return (settings_.OptionFlags & flag) != 0;
 }
 
-int MainDialog::ValidateInputs() {
+bool MainDialog::ValidateInputs() {
   if (GetItemTextLength(IDC_MAIN_INPUT_PATH) == 0) {
     notifier_.Warn(kInputMissing);
-    return 0;
+    return false;
   }
   if (GetItemTextLength(IDC_MAIN_OUTPUT_FOLDER) == 0) {
     notifier_.Warn(kOutputFolderMissing);
-    return 0;
+    return false;
   }
   // A folder run names its sheets after the movies or with the image name plus a number.
   if (IsButtonChecked(IDC_MAIN_FILE_MODE)) {
     if (GetItemTextLength(IDC_MAIN_IMAGE_NAME) == 0) {
       notifier_.Warn(kImageNameMissing);
-      return 0;
+      return false;
     }
     TextBuffer name(kImageNameCapacity);
     GetItemText(IDC_MAIN_IMAGE_NAME, name);
@@ -216,14 +225,14 @@ int MainDialog::ValidateInputs() {
     if (!name.CheckFileNameChars(notifier_.Unattended() ? 0 : 1)) {
       if (notifier_.Unattended())
         notifier_.Warn(TextBuffer::ForbiddenCharsMessage());
-      return 0;
+      return false;
     }
   }
   if (GetItemInt(IDC_MAIN_WIDTH, 0) == 0 || GetItemInt(IDC_MAIN_HEIGHT, 0) == 0) {
     notifier_.Warn(kSizeMissing);
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 int MainDialog::OnDestroy() {

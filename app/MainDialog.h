@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app/RunHost.h"
 #include "ui/window/Dialog.h"
 
 struct AppSettingsBlock;
@@ -13,8 +14,8 @@ struct MovieJob;
 class RunControl;
 
 // The program's main window: a modeless dialog from template 101 whose controls hold most
-// of a run's values. Destroying it ends the program.
-class MainDialog : public Dialog {
+// of a run's values; the runs start from it. Destroying it ends the program.
+class MainDialog : public Dialog, public RunHost {
  public:
   MainDialog(AppSettingsBlock& settings, RunControl& run, const Notifier& notifier)
       : settings_(settings), run_(run), notifier_(notifier) {}
@@ -29,14 +30,11 @@ class MainDialog : public Dialog {
   // An unattended run's command line: the movie or folder (the mode follows what the path is),
   // then the output folder, image name and type its switches give.
   void ApplyCommandLine(const CommandLineOptions& options);
-  // 1 when a run may start; otherwise 0 after a warning box.
-  int ValidateInputs();
-  // Whether the dialog is set to make sheets of a whole folder.
-  bool FolderMode() const;
-  // The fields a movie's job takes from the dialog: input (the movie, or the folder of a folder
-  // run, in moviePath), output folder, image name, image type, cell size, grid, aspect, time
-  // window switch and effect.
-  void ReadJobFields(MovieJob& job) const;
+  bool ValidateInputs() override;
+  bool FolderMode() const override;
+  void ReadJobFields(MovieJob& job) const override;
+  void ShowHost(bool shown) override;
+  void EndProgram() override;
 
   int OnDestroy() override;
   int OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu) override;

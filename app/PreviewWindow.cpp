@@ -6,7 +6,9 @@
 #include "app/AppSettings.h"
 #include "app/RunControl.h"
 #include "base/TextBuffer.h"
-#include "capture/WorkerMessages.h"
+#include "app/PreviewMessages.h"
+#include "capture/StopRequest.h"
+#include "sheet/OutputNaming.h"
 #include "resources/resource.h"
 #include "ui/controls/Icons.h"
 
@@ -17,6 +19,14 @@ const char kFillingTitle[] = "出力中...[%dx%d] %s";
 const char kSavedTitle[] = "出力完了 [%dx%d] %s";
 // Room for the fixed part of a title besides the movie name.
 constexpr int kTitleRoom = 64;
+
+const char kOverwriteQuestion[] = "ファイルが存在します。\n上書きしますか？";
+const char kOverwriteCaption[] = "確認";
+constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
+// How often a worker waiting for the overwrite answer looks for a stop request, and how long a
+// worker's last word waits for room in a full message queue before it tries again.
+constexpr DWORD kAnswerPollMs = 50;
+constexpr DWORD kFullQueueRetryMs = 10;
 
 // Caption, system menu, sizing border, minimise and maximise boxes and both scroll bars.
 constexpr DWORD kPreviewStyle = WS_POPUP | WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
@@ -47,7 +57,7 @@ ATOM PreviewWindow::RegisterPreviewClass() {
                              MAKEINTRESOURCEA(IDR_PREVIEW_MENU), 0);
 }
 
-int PreviewWindow::CreateHidden() {
+bool PreviewWindow::CreateHidden() {
   RECT workArea = {};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
   const int32_t workWidth = workArea.right - workArea.left;
@@ -58,7 +68,42 @@ int PreviewWindow::CreateHidden() {
     settings_.PrevWndH = workHeight;
   sheetSize_ = {0, 0};
   return Create(0, kPreviewClassName, kStartingTitle, kPreviewStyle, 0, 0, settings_.PrevWndW,
-                settings_.PrevWndH, nullptr, nullptr);
+                settings_.PrevWndH, nullptr, nullptr) != 0;
+}
+
+void PreviewWindow::ShowCentred() {
+  Center(nullptr);
+  Show(SW_SHOWNORMAL);
+}
+
+void PreviewWindow::SheetReady(int width, int height) {
+  PostMessageA(hwnd, WM_SHEET_READY, static_cast<WPARAM>(width), height);
+}
+
+void PreviewWindow::RowStarted(int top) {
+  PostMessageA(hwnd, WM_SHEET_ROW, static_cast<WPARAM>(top), 0);
+}
+
+void PreviewWindow::CellLanded() {
+  PostMessageA(hwnd, WM_SHEET_CELL, 0, 0);
+}
+
+void PreviewWindow::Finished(bool saved) {
+  // A full queue empties as this thread's messages are handled; the window outlives the worker.
+  while (!PostMessageA(hwnd, WM_JOB_FINISHED, saved ? 1 : 0, 0) && IsWindow(hwnd))
+    Sleep(kFullQueueRetryMs);
+}
+
+bool PreviewWindow::AllowOverwrite(const char*) {
+  ResetEvent(overwriteAnswered_.Handle());
+  if (!PostMessageA(hwnd, WM_ASK_OVERWRITE, 0, 0))
+    return false;
+  for (;;) {
+    if (WaitForSingleObject(overwriteAnswered_.Handle(), kAnswerPollMs) == WAIT_OBJECT_0)
+      return OverwriteAllowed(overwriteAnswer_);
+    if (run_.StopRequest() != kRunGoesOn)
+      return false;
+  }
 }
 
 void PreviewWindow::ShowStartingTitle() {
@@ -211,6 +256,10 @@ int PreviewWindow::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateAll();
       UpdateWindow(hwnd);
       run_.OnCellPainted();
+      return 1;
+    case WM_ASK_OVERWRITE:
+      overwriteAnswer_ = MessageBoxA(hwnd, kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle);
+      SetEvent(overwriteAnswered_.Handle());
       return 1;
     case WM_JOB_FINISHED:
       if (wParam)

@@ -1,6 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include "app/RunView.h"
+#include "base/ScopedEvent.h"
+#include "capture/WorkerObserver.h"
 #include "ui/controls/ScrollBarCtl.h"
 #include "ui/window/Window.h"
 
@@ -11,10 +14,12 @@ class RunControl;
 constexpr char kPreviewClassName[] = "PindyPreview";
 
 // The window that shows the run's sheet while the worker fills it. It exists for one run; the
-// one object is bound to a new window for every run. It follows the worker's posted progress
-// (titles, scrolling, repaints) and hands WM_JOB_FINISHED to run control. Destroying the window
-// stores its size and lets run control free the sheet and show the main dialog again.
-class PreviewWindow : public Window {
+// one object is bound to a new window for every run. What the worker tells it, from the
+// worker's thread, it posts to itself (see PreviewMessages.h) and follows on its own thread
+// (titles, scrolling, repaints, the overwrite question); the worker's end goes on to run
+// control. Destroying the window stores its size and lets run control free the sheet and show
+// the main dialog again.
+class PreviewWindow : public Window, public RunView, public WorkerObserver {
  public:
   PreviewWindow(AppSettingsBlock& settings, RunControl& run) : settings_(settings), run_(run) {}
 
@@ -23,12 +28,25 @@ class PreviewWindow : public Window {
   static ATOM RegisterPreviewClass();
 
   // Clamps PrevWndW and PrevWndH to the work area and makes the hidden window at (0, 0) with
-  // that size and the starting title. 1 if made, else 0; no message is shown.
-  int CreateHidden();
-  // "DirectShow初期化中...", the title while a movie is being opened.
-  void ShowStartingTitle();
-  // The run has ended: the window may be closed, the stop commands are grayed.
-  void EnableClosing();
+  // that size and the starting title; no message is shown.
+  bool CreateHidden() override;
+  void ShowCentred() override;
+  // "DirectShow初期化中...".
+  void ShowStartingTitle() override;
+  void EnableClosing() override;
+  void Close() override { Destroy(); }
+  HWND WindowHandle() const override { return hwnd; }
+  WorkerObserver& Observer() override { return *this; }
+
+  // From the worker's thread: posted to this window.
+  void SheetReady(int width, int height) override;
+  void RowStarted(int top) override;
+  void CellLanded() override;
+  // Posted however full the queue is, while the window lasts: the run ends on it.
+  void Finished(bool saved) override;
+  // Asked in a box owned by this window, on its own thread; the worker waits for the answer or
+  // for a stop request.
+  bool AllowOverwrite(const char* path) override;
 
   // Ranges 0..w-1 and 0..h-1 from the sheet's size, pages from the client size; a bar that
   // is not needed is shown disabled. Positions are left to the system.
@@ -59,4 +77,7 @@ class PreviewWindow : public Window {
   RunControl& run_;
   // The current sheet's size, as the worker reported it.
   SIZE sheetSize_ = {0, 0};
+  // The overwrite question's answer, written before answered_ is signalled.
+  int overwriteAnswer_ = 0;
+  ScopedEvent overwriteAnswered_;
 };

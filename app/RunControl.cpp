@@ -1,14 +1,16 @@
 #include "app/RunControl.h"
 
+#include <new>
+
 #include "app/AppSettings.h"
 #include "app/ExitCodes.h"
-#include "app/MainDialog.h"
-#include "app/PreviewWindow.h"
+#include "app/RunHost.h"
+#include "app/RunView.h"
 #include "base/FileFinder.h"
 #include "base/Notifier.h"
 #include "base/PathLimits.h"
 #include "base/TextBuffer.h"
-#include "resources/resource.h"
+#include "capture/FrameSourceFactory.h"
 
 namespace {
 
@@ -49,22 +51,23 @@ bool IsListedExtension(const TextBuffer& list, const TextBuffer& extension) {
 }  // namespace
 
 RunControl::RunControl(AppSettingsBlock& settings,
-                       MainDialog& mainDialog,
-                       PreviewWindow& previewWindow,
+                       RunHost& host,
+                       RunView& view,
+                       FrameSourceFactory& sources,
                        const Notifier& notifier)
-    : settings_(settings),
-      mainDialog_(mainDialog),
-      previewWindow_(previewWindow),
-      notifier_(notifier),
-      worker_(job_, source_, sheet_, stopRequest_) {}
+    : settings_(settings), host_(host), view_(view), sources_(sources), notifier_(notifier) {}
+
+RunControl::~RunControl() {
+  StopWorker();
+}
 
 void RunControl::Start() {
   // A command posted twice (two quick drops with StartAfterDrop) must not start a second run
   // over the first one's sheet and queue.
-  if (previewWindow_.hwnd)
+  if (view_.WindowHandle())
     return;
   if (!Begin() && notifier_.Unattended())
-    EndProgram();
+    host_.EndProgram();
 }
 
 int RunControl::ExitCode() const {
@@ -73,37 +76,40 @@ int RunControl::ExitCode() const {
   return savedSheets_ > 0 && failedSheets_ == 0 ? kExitEverySheetSaved : kExitSheetNotSaved;
 }
 
-void RunControl::EndProgram() {
-  // Posted: the windows being destroyed finish their own messages first.
-  mainDialog_.Post(WM_COMMAND, IDC_MAIN_EXIT, 0);
-}
-
 bool RunControl::Begin() {
-  if (!mainDialog_.ValidateInputs())
+  if (!host_.ValidateInputs())
     return false;
   stopRequest_.store(kRunGoesOn, std::memory_order_relaxed);
-  folderRun_ = mainDialog_.FolderMode();
-  if (!previewWindow_.CreateHidden())
+  folderRun_ = host_.FolderMode();
+  if (!view_.CreateHidden())
     return false;
+  source_ = sources_.MakeSource();
+  if (!source_) {
+    view_.Close();
+    return false;
+  }
   if (folderRun_) {
     if (!FillBatchQueue()) {
-      previewWindow_.Destroy();
+      view_.Close();
       return false;
     }
     queueIndex_ = 0;
     serialNumber_ = settings_.Dir_StartNo;
   }
-  mainDialog_.Show(SW_HIDE);
-  previewWindow_.Center(nullptr);
-  previewWindow_.Show(SW_SHOWNORMAL);
+  host_.ShowHost(false);
+  view_.ShowCentred();
   StartWorkerOrEndRun();
   return true;
 }
 
 bool RunControl::FillBatchQueue() {
-  batchQueue_.Create(0, kBatchQueueStyle, kBatchQueueBounds, previewWindow_.hwnd, kBatchQueueId);
+  batchQueue_.Create(0, kBatchQueueStyle, kBatchQueueBounds, view_.WindowHandle(), kBatchQueueId);
   TextBuffer pattern(kPathCapacity);
-  mainDialog_.GetItemText(IDC_MAIN_INPUT_PATH, pattern);
+  {
+    MovieJob fields;
+    host_.ReadJobFields(fields);
+    pattern.Assign(fields.moviePath.Chars());
+  }
   pattern.Append(kEveryEntry);
   FileFinder finder;
   if (!finder.First(pattern.Chars())) {
@@ -150,7 +156,7 @@ void RunControl::QueuedMovie(int index, TextBuffer& name) {
 }
 
 void RunControl::ReadJob() {
-  mainDialog_.ReadJobFields(job_);
+  host_.ReadJobFields(job_);
   if (folderRun_) {
     // The dialog's input is the folder; the movie is the queue's current entry in it.
     job_.movieFolder.Assign(job_.moviePath.Chars());
@@ -174,27 +180,43 @@ void RunControl::ReadJob() {
   job_.quietWarnings = folderRun_ && (settings_.OptionFlags & QuietFolderErrors);
   job_.notifier = &notifier_;
   job_.overwriteAnswer = overwriteAnswer_;
-  job_.previewWindow = previewWindow_.hwnd;
+  job_.observer = &view_.Observer();
   job_.cellPainted = cellPainted_.Handle();
 }
 
-int RunControl::StartWorker() {
+bool RunControl::StartWorker() {
+  StopWorker();
   ReadJob();
-  previewWindow_.ShowStartingTitle();
-  return worker_.Start();
+  view_.ShowStartingTitle();
+  worker_.reset(new (std::nothrow) CaptureWorker(job_, *source_, sheet_, stopRequest_));
+  return worker_ && worker_->Start();
+}
+
+void RunControl::StopWorker() {
+  if (!worker_)
+    return;
+  // A worker waiting for an answer gives up on a stop; one about to end is let end.
+  stopRequest_.store(kStopAll, std::memory_order_relaxed);
+  worker_->Join();
+  worker_.reset();
 }
 
 void RunControl::StartWorkerOrEndRun() {
   // Rather than leaving a window that can neither stop nor close.
   if (!StartWorker())
-    previewWindow_.Destroy();
+    view_.Close();
 }
 
 void RunControl::OnJobFinished(WPARAM saved) {
+  // The worker has told its end: its thread ends at once, and nothing of it may outlive it.
+  if (worker_) {
+    worker_->Join();
+    worker_.reset();
+  }
   ++(saved ? savedSheets_ : failedSheets_);
   if (!saved) {
     if (!folderRun_ || stopRequest_.load(std::memory_order_relaxed) == kStopAll) {
-      previewWindow_.Destroy();
+      view_.Close();
       return;
     }
     stopRequest_.store(kRunGoesOn, std::memory_order_relaxed);
@@ -216,17 +238,19 @@ void RunControl::RequestStop(uint8_t request) {
 }
 
 void RunControl::EndRun() {
-  previewWindow_.EnableClosing();
+  view_.EnableClosing();
   if ((settings_.OptionFlags & AutoClosePreview) || notifier_.Unattended())
-    previewWindow_.Destroy();
+    view_.Close();
 }
 
 void RunControl::OnPreviewDestroyed() {
+  StopWorker();
   DestroyBatchQueue();
   sheet_.Release();
+  source_.reset();
   if (notifier_.Unattended()) {
-    EndProgram();
+    host_.EndProgram();
     return;
   }
-  mainDialog_.Show(SW_SHOWNORMAL);
+  host_.ShowHost(true);
 }

@@ -3,33 +3,40 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "base/ScopedEvent.h"
 #include "capture/CaptureWorker.h"
+#include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
-#include "capture/MovieSource.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "ui/controls/ListBoxCtl.h"
 
 struct AppSettingsBlock;
-class MainDialog;
+class FrameSourceFactory;
 class Notifier;
-class PreviewWindow;
+class RunHost;
+class RunView;
 
 // Control id of the hidden list box of a folder run.
 constexpr int kBatchQueueId = 5000;
 
 // One run, from the create button to the last sheet: owns the run's state (the queue of a
-// folder run, its index and serial number, the stop request, the sheet, the current movie's
-// job) and starts one capture worker per movie. Lives on the user-interface thread; the worker
-// gets the job, the sheet and the stop request.
+// folder run, its index and serial number, the stop request, the sheet, the frame source, the
+// current movie's job and its worker) and starts one capture worker per movie. Lives on the
+// user-interface thread; the worker gets the job, the sheet, the source and the stop request,
+// and is waited for before any of them changes. It knows the windows only as the host runs start
+// from and the view that shows them; its frame sources come from the factory.
 class RunControl {
  public:
   RunControl(AppSettingsBlock& settings,
-             MainDialog& mainDialog,
-             PreviewWindow& previewWindow,
+             RunHost& host,
+             RunView& view,
+             FrameSourceFactory& sources,
              const Notifier& notifier);
+  // A worker still running is asked to stop and waited for.
+  ~RunControl();
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
 
@@ -43,13 +50,14 @@ class RunControl {
   // What the program ends with: kExitEverySheetSaved for a person's session; for an unattended
   // run, whether it saved a sheet and no sheet failed.
   int ExitCode() const;
-  // The preview window's answer to WM_JOB_FINISHED: the next movie of a folder run, or the end
-  // of the run. `saved` is 1 when the worker saved its sheet.
+  // The worker's end, as the view hands it on: the next movie of a folder run, or the end of the
+  // run. `saved` is 1 when the worker saved its sheet.
   void OnJobFinished(WPARAM saved);
   // The preview's stop commands: kStopCurrentMovie or kStopAll.
   void RequestStop(uint8_t request);
-  // The preview window is going: the queue goes with it, the sheet is freed and the main
-  // dialog shows again (or, after an unattended run, is closed).
+  // The view's window is going: a worker still running is stopped and waited for, the queue goes
+  // with the window, the sheet and the source are freed and the host shows again (or, after an
+  // unattended run, the program ends).
   void OnPreviewDestroyed();
 
   uint8_t StopRequest() const { return stopRequest_.load(std::memory_order_relaxed); }
@@ -73,11 +81,11 @@ class RunControl {
   bool FillBatchQueue();
   // Start's steps; false when nothing started.
   bool Begin();
-  // An unattended run is over: the program ends, as the exit button would end it.
-  void EndProgram();
   void DestroyBatchQueue();
-  // Reads the next movie's job and starts the worker on it; 0 when no thread could be had.
-  int StartWorker();
+  // Reads the next movie's job and starts a worker on it; false when no thread could be had.
+  bool StartWorker();
+  // Asks a worker still running to stop everything, waits for it and lets it go.
+  void StopWorker();
   // Starts the worker; when no thread can be had, the run ends as a stop of all would end it.
   void StartWorkerOrEndRun();
   void ReadJob();
@@ -85,8 +93,9 @@ class RunControl {
   void EndRun();
 
   AppSettingsBlock& settings_;
-  MainDialog& mainDialog_;
-  PreviewWindow& previewWindow_;
+  RunHost& host_;
+  RunView& view_;
+  FrameSourceFactory& sources_;
   const Notifier& notifier_;
   OverwriteAnswer overwriteAnswer_ = OverwriteAnswer::Ask;
   // Sheets of this program's life, for the exit code.
@@ -105,6 +114,8 @@ class RunControl {
   ScopedEvent cellPainted_;
   // Written only between workers.
   MovieJob job_;
-  MovieSource source_;
-  CaptureWorker worker_;
+  // Made for a run, freed after it.
+  std::unique_ptr<FrameSource> source_;
+  // The current movie's; none between movies.
+  std::unique_ptr<CaptureWorker> worker_;
 };

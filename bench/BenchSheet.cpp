@@ -35,7 +35,6 @@
 #include "capture/LibavSource.h"
 #include "capture/MovieJob.h"
 #include "capture/MovieSource.h"
-#include "capture/WorkerMessages.h"
 #include "imaging/DibImage.h"
 #include "sheet/SheetLayout.h"
 

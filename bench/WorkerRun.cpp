@@ -3,18 +3,23 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
-#include "bench/ProgressWindow.h"
 #include "capture/CaptureWorker.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
+#include "tests/common/RecordingObserver.h"
 
 namespace {
 
-void CALLBACK EndMessageLoop(HWND, UINT, UINT_PTR, DWORD) {
-  PostQuitMessage(0);
-}
+// What a worker uses besides its job and source, kept together so that a worker that does not
+// end can be left all of it.
+struct WorkerParts {
+  RecordingObserver observer;
+  SheetCanvas sheet;
+  std::atomic<uint8_t> stopRequest{kRunGoesOn};
+};
 
 }  // namespace
 
@@ -24,29 +29,32 @@ WorkerRunResult RunWorkerOnce(MovieJob& job,
                               DWORD timeoutMs,
                               const char* program) {
   WorkerRunResult result;
-  ProgressWindow window;
-  if (!window.Create()) {
-    std::fprintf(stderr, "%s: no message window\n", program);
-    return result;
-  }
-  job.previewWindow = window.Handle();
-  job.cellPainted = window.CellPainted();
+  auto parts = std::make_unique<WorkerParts>();
+  parts->observer.onEvent = [onSheetReady](const WorkerEvent& event) {
+    if (event.kind == WorkerEvent::Kind::kSheetReady && onSheetReady)
+      onSheetReady();
+  };
+  job.observer = &parts->observer;
+  job.cellPainted = parts->observer.CellPainted();
 
-  SheetCanvas sheet;
-  std::atomic<uint8_t> stopRequest{kRunGoesOn};
-  CaptureWorker worker(job, source, sheet, stopRequest);
-  if (!worker.Start()) {
+  auto worker = std::make_unique<CaptureWorker>(job, source, parts->sheet, parts->stopRequest);
+  if (!worker->Start()) {
     std::fprintf(stderr, "%s: the worker thread did not start\n", program);
     return result;
   }
-  const UINT_PTR watchdog = timeoutMs ? SetTimer(nullptr, 0, timeoutMs, EndMessageLoop) : 0;
-  result.finished = window.WaitForJob(onSheetReady) != 0;
-  if (watchdog)
-    KillTimer(nullptr, watchdog);
-  if (!result.finished)
+  result.finished = parts->observer.WaitForFinish(timeoutMs ? timeoutMs : INFINITE);
+  if (!result.finished) {
+    // The worker still runs on these parts and cannot be waited for: they are left to it, and
+    // the caller ends the process.
+    std::fprintf(stderr, "%s: the worker did not finish in %lu ms\n", program,
+                 static_cast<unsigned long>(timeoutMs));
+    worker.release();
+    parts.release();
     return result;
+  }
+  worker->Join();
   // As the preview window lets go of the sheet once its movie is done.
-  sheet.Release();
-  result.saved = window.Saved();
+  parts->sheet.Release();
+  result.saved = parts->observer.Saved();
   return result;
 }

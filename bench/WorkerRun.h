@@ -8,16 +8,17 @@ struct MovieJob;
 
 // How one run of the capture worker ended.
 struct WorkerRunResult {
-  // WM_JOB_FINISHED arrived. When it did not (the worker thread did not start, or the time ran
+  // The worker told its end. When it did not (the worker thread did not start, or the time ran
   // out), the worker may still be running on this run's sheet: the caller ends the process.
   bool finished = false;
   bool saved = false;
 };
 
 // One movie through the real capture worker on a thread of its own, as a run of the program
-// starts it, with a ProgressWindow of this thread in place of the preview window (the job's
-// previewWindow and cellPainted are set here). Waits for the end, timeoutMs at most when not 0;
-// `onSheetReady` runs once the sheet exists. Failures are told on stderr after `program`.
+// starts it, with a RecordingObserver in place of the preview window (the job's observer and
+// cellPainted are set here). Waits for the end, timeoutMs at most when not 0; `onSheetReady`
+// runs on the worker's thread once the sheet exists. Failures are told on stderr after
+// `program`. A worker that does not end in time is left running: the caller ends the process.
 WorkerRunResult RunWorkerOnce(MovieJob& job,
                               FrameSource& source,
                               const std::function<void()>& onSheetReady,

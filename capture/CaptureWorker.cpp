@@ -8,7 +8,8 @@
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
 #include "capture/SheetSaver.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
+#include "capture/WorkerObserver.h"
 #include "capture/WorkerWarning.h"
 #include "imaging/DibImage.h"
 #include "imaging/Effects.h"
@@ -23,8 +24,6 @@ constexpr int kFrameBitCount = 32;
 // The longest the preview gets to paint a new cell before the next one is read.
 constexpr DWORD kCellPauseMs = 50;
 constexpr unsigned kDefaultStackSize = 0;
-// _beginthread's failure value.
-const uintptr_t kNoThread = static_cast<uintptr_t>(-1);
 
 }  // namespace
 
@@ -34,20 +33,36 @@ CaptureWorker::CaptureWorker(const MovieJob& job,
                              const std::atomic<uint8_t>& stopRequest)
     : job_(job), source_(source), sheet_(sheet), stopRequest_(stopRequest) {}
 
-int CaptureWorker::Start() {
-  const uintptr_t thread = _beginthread(ThreadMain, kDefaultStackSize, this);
-  return (thread == kNoThread || thread == 0) ? 0 : 1;
+CaptureWorker::~CaptureWorker() {
+  Join();
 }
 
-void __cdecl CaptureWorker::ThreadMain(void* worker) {
+bool CaptureWorker::Start() {
+  if (thread_.Handle())
+    return false;
+  // _beginthreadex, not CreateThread: the thread uses the C library.
+  const uintptr_t thread = _beginthreadex(nullptr, kDefaultStackSize, ThreadMain, this, 0, nullptr);
+  thread_.Reset(reinterpret_cast<HANDLE>(thread));
+  return thread_.Handle() != nullptr;
+}
+
+void CaptureWorker::Join() {
+  if (!thread_.Handle())
+    return;
+  WaitForSingleObject(thread_.Handle(), INFINITE);
+  thread_.Reset(nullptr);
+}
+
+unsigned __stdcall CaptureWorker::ThreadMain(void* worker) {
   static_cast<CaptureWorker*>(worker)->Run();
+  return 0;
 }
 
 void CaptureWorker::Run() {
   const int saved = MakeSheet();
   source_.Close();
-  // The last touch of this object: run control may free it once the message arrives.
-  Post(WM_JOB_FINISHED, saved, 0);
+  if (job_.observer)
+    job_.observer->Finished(saved != 0);
 }
 
 int CaptureWorker::MakeSheet() {
@@ -79,7 +94,8 @@ int CaptureWorker::MakeSheet() {
     WorkerWarning(job_, kCreateDibFailed);
     return 0;
   }
-  Post(WM_SHEET_READY, static_cast<WPARAM>(layout.sheetWidth), layout.sheetHeight);
+  if (job_.observer)
+    job_.observer->SheetReady(layout.sheetWidth, layout.sheetHeight);
 
   SamplingPlanInput planInput;
   source_.SeekableRange(planInput.earliest, planInput.latest);
@@ -121,7 +137,8 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
       helper.Join();
       if (stopped_)
         return Filling::kStopped;
-      Post(WM_SHEET_ROW, static_cast<WPARAM>(index / layout.columns * layout.boxHeight), 0);
+      if (job_.observer)
+        job_.observer->RowStarted(index / layout.columns * layout.boxHeight);
     }
     if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
       return Filling::kStopped;
@@ -177,7 +194,8 @@ void CaptureWorker::ShowCell() {
   // A signal left over from a cell whose wait ran out must not cut the next wait short.
   if (job_.cellPainted)
     ResetEvent(job_.cellPainted);
-  Post(WM_SHEET_CELL, 0, 0);
+  if (job_.observer)
+    job_.observer->CellLanded();
   cellPostedAt_ = Clock::now();
   cellShowing_ = true;
 }
@@ -196,8 +214,4 @@ void CaptureWorker::AwaitPaint() {
     WaitForSingleObject(job_.cellPainted, rest);
   else
     Sleep(rest);
-}
-
-void CaptureWorker::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
-  PostMessageA(job_.previewWindow, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "base/ScopedHandle.h"
 #include "imaging/DibImage.h"
 #include "imaging/Resampler.h"
 
@@ -15,26 +16,30 @@ struct SheetLayout;
 class SheetCanvas;
 
 // Turns one movie into a contact sheet on its own thread: opens it through a frame source,
-// fills the sheet cell by cell, saves it, and reports to the preview window by posting (see
-// WorkerMessages.h), WM_JOB_FINISHED last. It works only from its job, read before it started,
-// and tests the stop request before every cell.
+// fills the sheet cell by cell, saves it, and tells the job's observer (see WorkerObserver.h),
+// Finished last. It works only from its job, read before it started, and tests the stop request
+// before every cell. The thread is the object's own: it is waited for before the object, and
+// with it the job, the sheet and the source it uses, may go.
 class CaptureWorker {
  public:
   CaptureWorker(const MovieJob& job,
                 FrameSource& source,
                 SheetCanvas& sheet,
                 const std::atomic<uint8_t>& stopRequest);
+  // Waits for the thread.
+  ~CaptureWorker();
   CaptureWorker(const CaptureWorker&) = delete;
   CaptureWorker& operator=(const CaptureWorker&) = delete;
 
-  // Runs on a new thread. 1 if the thread was started; the object must outlive the thread's
-  // WM_JOB_FINISHED.
-  int Start();
-  // The whole job on the calling thread; WM_JOB_FINISHED has been posted when it returns.
+  // Runs the job on a new thread; false when no thread could be had, or one runs already.
+  bool Start();
+  // Waits until the thread has ended. Safe when none was started.
+  void Join();
+  // The whole job on the calling thread; Finished has been told when it returns.
   void Run();
 
  private:
-  static void __cdecl ThreadMain(void* worker);
+  static unsigned __stdcall ThreadMain(void* worker);
   // Everything between the open movie and the save. 1 when the sheet was saved; every failure
   // has been reported when it returns 0.
   int MakeSheet();
@@ -49,7 +54,6 @@ class CaptureWorker {
   // 50 ms after the post at the most.
   void ShowCell();
   void AwaitPaint();
-  void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   const MovieJob& job_;
   FrameSource& source_;
@@ -71,4 +75,5 @@ class CaptureWorker {
   // Used by the helper only; its tables serve every cell of the sheet.
   Resampler resampler_;
   bool stopped_ = false;
+  ScopedHandle thread_;
 };

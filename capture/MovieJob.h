@@ -8,6 +8,7 @@
 #include "sheet/SheetLayout.h"
 
 class Notifier;
+class WorkerObserver;
 
 // How the overwrite question is answered: by a person, or in advance for an unattended run.
 enum class OverwriteAnswer { Ask, Yes, No };
@@ -50,8 +51,8 @@ struct MovieJob {
   bool quietWarnings = false;
   // Where warnings and saved paths go in an unattended run; null for boxes only.
   const Notifier* notifier = nullptr;
-  // Where progress is posted; also the owner of the overwrite question.
-  HWND previewWindow = nullptr;
+  // Told of the progress, and asked the overwrite question.
+  WorkerObserver* observer = nullptr;
   // Signalled by the preview window once it has painted a new cell; null to just pause.
   HANDLE cellPainted = nullptr;
 };

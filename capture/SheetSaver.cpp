@@ -6,30 +6,29 @@
 #include "base/Notifier.h"
 #include "base/TextBuffer.h"
 #include "capture/MovieJob.h"
+#include "capture/WorkerObserver.h"
 #include "capture/WorkerWarning.h"
 #include "imaging/DibImage.h"
 #include "sheet/OutputNaming.h"
 
 namespace {
 
-const char kOverwriteQuestion[] = "ファイルが存在します。\n上書きしますか？";
-const char kOverwriteCaption[] = "確認";
-constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 const char kSaveFailed[] = "画像の保存に失敗";
 const char kNotOverwritten[] = "ファイルが存在するため保存しませんでした";
 
-// The overwrite question's answer: asked of a person, or given before an unattended run.
-int AnswerOverwrite(const MovieJob& job, const char* path) {
+// The overwrite question's answer: asked of a person through the observer, or given before an
+// unattended run.
+bool AnswerOverwrite(const MovieJob& job, const char* path) {
   switch (job.overwriteAnswer) {
     case OverwriteAnswer::Yes:
-      return IDYES;
+      return true;
     case OverwriteAnswer::No:
       if (job.notifier)
         job.notifier->Warn(kNotOverwritten, path);
-      return IDNO;
+      return false;
     case OverwriteAnswer::Ask:
     default:
-      return MessageBoxA(job.previewWindow, kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle);
+      return job.observer && job.observer->AllowOverwrite(path);
   }
 }
 
@@ -52,7 +51,7 @@ int SaveSheet(const MovieJob& job, const DibImage& sheet) {
   BuildOutputPath(input, path);
 
   if (job.confirmOverwrite && FileExists(path.Chars())) {
-    if (!OverwriteAllowed(AnswerOverwrite(job, path.Chars())))
+    if (!AnswerOverwrite(job, path.Chars()))
       return 0;
   }
 

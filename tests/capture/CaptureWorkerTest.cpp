@@ -11,7 +11,7 @@
 #include "capture/DirectShowSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "imaging/Effects.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-static_assert(WM_JOB_FINISHED == WM_USER + 1, "the worker's report is WM_USER + 1");
 static_assert(std::atomic<uint8_t>::is_always_lock_free, "the stop request is a plain atomic byte");
 
 const char kOutputFolderName[] = "worker-sheets";
@@ -90,18 +89,20 @@ class CaptureWorkerTest : public ::testing::Test {
   }
 
   void FillJob(MovieJob& job, const char* movie) const {
-    FillFileJob(job, TestMovie(movie), output_, preview_.hwnd);
+    FillFileJob(job, TestMovie(movie), output_, observer_);
   }
 
-  WorkerRun Run(const MovieJob& job, std::function<void(const PostedMessage&)> onPosted = {}) {
-    return RunWorker(job, sheet_, stop_, preview_, IDOK, std::move(onPosted));
+  WorkerRun Run(const MovieJob& job, std::function<void(const WorkerEvent&)> onPosted = {}) {
+    return RunWorker(job, sheet_, stop_, observer_, preview_, IDOK, std::move(onPosted));
   }
 
   const DibImage& Sheet() const { return sheet_.Image(); }
 
   std::string SheetPath(const char* extension) const { return output_ + "\\sheet" + extension; }
 
-  TestPreviewWindow preview_;
+  // FillJob's jobs point at it: it is filled in by a const member.
+  mutable RecordingObserver observer_;
+  ProbeWindow preview_;
   SheetCanvas sheet_;
   std::atomic<uint8_t> stop_{kRunGoesOn};
   std::string output_;
@@ -248,7 +249,7 @@ TEST_F(CaptureWorkerTest, EachCellShowsTheFrameAtItsMomentInItsPlace) {
     EXPECT_TRUE(run.boxes.empty());
     const int cells = row.geometry.columns * row.geometry.rows;
     EXPECT_EQ(SheetPosts(row.sheet, row.geometry.columns, row.geometry.box.cy, cells, cells, 1),
-              run.posted);
+              run.events);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(SheetPath(".bmp").c_str()));
 
     ASSERT_EQ(row.sheet.cx, Sheet().Width());
@@ -279,7 +280,7 @@ TEST_F(CaptureWorkerTest, MpegProgramStreamFillsEveryCell) {
   job.layout.columns = 4;
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(SheetPosts({704, 99}, 4, 99, 4, 4, 1), run.posted);
+  EXPECT_EQ(SheetPosts({704, 99}, 4, 99, 4, 4, 1), run.events);
   EXPECT_TRUE(run.boxes.empty());
   const CellGeometry geometry = {{176, 99}, {176, 99}, {0, 0}, 4, 1};
   int previous = 0;
@@ -304,7 +305,7 @@ TEST_F(CaptureWorkerTest, TimeWindowMovesTheMomentsIntoIt) {
 
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(SheetPosts({528, 99}, 3, 99, 3, 3, 1), run.posted);
+  EXPECT_EQ(SheetPosts({528, 99}, 3, 99, 3, 3, 1), run.events);
   const CellGeometry geometry = {{176, 99}, {176, 99}, {0, 0}, 3, 1};
   for (int cell = 0; cell < 3; ++cell) {
     SCOPED_TRACE("cell " + std::to_string(cell));
@@ -343,7 +344,7 @@ TEST_F(CaptureWorkerTest, ChosenEffectIsAppliedToEveryCell) {
   FillJob(job, "bars352.avi");
   job.layout.cellWidth = 25;
   job.layout.cellHeight = 25;
-  ASSERT_EQ(SheetPosts({176, 49}, 2, 49, 2, 2, 1), Run(job).posted);
+  ASSERT_EQ(SheetPosts({176, 49}, 2, 49, 2, 2, 1), Run(job).events);
   DibImage plain[2];
   for (int cell = 0; cell < 2; ++cell)
     CopyArea(Sheet(), PictureOf(geometry, cell), plain[cell]);
@@ -366,7 +367,7 @@ TEST_F(CaptureWorkerTest, ChosenEffectIsAppliedToEveryCell) {
     job.effect = static_cast<Effect>(effect.index);
     const WorkerRun run = Run(job);
     ASSERT_TRUE(run.ended);
-    EXPECT_EQ(SheetPosts({176, 49}, 2, 49, 2, 2, 1), run.posted);
+    EXPECT_EQ(SheetPosts({176, 49}, 2, 49, 2, 2, 1), run.events);
     for (int cell = 0; cell < 2; ++cell) {
       SCOPED_TRACE("cell " + std::to_string(cell));
       const RECT picture = PictureOf(geometry, cell);
@@ -379,7 +380,7 @@ TEST_F(CaptureWorkerTest, ChosenEffectIsAppliedToEveryCell) {
   }
   // Grayscale leaves no colour at all.
   job.effect = Effect::Grayscale;
-  ASSERT_EQ(SheetPosts({176, 49}, 2, 49, 2, 2, 1), Run(job).posted);
+  ASSERT_EQ(SheetPosts({176, 49}, 2, 49, 2, 2, 1), Run(job).events);
   const BYTE* field = Sheet().PixelAddress(44, 40);
   ASSERT_NE(nullptr, field);
   EXPECT_EQ(field[0], field[1]);
@@ -396,7 +397,7 @@ TEST_F(CaptureWorkerTest, StopRequestBeforeTheFirstCellSavesNothing) {
     stop_.store(kRunGoesOn);
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.boxes.empty());
-    EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 0, 2, 0), run.posted);
+    EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 0, 2, 0), run.events);
     EXPECT_TRUE(IsBlack(Sheet(), {0, 0, 352, 99}));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(SheetPath(".bmp").c_str()));
   }
@@ -410,49 +411,61 @@ TEST_F(CaptureWorkerTest, StopRequestDuringFillingEndsBeforeTheNextCell) {
   job.layout.rows = 2;
   // The stop comes from the preview window's own thread, as the menu command would bring it,
   // as soon as the first cell is reported.
-  const WorkerRun run = Run(job, [this](const PostedMessage& posted) {
-    if (posted.message == WM_SHEET_CELL)
+  const WorkerRun run = Run(job, [this](const WorkerEvent& posted) {
+    if (posted.kind == WorkerEvent::Kind::kCellLanded)
       stop_.store(kStopCurrentMovie);
   });
   stop_.store(kRunGoesOn);
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.boxes.empty());
-  EXPECT_EQ(SheetPosts({528, 198}, 3, 99, 1, 6, 0), run.posted);
+  EXPECT_EQ(SheetPosts({528, 198}, 3, 99, 1, 6, 0), run.events);
   EXPECT_EQ(ExpectedFrame(0, 6), ReadFrameNumber(Sheet(), PictureOf(geometry, 0)));
   EXPECT_TRUE(IsBlack(Sheet(), BoxOf(geometry, 1))) << "the second cell came after the stop";
   EXPECT_TRUE(IsBlack(Sheet(), BoxOf(geometry, 5)));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(SheetPath(".bmp").c_str()));
 }
 
-// Start leaves this thread free at once: the messages arrive while it handles its queue.
+// Start leaves this thread free at once, and the worker's own thread has ended once Join returns:
+// nothing is told after Finished.
 TEST_F(CaptureWorkerTest, StartRunsTheJobOnAThreadOfItsOwn) {
   MovieJob job;
   FillJob(job, "bars352.avi");
   DirectShowSource source;
-  CaptureWorker worker(job, source, sheet_, stop_);
-  preview_.posted.clear();
+  observer_.Clear();
   MessageBoxAnswerer answerer(IDOK, {preview_.hwnd});
-  ASSERT_EQ(1, worker.Start());
-  MSG queued;
-  EXPECT_FALSE(PeekMessageA(&queued, preview_.hwnd, WM_JOB_FINISHED, WM_JOB_FINISHED, PM_NOREMOVE))
-      << "the job was done before Start returned";
-
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < kStartLimitMs &&
-         (preview_.posted.empty() || preview_.posted.back().message != WM_JOB_FINISHED)) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpSliceMs, QS_ALLINPUT);
-    PumpMessages();
-  }
-  // Nothing may follow the last message.
-  const DWORD settled = GetTickCount();
-  while (GetTickCount() - settled < kSettleMs) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, kPumpSliceMs, QS_ALLINPUT);
-    PumpMessages();
+  {
+    CaptureWorker worker(job, source, sheet_, stop_);
+    ASSERT_TRUE(worker.Start());
+    EXPECT_FALSE(worker.Start()) << "a second thread started over the first";
+    EXPECT_FALSE(observer_.WaitForFinish(0)) << "the job was done before Start returned";
+    EXPECT_TRUE(observer_.WaitForFinish(kStartLimitMs));
+    worker.Join();
+    const std::vector<WorkerEvent> atJoin = observer_.Events();
+    // Nothing may follow the last event, even after a while.
+    Sleep(kSettleMs);
+    EXPECT_EQ(atJoin, observer_.Events());
   }
   EXPECT_TRUE(answerer.Stop().empty());
-  EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 1), preview_.posted);
+  EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 1), observer_.Events());
   EXPECT_EQ(ExpectedFrame(1, 2), ReadFrameNumber(Sheet(), {176, 0, 352, 99}));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(SheetPath(".bmp").c_str()));
+}
+
+// A worker object that goes while its thread runs waits for the thread first.
+TEST_F(CaptureWorkerTest, AWorkerGoingAwayWaitsForItsThread) {
+  MovieJob job;
+  FillJob(job, "bars352.avi");
+  job.layout.columns = 4;
+  job.layout.rows = 4;
+  DirectShowSource source;
+  observer_.Clear();
+  MessageBoxAnswerer answerer(IDOK, {preview_.hwnd});
+  {
+    CaptureWorker worker(job, source, sheet_, stop_);
+    ASSERT_TRUE(worker.Start());
+  }
+  EXPECT_TRUE(observer_.WaitForFinish(0)) << "the worker object went before its thread ended";
+  EXPECT_TRUE(answerer.Stop().empty());
 }
 
 }  // namespace

@@ -3,15 +3,17 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WorkerTestSupport.h"
 #include "base/ScopedEvent.h"
+#include "base/ScopedHandle.h"
 #include "base/TextBuffer.h"
 #include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "tests/common/TestFolder.h"
@@ -62,12 +64,17 @@ int CellsOnTheSheet(const DibImage& sheet) {
 
 // While the preview paints a cell, the worker already reads the next frame, but the next cell
 // lands on the sheet only once the paint is done: every cell is shown as it lands, and the
-// pause costs no reading time.
+// pause costs no reading time. The paint happens on a thread of its own, as the preview's does
+// on the user-interface thread, and signals the job's event when done.
 TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
   WorkerBench bench("cell-pause");
   ASSERT_TRUE(bench.preview.hwnd);
   MovieJob job;
   bench.FillGridJob(job, bench.output.PathOf("grey.avi"), kGrid);
+  ScopedEvent painted;
+  job.cellPainted = painted.Handle();
+  ScopedHandle landed(CreateSemaphoreA(nullptr, 0, kCells, nullptr));
+  ASSERT_TRUE(landed.Handle());
   SignallingFrameSource source;
   SheetCanvas sheet;
   struct Seen {
@@ -75,18 +82,25 @@ TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
     int framesRead;
   };
   std::vector<Seen> seen;
-  const WorkerRun run = bench.Run(source, job, sheet, [&](const PostedMessage& posted) {
-    if (posted.message != WM_SHEET_CELL)
-      return;
-    // The paint of cell k: the worker may read frame k + 1 meanwhile.
-    const int cell = static_cast<int>(seen.size());
-    if (cell + 1 < kCells) {
-      while (source.calls.load() < cell + 2 &&
-             WaitForSingleObject(source.called.Handle(), kReadWaitMs) == WAIT_OBJECT_0) {
+  std::thread painter([&] {
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (WaitForSingleObject(landed.Handle(), kWorkerRunLimitMs) != WAIT_OBJECT_0)
+        return;
+      // The paint of cell k: the worker may read frame k + 1 meanwhile.
+      if (cell + 1 < kCells) {
+        while (source.calls.load() < cell + 2 &&
+               WaitForSingleObject(source.called.Handle(), kReadWaitMs) == WAIT_OBJECT_0) {
+        }
       }
+      seen.push_back({CellsOnTheSheet(sheet.Image()), source.calls.load()});
+      SetEvent(painted.Handle());
     }
-    seen.push_back({CellsOnTheSheet(sheet.Image()), source.calls.load()});
   });
+  const WorkerRun run = bench.Run(source, job, sheet, [&](const WorkerEvent& told) {
+    if (told.kind == WorkerEvent::Kind::kCellLanded)
+      ReleaseSemaphore(landed.Handle(), 1, nullptr);
+  });
+  painter.join();
   ASSERT_TRUE(run.ended);
   ASSERT_EQ(static_cast<size_t>(kCells), seen.size());
   for (int cell = 0; cell < kCells; ++cell) {

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "WorkerTestSupport.h"
-#include "base/ScopedEvent.h"
 #include "base/TextBuffer.h"
 #include "capture/DirectShowSource.h"
 #include "capture/LibavSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "tests/common/TestFolder.h"
@@ -153,29 +152,29 @@ class DamagedMovieTest : public ::testing::Test {
                            const std::function<std::string()>& engine) {
     SCOPED_TRACE(label);
     MovieJob job;
-    FillFileJob(job, movie, output_.path, preview_.hwnd);
-    MakeGridJob(job, kGrid, painted_.Handle());
+    FillFileJob(job, movie, output_.path, observer_);
+    MakeGridJob(job, kGrid, observer_.CellPainted());
     SheetCanvas sheet;
     const DWORD start = GetTickCount();
-    const WorkerRun run = RunWorkerWith(source, job, sheet, stop_, preview_);
+    const WorkerRun run = RunWorkerWith(source, job, sheet, stop_, observer_, preview_);
     const DWORD took = GetTickCount() - start;
     ASSERT_TRUE(run.ended);
-    ASSERT_FALSE(run.posted.empty());
-    const PostedMessage& finished = run.posted.back();
-    ASSERT_EQ(static_cast<UINT>(WM_JOB_FINISHED), finished.message);
-    const bool saved = finished.wParam == 1;
+    ASSERT_FALSE(run.events.empty());
+    const WorkerEvent& finished = run.events.back();
+    ASSERT_EQ(WorkerEvent::Kind::kFinished, finished.kind);
+    const bool saved = finished.first == 1;
 
     // The whole sequence: READY, every row and cell, FINISHED; or FINISHED alone when the movie
     // did not open.
-    const bool opened = run.posted.size() > 1;
+    const bool opened = run.events.size() > 1;
     if (opened) {
-      const PostedMessage& ready = run.posted.front();
-      ASSERT_EQ(static_cast<UINT>(WM_SHEET_READY), ready.message);
-      const SIZE size = {static_cast<LONG>(ready.wParam), static_cast<LONG>(ready.lParam)};
-      EXPECT_EQ(SheetPosts(size, kGrid, size.cy / kGrid, kCells, kCells, finished.wParam),
-                run.posted);
+      const WorkerEvent& ready = run.events.front();
+      ASSERT_EQ(WorkerEvent::Kind::kSheetReady, ready.kind);
+      const SIZE size = {static_cast<LONG>(ready.first), static_cast<LONG>(ready.second)};
+      EXPECT_EQ(SheetPosts(size, kGrid, size.cy / kGrid, kCells, kCells, finished.first),
+                run.events);
     } else {
-      EXPECT_EQ(PostsWithoutSheet(), run.posted);
+      EXPECT_EQ(PostsWithoutSheet(), run.events);
     }
 
     std::string outcome;
@@ -207,10 +206,10 @@ class DamagedMovieTest : public ::testing::Test {
     DeleteFileA(output_.PathOf("sheet.bmp").c_str());
   }
 
-  TestPreviewWindow preview_;
+  RecordingObserver observer_;
+  ProbeWindow preview_;
   TestFolder movies_{"damaged-movies"};
   TestFolder output_{"damaged-sheets"};
-  ScopedEvent painted_;
   std::atomic<uint8_t> stop_{kRunGoesOn};
 };
 

@@ -13,7 +13,7 @@
 #include "capture/MovieJob.h"
 #include "capture/MovieSource.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "tests/common/Bgr.h"
@@ -250,8 +250,8 @@ class DisplayFidelityTest : public ::testing::Test {
       engine = MovieSource::EngineName(chooser->engine);
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.boxes.empty()) << (run.boxes.empty() ? "" : run.boxes[0].text);
-    ASSERT_FALSE(run.posted.empty());
-    EXPECT_EQ((PostedMessage{WM_JOB_FINISHED, 1, 0}), run.posted.back()) << "saved";
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ((WorkerEvent{WorkerEvent::Kind::kFinished, 1, 0}), run.events.back()) << "saved";
     DeleteFileA(bench_.output.PathOf("sheet.bmp").c_str());
   }
 

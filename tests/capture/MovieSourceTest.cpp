@@ -14,7 +14,7 @@
 #include "capture/DirectShowSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "tests/common/TestFolder.h"
@@ -203,10 +203,10 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
     EXPECT_STREQ(MovieSource::EngineName(sameSheet.engine), MovieSource::EngineName(movie.engine));
     EXPECT_EQ(sameSheet.readAhead, movie.readAhead);
     EXPECT_TRUE(chosenRun.boxes.empty());
-    EXPECT_EQ(aloneRun.posted, chosenRun.posted);
+    EXPECT_EQ(aloneRun.events, chosenRun.events);
     EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,
                          kCells, 1),
-              chosenRun.posted);
+              chosenRun.events);
     EXPECT_TRUE(IsBmpOfSheet(output_.PathOf("sheet.bmp"), chosen.Image()));
 
     const DibImage& a = alone.Image();
@@ -250,7 +250,7 @@ TEST_F(MovieSourceSheetTest, LibraryMovieMakesAnExactSheet) {
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(SheetPosts({row.frame.cx * 2, row.frame.cy * 2}, kGrid, row.frame.cy / 2, kCells,
                          kCells, 1),
-              run.posted);
+              run.events);
     EXPECT_TRUE(IsBmpOfSheet(output_.PathOf("sheet.bmp"), sheet.Image()));
     ExpectExactCells(sheet.Image(), row.frame, row.length);
     ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));

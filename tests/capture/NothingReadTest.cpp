@@ -12,7 +12,7 @@
 #include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "tests/common/TestFolder.h"
@@ -106,7 +106,7 @@ TEST(NothingReadTest, SheetIsSavedOnlyWhenACellWasRead) {
     const SIZE box = {kFrame.cx / 2, kFrame.cy / 2};
     EXPECT_EQ(
         SheetPosts({box.cx * kGrid, box.cy * kGrid}, kGrid, box.cy, kCells, kCells, saved ? 1 : 0),
-        run.posted);
+        run.events);
     if (saved) {
       EXPECT_TRUE(run.boxes.empty());
       EXPECT_EQ(std::vector<std::string>{"sheet.bmp"}, output.FileNames());
@@ -142,14 +142,14 @@ TEST(NothingReadTest, StopBeforeAnyCellWasReadWarnsNothing) {
   bench.FillGridJob(job, bench.output.PathOf("patchy.avi"), kGrid);
   PatchyFrameSource source({});
   SheetCanvas sheet;
-  const WorkerRun run = bench.Run(source, job, sheet, [&bench](const PostedMessage& posted) {
-    if (posted.message == WM_SHEET_CELL)
+  const WorkerRun run = bench.Run(source, job, sheet, [&bench](const WorkerEvent& posted) {
+    if (posted.kind == WorkerEvent::Kind::kCellLanded)
       bench.stop.store(kStopCurrentMovie);
   });
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.boxes.empty());
   const SIZE box = {kFrame.cx / 2, kFrame.cy / 2};
-  EXPECT_EQ(SheetPosts({box.cx * kGrid, box.cy * kGrid}, kGrid, box.cy, 1, kCells, 0), run.posted);
+  EXPECT_EQ(SheetPosts({box.cx * kGrid, box.cy * kGrid}, kGrid, box.cy, 1, kCells, 0), run.events);
   EXPECT_TRUE(bench.output.FileNames().empty());
 }
 

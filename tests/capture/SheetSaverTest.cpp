@@ -72,15 +72,6 @@ class PlainWindow {
   HWND hwnd;
 };
 
-void ExpectOverwriteQuestion(const MessageBoxSeen& box, HWND preview) {
-  EXPECT_EQ(kOverwriteQuestion, box.text);
-  EXPECT_EQ(kConfirmCaption, box.caption);
-  EXPECT_EQ(preview, box.owner);
-  EXPECT_FALSE(box.ownerEnabled) << "the preview window is disabled while it owns the question";
-  EXPECT_EQ((std::vector<int>{IDYES, IDNO}), box.buttons);
-  EXPECT_EQ(LoadIcon(nullptr, IDI_QUESTION), box.icon);
-}
-
 // Probe 0 of every answerer here is a window of the thread that shows the boxes.
 constexpr size_t kOwnThreadProbe = 0;
 constexpr size_t kSecondProbe = 1;
@@ -98,12 +89,7 @@ void ExpectSaveFailedWarning(const MessageBoxSeen& box) {
   EXPECT_FALSE(box.probesEnabled[kOwnThreadProbe]) << "MB_TASKMODAL disables the thread's windows";
 }
 
-// The helpers' failures name the line that called them.
-#define EXPECT_OVERWRITE_QUESTION(box, preview) \
-  do {                                          \
-    SCOPED_TRACE("overwrite question");         \
-    ExpectOverwriteQuestion(box, preview);      \
-  } while (0)
+// The helper's failures name the line that called it.
 #define EXPECT_SAVE_FAILED_WARNING(box)  \
   do {                                   \
     SCOPED_TRACE("save failed warning"); \
@@ -111,8 +97,8 @@ void ExpectSaveFailedWarning(const MessageBoxSeen& box) {
   } while (0)
 
 // A filled sheet, a job for a file run that saves it as "sheet" JPEG (quality 85, baseline) in
-// an output folder of its own, the preview window that owns the question, and a second window
-// of this thread in the main dialog's place.
+// an output folder of its own, the observer the question goes to, a window of this thread in the
+// preview window's place and a second one in the main dialog's.
 class SaveSheetTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -132,11 +118,13 @@ class SaveSheetTest : public testing::Test {
     job.bmp = false;
     job.jpegQuality = 85;
     job.progressive = 0;
-    job.previewWindow = preview.hwnd;
+    job.observer = &observer;
   }
 
-  // SaveSheet on this thread; every box it shows is answered with `answer` and collected.
+  // SaveSheet on this thread; the overwrite question is answered Yes when `answer` is IDYES, and
+  // every box it shows is answered with `answer` and collected.
   int Save(int answer, std::vector<MessageBoxSeen>& boxes) {
+    observer.overwriteAnswer = answer == IDYES;
     MessageBoxAnswerer answerer(answer, {preview.hwnd, other.hwnd});
     const int saved = SaveSheet(job, sheet);
     boxes = answerer.Stop();
@@ -154,7 +142,8 @@ class SaveSheetTest : public testing::Test {
   TestFolder out{"save_out"};
   TestFolder movies{"save_movies"};
   TestFolder references{"save_references"};
-  TestPreviewWindow preview;
+  RecordingObserver observer;
+  ProbeWindow preview;
   PlainWindow other;
   DibImage sheet;
   MovieJob job;
@@ -215,14 +204,12 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredNoWritesNothingAndWarnsNot) {
     const std::string target = out.PathOf(row.folderRun ? "sheet4.jpg" : "sheet.jpg");
     ASSERT_TRUE(WriteWholeFile(target, kMarker));
 
+    observer.Clear();
     std::vector<MessageBoxSeen> boxes;
     EXPECT_EQ(0, Save(IDNO, boxes));
-    ASSERT_EQ(1u, boxes.size()) << "the question, and no warning after it";
-    EXPECT_OVERWRITE_QUESTION(boxes[0], preview.hwnd);
-    EXPECT_TRUE(boxes[0].probesEnabled[kSecondProbe])
-        << "not task-modal: the main dialog stays enabled";
+    EXPECT_TRUE(boxes.empty()) << "no warning after the question";
+    EXPECT_EQ(std::vector<std::string>{target}, observer.OverwriteQuestions());
     EXPECT_EQ(kMarker, ReadWholeFile(target));
-    EXPECT_TRUE(IsWindowEnabled(preview.hwnd));
   }
 }
 
@@ -237,8 +224,9 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredYesReplacesTheFile) {
 
   std::vector<MessageBoxSeen> boxes;
   EXPECT_EQ(1, Save(IDYES, boxes));
-  ASSERT_EQ(1u, boxes.size()) << "asked in a quiet folder run too";
-  EXPECT_OVERWRITE_QUESTION(boxes[0], preview.hwnd);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(std::vector<std::string>{out.PathOf("sheet03.jpg")}, observer.OverwriteQuestions())
+      << "asked in a quiet folder run too";
   EXPECT_EQ(Reference("ref.jpg", false, 85, 0), ReadWholeFile(out.PathOf("sheet03.jpg")));
 }
 
@@ -256,20 +244,15 @@ TEST_F(SaveSheetTest, ConfirmationWithoutAnExistingFileAsksNothing) {
   std::vector<MessageBoxSeen> boxes;
   EXPECT_EQ(1, Save(IDNO, boxes));
   EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(observer.OverwriteQuestions().empty());
   EXPECT_EQ(Reference("ref.jpg", false, 85, 0), ReadWholeFile(out.PathOf("sheet.jpg")));
 }
 
-// A question that cannot be shown is no consent: nothing is overwritten.
-TEST_F(SaveSheetTest, QuestionThatCannotBeShownOverwritesNothing) {
+// A question nobody can be asked is no consent: nothing is overwritten.
+TEST_F(SaveSheetTest, QuestionThatCannotBeAskedOverwritesNothing) {
   job.confirmOverwrite = true;
   ASSERT_TRUE(WriteWholeFile(out.PathOf("sheet.jpg"), kMarker));
-  HWND gone = nullptr;
-  {
-    PlainWindow window;
-    gone = window.hwnd;
-  }
-  ASSERT_FALSE(IsWindow(gone));
-  job.previewWindow = gone;
+  job.observer = nullptr;
   MessageBoxAnswerer answerer(IDYES);
   EXPECT_EQ(0, SaveSheet(job, sheet));
   EXPECT_TRUE(answerer.Stop().empty());
@@ -283,9 +266,9 @@ TEST_F(SaveSheetTest, FolderOfTheOutputNameIsAskedAboutThenFailsToSave) {
   ASSERT_TRUE(out.MakeFolder("sheet.jpg"));
   std::vector<MessageBoxSeen> boxes;
   EXPECT_EQ(0, Save(IDYES, boxes));
-  ASSERT_EQ(2u, boxes.size());
-  EXPECT_OVERWRITE_QUESTION(boxes[0], preview.hwnd);
-  EXPECT_SAVE_FAILED_WARNING(boxes[1]);
+  EXPECT_EQ(std::vector<std::string>{out.PathOf("sheet.jpg")}, observer.OverwriteQuestions());
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_SAVE_FAILED_WARNING(boxes[0]);
 }
 
 TEST_F(SaveSheetTest, FailedWriteWarnsUnlessTheJobIsQuiet) {
@@ -440,12 +423,15 @@ struct WorkerOutcome {
 // Runs SaveSheet on a second thread, as the capture worker does, while this thread pumps
 // messages so that the worker's window calls are carried out. The worker owns a probe window
 // of its own, which a task-modal box of the worker disables.
-WorkerOutcome SaveOnWorkerThread(const MovieJob& job, const DibImage& sheet, int answer) {
+WorkerOutcome SaveOnWorkerThread(const MovieJob& job,
+                                 const DibImage& sheet,
+                                 HWND preview,
+                                 int answer) {
   WorkerOutcome outcome;
   HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::thread worker([&] {
     PlainWindow probe;
-    MessageBoxAnswerer answerer(answer, {probe.hwnd, job.previewWindow});
+    MessageBoxAnswerer answerer(answer, {probe.hwnd, preview});
     outcome.saved = SaveSheet(job, sheet);
     outcome.boxes = answerer.Stop();
     SetEvent(done);
@@ -470,25 +456,25 @@ TEST_F(SaveSheetTest, OnAWorkerThreadNoWindowIsReadAndTheBoxesAreTheWorkers) {
   // Everything comes from the job: no window of this thread is asked for anything.
   CrossThreadSends sends;
   ASSERT_TRUE(sends.Ready());
-  WorkerOutcome first = SaveOnWorkerThread(job, sheet, IDOK);
+  WorkerOutcome first = SaveOnWorkerThread(job, sheet, preview.hwnd, IDOK);
   EXPECT_EQ(1, first.saved);
   EXPECT_TRUE(first.boxes.empty());
   EXPECT_EQ(Reference("ref.bmp", true, 0, 0), ReadWholeFile(out.PathOf("b[avi][2KB].bmp")));
   EXPECT_TRUE(sends.Seen().empty())
       << sends.Seen().size() << " messages, the first " << sends.Seen().front().second;
 
-  // Again: the question is the worker's, owned by the preview window of this thread.
+  // Again: the question goes to the observer, and no box shows on either thread.
   ASSERT_TRUE(WriteWholeFile(out.PathOf("b[avi][2KB].bmp"), kMarker));
-  WorkerOutcome declined = SaveOnWorkerThread(job, sheet, IDNO);
+  observer.overwriteAnswer = false;
+  WorkerOutcome declined = SaveOnWorkerThread(job, sheet, preview.hwnd, IDNO);
   EXPECT_EQ(0, declined.saved);
-  ASSERT_EQ(1u, declined.boxes.size());
-  EXPECT_OVERWRITE_QUESTION(declined.boxes[0], preview.hwnd);
-  EXPECT_NE(GetCurrentThreadId(), declined.boxes[0].threadId);
+  EXPECT_TRUE(declined.boxes.empty());
+  EXPECT_EQ(std::vector<std::string>{out.PathOf("b[avi][2KB].bmp")}, observer.OverwriteQuestions());
   EXPECT_EQ(kMarker, ReadWholeFile(out.PathOf("b[avi][2KB].bmp")));
 
   // A failed write warns from the worker: task-modal there, while the preview stays usable.
   job.outputFolder.Assign(out.PathOf("missing").c_str());
-  WorkerOutcome failed = SaveOnWorkerThread(job, sheet, IDOK);
+  WorkerOutcome failed = SaveOnWorkerThread(job, sheet, preview.hwnd, IDOK);
   EXPECT_EQ(0, failed.saved);
   ASSERT_EQ(1u, failed.boxes.size());
   EXPECT_SAVE_FAILED_WARNING(failed.boxes[0]);

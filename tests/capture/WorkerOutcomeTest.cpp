@@ -8,7 +8,7 @@
 #include "WorkerTestSupport.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 
@@ -45,14 +45,16 @@ class WorkerOutcomeTest : public ::testing::Test {
   }
 
   void FillJob(MovieJob& job, const std::string& movie) const {
-    FillFileJob(job, movie, output_, preview_.hwnd);
+    FillFileJob(job, movie, output_, observer_);
   }
 
   WorkerRun Run(const MovieJob& job, int answer = IDOK) {
-    return RunWorker(job, sheet_, stop_, preview_, answer);
+    return RunWorker(job, sheet_, stop_, observer_, preview_, answer);
   }
 
-  TestPreviewWindow preview_;
+  // FillJob's jobs point at it: it is filled in by a const member.
+  mutable RecordingObserver observer_;
+  ProbeWindow preview_;
   SheetCanvas sheet_;
   std::atomic<uint8_t> stop_{kRunGoesOn};
   std::string output_;
@@ -64,7 +66,7 @@ TEST_F(WorkerOutcomeTest, FileRunSavesBmpWithTheSheetsPixels) {
   job.imageName.Assign("contact");
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 1), run.posted);
+  EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 1), run.events);
   EXPECT_EQ(std::vector<std::string>{"contact.bmp"}, FilesIn(output_));
 
   const std::string file = ReadWholeFile(output_ + "\\contact.bmp");
@@ -89,7 +91,7 @@ TEST_F(WorkerOutcomeTest, FileRunSavesJpegWhenChosen) {
   job.bmp = false;
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(SheetPosts({320, 120}, 2, 120, 2, 2, 1), run.posted);
+  EXPECT_EQ(SheetPosts({320, 120}, 2, 120, 2, 2, 1), run.events);
   ASSERT_EQ(std::vector<std::string>{"contact.jpg"}, FilesIn(output_));
   const std::string file = ReadWholeFile(output_ + "\\contact.jpg");
   ASSERT_GT(file.size(), 2u);
@@ -125,31 +127,28 @@ TEST_F(WorkerOutcomeTest, FolderRunOpensItsMovieInTheFolderAndNamesTheSheet) {
     const WorkerRun run = Run(job);
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.boxes.empty());
-    EXPECT_EQ(SheetPosts(row.sheet, 2, row.sheet.cy, 2, 2, 1), run.posted);
+    EXPECT_EQ(SheetPosts(row.sheet, 2, row.sheet.cy, 2, 2, 1), run.events);
     EXPECT_EQ(std::vector<std::string>{row.savedAs}, FilesIn(output_));
     DeleteFileA((output_ + "\\" + row.savedAs).c_str());
   }
 }
 
+// The worker shows no box of its own: it asks its observer, once, for the sheet's path.
 TEST_F(WorkerOutcomeTest, OverwriteQuestionDecidesWhetherTheSheetIsSaved) {
   const std::string path = output_ + "\\sheet.bmp";
-  for (int answer : {IDNO, IDYES}) {
-    SCOPED_TRACE(answer == IDYES ? "answered Yes" : "answered No");
+  for (bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "answered Yes" : "answered No");
     ASSERT_TRUE(WriteWholeFile(path, "older sheet"));
     MovieJob job;
     FillJob(job, TestMovie("bars352.avi"));
     job.confirmOverwrite = true;
-    const WorkerRun run = Run(job, answer);
+    observer_.overwriteAnswer = allowed;
+    const WorkerRun run = Run(job);
     ASSERT_TRUE(run.ended);
-    ASSERT_EQ(1u, run.boxes.size());
-    const MessageBoxSeen& box = run.boxes[0];
-    EXPECT_EQ(kOverwriteQuestion, box.text);
-    EXPECT_EQ(kConfirmCaption, box.caption);
-    EXPECT_EQ(preview_.hwnd, box.owner);
-    EXPECT_EQ((std::vector<int>{IDYES, IDNO}), box.buttons);
-    EXPECT_EQ(LoadIcon(nullptr, IDI_QUESTION), box.icon);
-    EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, answer == IDYES ? 1 : 0), run.posted);
-    EXPECT_EQ(answer == IDYES, ReadWholeFile(path) != "older sheet");
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(std::vector<std::string>{path}, observer_.OverwriteQuestions());
+    EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, allowed ? 1 : 0), run.events);
+    EXPECT_EQ(allowed, ReadWholeFile(path) != "older sheet");
   }
 }
 
@@ -159,7 +158,7 @@ TEST_F(WorkerOutcomeTest, FailedSaveIsReportedAndNotCounted) {
   job.outputFolder.Assign((output_ + "\\no such folder").c_str());
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 0), run.posted);
+  EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 0), run.events);
   ASSERT_EQ(1u, run.boxes.size());
   ExpectWorkerWarning(run.boxes[0], kSaveFailed);
 }
@@ -198,7 +197,7 @@ TEST_F(WorkerOutcomeTest, FailuresWarnOnceAndFinishUnsaved) {
     job.layout.sizeInPercent = false;
     const WorkerRun run = Run(job);
     ASSERT_TRUE(run.ended);
-    EXPECT_EQ(PostsWithoutSheet(), run.posted);
+    EXPECT_EQ(PostsWithoutSheet(), run.events);
     EXPECT_TRUE(FilesIn(output_).empty());
     if (*row.warning) {
       ASSERT_EQ(1u, run.boxes.size());
@@ -216,7 +215,7 @@ TEST_F(WorkerOutcomeTest, PathTooLongForRenderFileIsRefused) {
   FillJob(job, output_ + "\\" + std::string(600 - output_.size(), 'a') + ".avi");
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(PostsWithoutSheet(), run.posted);
+  EXPECT_EQ(PostsWithoutSheet(), run.events);
   ASSERT_EQ(1u, run.boxes.size());
   ExpectWorkerWarning(run.boxes[0], "DirectShow error 0x800700ce");
 }

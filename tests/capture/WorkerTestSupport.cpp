@@ -8,7 +8,6 @@
 #include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
-#include "capture/WorkerMessages.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "sheet/SheetLayout.h"
@@ -66,7 +65,7 @@ class DoneEvent {
 void FillFileJob(MovieJob& job,
                  const std::string& movie,
                  const std::string& outputFolder,
-                 HWND preview) {
+                 RecordingObserver& observer) {
   job.moviePath.Assign(movie.c_str());
   job.movieFolder.Clear();
   job.moviePath.GetFileNamePart(job.movieName);
@@ -93,7 +92,7 @@ void FillFileJob(MovieJob& job,
   job.jpegQuality = 85;
   job.progressive = 0;
   job.quietWarnings = false;
-  job.previewWindow = preview;
+  job.observer = &observer;
 }
 
 void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::string& name) {
@@ -106,31 +105,28 @@ void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::strin
 WorkerRun RunWorker(const MovieJob& job,
                     SheetCanvas& sheet,
                     const std::atomic<uint8_t>& stopRequest,
-                    TestPreviewWindow& preview,
+                    RecordingObserver& observer,
+                    const ProbeWindow& probe,
                     int answer,
-                    std::function<void(const PostedMessage&)> onPosted) {
+                    std::function<void(const WorkerEvent&)> onEvent) {
   DirectShowSource source;
-  return RunWorkerWith(source, job, sheet, stopRequest, preview, answer, std::move(onPosted));
+  return RunWorkerWith(source, job, sheet, stopRequest, observer, probe, answer,
+                       std::move(onEvent));
 }
 
 WorkerRun RunWorkerWith(FrameSource& source,
                         const MovieJob& job,
                         SheetCanvas& sheet,
                         const std::atomic<uint8_t>& stopRequest,
-                        TestPreviewWindow& preview,
+                        RecordingObserver& observer,
+                        const ProbeWindow& probe,
                         int answer,
-                        std::function<void(const PostedMessage&)> onPosted,
+                        std::function<void(const WorkerEvent&)> onEvent,
                         DWORD limitMs) {
   WorkerRun run;
-  preview.posted.clear();
-  const HANDLE cellPainted = job.cellPainted;
-  preview.onPosted = [onPosted, cellPainted](const PostedMessage& posted) {
-    if (onPosted)
-      onPosted(posted);
-    if (cellPainted && posted.message == WM_SHEET_CELL)
-      SetEvent(cellPainted);
-  };
-  MessageBoxAnswerer answerer(answer, {preview.hwnd});
+  observer.Clear();
+  observer.onEvent = std::move(onEvent);
+  MessageBoxAnswerer answerer(answer, {probe.hwnd});
   CaptureWorker worker(job, source, sheet, stopRequest);
   DoneEvent done;
   HANDLE doneHandle = done.Handle();
@@ -153,11 +149,10 @@ WorkerRun RunWorkerWith(FrameSource& source,
   }
   run.ended = !reported;
   thread.join();
-  // What the worker posted last is still queued when its thread has ended.
   PumpMessages();
   run.boxes = answerer.Stop();
-  run.posted = preview.posted;
-  preview.onPosted = nullptr;
+  run.events = observer.Events();
+  observer.onEvent = nullptr;
   return run;
 }
 
@@ -181,15 +176,15 @@ int WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
 }
 
 void WorkerBench::FillGridJob(MovieJob& job, const std::string& movie, int grid) {
-  FillFileJob(job, movie, output.path, preview.hwnd);
-  MakeGridJob(job, grid, painted.Handle());
+  FillFileJob(job, movie, output.path, observer);
+  MakeGridJob(job, grid, observer.CellPainted());
 }
 
 WorkerRun WorkerBench::Run(FrameSource& source,
                            const MovieJob& job,
                            SheetCanvas& sheet,
-                           std::function<void(const PostedMessage&)> onPosted) {
-  return RunWorkerWith(source, job, sheet, stop, preview, IDOK, std::move(onPosted));
+                           std::function<void(const WorkerEvent&)> onEvent) {
+  return RunWorkerWith(source, job, sheet, stop, observer, preview, IDOK, std::move(onEvent));
 }
 
 void MakeGridJob(MovieJob& job, int grid, HANDLE cellPainted) {
@@ -203,27 +198,28 @@ void RunOnOwnThread(const std::function<void()>& body) {
   thread.join();
 }
 
-std::vector<PostedMessage> SheetPosts(SIZE sheet,
-                                      int columns,
-                                      int boxHeight,
-                                      int cellsDone,
-                                      int cellCount,
-                                      WPARAM saved) {
-  std::vector<PostedMessage> posts = {
-      {WM_SHEET_READY, static_cast<WPARAM>(sheet.cx), static_cast<LPARAM>(sheet.cy)}};
+std::vector<WorkerEvent> SheetPosts(SIZE sheet,
+                                    int columns,
+                                    int boxHeight,
+                                    int cellsDone,
+                                    int cellCount,
+                                    int saved) {
+  using Kind = WorkerEvent::Kind;
+  std::vector<WorkerEvent> events = {
+      {Kind::kSheetReady, static_cast<int>(sheet.cx), static_cast<int>(sheet.cy)}};
   const int cellsStarted = cellsDone < cellCount ? cellsDone + 1 : cellsDone;
   for (int cell = 0; cell < cellsStarted; ++cell) {
     if (cell % columns == 0)
-      posts.push_back({WM_SHEET_ROW, static_cast<WPARAM>(cell / columns * boxHeight), 0});
+      events.push_back({Kind::kRowStarted, cell / columns * boxHeight, 0});
     if (cell < cellsDone)
-      posts.push_back({WM_SHEET_CELL, 0, 0});
+      events.push_back({Kind::kCellLanded, 0, 0});
   }
-  posts.push_back({WM_JOB_FINISHED, saved, 0});
-  return posts;
+  events.push_back({Kind::kFinished, saved, 0});
+  return events;
 }
 
-std::vector<PostedMessage> PostsWithoutSheet() {
-  return {{WM_JOB_FINISHED, 0, 0}};
+std::vector<WorkerEvent> PostsWithoutSheet() {
+  return {{WorkerEvent::Kind::kFinished, 0, 0}};
 }
 
 std::vector<LONGLONG> SheetMoments(FrameSource& source, int cellCount) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "TestPreviewWindow.h"
-#include "base/ScopedEvent.h"
+#include "ProbeWindow.h"
 #include "capture/MovieSource.h"
-#include "capture/WorkerMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "tests/common/MessageBoxAnswerer.h"
 #include "tests/common/ProgramTexts.h"
+#include "tests/common/RecordingObserver.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 
@@ -37,62 +37,65 @@ constexpr DWORD kWorkerRunLimitMs = 30000;
 
 // A file run's job as run control fills it from the main dialog's fields: the sheet "sheet" as
 // BMP in `outputFolder`, 50 % cells, 2 columns by 1 row, no time window, no effect, JPEG quality
-// 85 baseline, no overwrite question, warnings shown, progress posted to `preview`.
+// 85 baseline, no overwrite question, warnings shown, progress told to `observer`.
 void FillFileJob(MovieJob& job,
                  const std::string& movie,
                  const std::string& outputFolder,
-                 HWND preview);
+                 RecordingObserver& observer);
 // Lays the job's cells out `grid` by `grid` and has the worker wait for `cellPainted` after
 // each one, as the preview window signals it.
 void MakeGridJob(MovieJob& job, int grid, HANDLE cellPainted);
 // Makes it a folder run's job for the movie `name` in `folder`.
 void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::string& name);
 
-// What one worker did, as the preview window and the message boxes saw it.
+// What one worker did, as its observer and the message boxes saw it.
 struct WorkerRun {
-  bool ended = false;                 // the worker returned within the time limit
-  std::vector<PostedMessage> posted;  // every worker message, in arrival order
+  bool ended = false;               // the worker returned within the time limit
+  std::vector<WorkerEvent> events;  // everything the worker told, in order
   std::vector<MessageBoxSeen> boxes;
 };
 
-// Runs a CaptureWorker with a DirectShowSource over `job` on a thread of its own to its end,
-// while this thread handles the preview's messages; message boxes are answered with `answer`.
-// `onPosted` runs on this thread as each worker message arrives.
+// Runs a CaptureWorker with a DirectShowSource over `job` (whose observer is `observer`) on a
+// thread of its own to its end, while this thread handles its messages with `probe` standing
+// where the preview would; message boxes are answered with `answer`. `onEvent` runs on the
+// worker's thread as each event is told, before the worker goes on.
 WorkerRun RunWorker(const MovieJob& job,
                     SheetCanvas& sheet,
                     const std::atomic<uint8_t>& stopRequest,
-                    TestPreviewWindow& preview,
+                    RecordingObserver& observer,
+                    const ProbeWindow& probe,
                     int answer = IDOK,
-                    std::function<void(const PostedMessage&)> onPosted = {});
+                    std::function<void(const WorkerEvent&)> onEvent = {});
 
-// The same with the frame source given, waited for up to `limitMs`. When the job has a
-// cellPainted event, the test window signals it for every cell at once, as the preview window
-// does once it has painted the cell, so the worker does not pause between cells.
+// The same with the frame source given, waited for up to `limitMs`. When the job has the
+// observer's cellPainted event, the observer signals it for every cell at once, as the preview
+// window does once it has painted the cell, so the worker does not pause between cells.
 WorkerRun RunWorkerWith(FrameSource& source,
                         const MovieJob& job,
                         SheetCanvas& sheet,
                         const std::atomic<uint8_t>& stopRequest,
-                        TestPreviewWindow& preview,
+                        RecordingObserver& observer,
+                        const ProbeWindow& probe,
                         int answer = IDOK,
-                        std::function<void(const PostedMessage&)> onPosted = {},
+                        std::function<void(const WorkerEvent&)> onEvent = {},
                         DWORD limitMs = kWorkerRunLimitMs);
 
-// What a test running the worker on a grid job needs: the preview window, a folder for the
-// sheets, the event the preview signals once it painted a cell, and the stop request.
+// What a test running the worker on a grid job needs: the observer, a window where the preview
+// would stand, a folder for the sheets and the stop request.
 struct WorkerBench {
   explicit WorkerBench(const char* folderName) : output(folderName) {}
 
   // A file run's job for `movie` into the folder, `grid` by `grid` cells, waiting for the paint.
   void FillGridJob(MovieJob& job, const std::string& movie, int grid);
-  // RunWorkerWith on this bench's window and stop request, message boxes answered OK.
+  // RunWorkerWith on this bench's observer, window and stop request, message boxes answered OK.
   WorkerRun Run(FrameSource& source,
                 const MovieJob& job,
                 SheetCanvas& sheet,
-                std::function<void(const PostedMessage&)> onPosted = {});
+                std::function<void(const WorkerEvent&)> onEvent = {});
 
-  TestPreviewWindow preview;
+  RecordingObserver observer;
+  ProbeWindow preview;
   TestFolder output;
-  ScopedEvent painted;
   std::atomic<uint8_t> stop{kRunGoesOn};
 };
 
@@ -114,18 +117,19 @@ class WatchedMovieSource : public MovieSource {
 // Runs `body` on a thread of its own, as each worker has one, and waits for it.
 void RunOnOwnThread(const std::function<void()>& body);
 
-// What the worker posts for a sheet of size `sheet` whose boxes stand in `columns` columns,
-// `boxHeight` high: READY(width, height), then ROW(top) at the start of every row and CELL after
-// every cell, for the first `cellsDone` of `cellCount` cells; a run stopped before cell
-// `cellsDone` has posted that cell's ROW when the cell starts a row. FINISHED(saved) last.
-std::vector<PostedMessage> SheetPosts(SIZE sheet,
-                                      int columns,
-                                      int boxHeight,
-                                      int cellsDone,
-                                      int cellCount,
-                                      WPARAM saved);
-// A job that failed before there was a sheet: FINISHED(0) only.
-std::vector<PostedMessage> PostsWithoutSheet();
+// What the worker tells for a sheet of size `sheet` whose boxes stand in `columns` columns,
+// `boxHeight` high: SheetReady(width, height), then RowStarted(top) at the start of every row and
+// CellLanded after every cell, for the first `cellsDone` of `cellCount` cells; a run stopped
+// before cell `cellsDone` has told that cell's RowStarted when the cell starts a row.
+// Finished(saved) last.
+std::vector<WorkerEvent> SheetPosts(SIZE sheet,
+                                    int columns,
+                                    int boxHeight,
+                                    int cellsDone,
+                                    int cellCount,
+                                    int saved);
+// A job that failed before there was a sheet: Finished(0) only.
+std::vector<WorkerEvent> PostsWithoutSheet();
 
 // The moments the worker asks its source for on a sheet of `cellCount` cells, without a time
 // window, from the source's seekable range.

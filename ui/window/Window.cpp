@@ -102,14 +102,26 @@ int Window::OnUserMessage(UINT, WPARAM, LPARAM) {
   return 0;
 }
 
+Window::~Window() {
+  if (!hwnd || !bound_ || !IsWindow(hwnd))
+    return;
+  // Unbound first: the window's last messages must not reach handlers of a half-gone object.
+  if (GetWindowLongPtrA(hwnd, bindingSlot_) != reinterpret_cast<LONG_PTR>(this))
+    return;
+  SetWindowLongPtrA(hwnd, bindingSlot_, 0);
+  DestroyWindow(hwnd);
+}
+
 void Window::Bind(HWND window, int bindingSlot) {
   const LONG_PTR self = reinterpret_cast<LONG_PTR>(this);
   // Left bound, the older window's last messages would reach handlers that act on the new one.
-  if (hwnd && hwnd != window && GetWindowLongPtrA(hwnd, bindingSlot) == self) {
-    SetWindowLongPtrA(hwnd, bindingSlot, 0);
+  if (hwnd && hwnd != window && bound_ && GetWindowLongPtrA(hwnd, bindingSlot_) == self) {
+    SetWindowLongPtrA(hwnd, bindingSlot_, 0);
   }
   SetWindowLongPtrA(window, bindingSlot, self);
   hwnd = window;
+  bound_ = true;
+  bindingSlot_ = bindingSlot;
 }
 
 LRESULT Window::DispatchBound(HWND window,
@@ -123,6 +135,7 @@ LRESULT Window::DispatchBound(HWND window,
     // Unless hwnd has moved on to another window meanwhile.
     if (hwnd == window) {
       hwnd = nullptr;
+      bound_ = false;
     }
   }
   return result;

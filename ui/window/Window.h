@@ -9,11 +9,12 @@
 // messages this program handles and calls their handler. Handlers return non-zero when
 // they handled the message, 0 when not; what is not handled goes to DefWindowProcA.
 // `out` points to the value the message returns when handled; it is 0 on arrival.
-// Destroying the object neither destroys nor unbinds its window.
+// Destroying the object first unbinds the window bound to it and then destroys that window,
+// whose last messages go to the default procedure: no message reaches a dying object.
 class Window {
  public:
   Window() = default;
-  virtual ~Window() = default;
+  virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -104,6 +105,10 @@ class Window {
  private:
   // Calls the handler of a message this program handles, with its parameters split.
   int Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* out);
+
+  // Whether a window is bound, and through which of its long values (GWLP_USERDATA is negative).
+  bool bound_ = false;
+  int bindingSlot_ = 0;
 };
 
 // Where Center puts a window of the given outer size: centred on `reference` in each

@@ -2,7 +2,8 @@
 
 #include "app/AppSettings.h"
 #include "app/SettingsFile.h"
-#include "capture/WorkerMessages.h"
+#include "app/PreviewMessages.h"
+#include "capture/StopRequest.h"
 #include "resources/resource.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include "app/AppSettings.h"
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
-#include "capture/WorkerMessages.h"
+#include "app/PreviewMessages.h"
+#include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 

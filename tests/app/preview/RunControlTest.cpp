@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "PreviewTestSupport.h"
 #include "app/AppSettings.h"
+#include "app/PreviewMessages.h"
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
 #include "capture/MovieJob.h"
@@ -191,7 +192,7 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     EXPECT_EQ(42, job.jpegQuality);
     EXPECT_EQ(1, job.progressive);
     EXPECT_EQ(row.quiet, job.quietWarnings);
-    EXPECT_EQ(preview(), job.previewWindow);
+    EXPECT_EQ(static_cast<WorkerObserver*>(&app.previewWindow), job.observer);
 
     PressPreviewCommand(IDM_PREVIEW_STOP_ALL);
     ASSERT_TRUE(PumpUntilRunOver());
@@ -370,7 +371,7 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
 TEST_F(RunControlTest, OtherUserMessagesAreNotTheFinishMessage) {
   ASSERT_EQ(1, app.previewWindow.CreateHidden());
   const HWND window = preview();
-  for (UINT message : {UINT(WM_USER), UINT(WM_SHEET_CELL + 1), UINT(0x7FFF)}) {
+  for (UINT message : {UINT(WM_USER), UINT(WM_ASK_OVERWRITE + 1), UINT(0x7FFF)}) {
     SCOPED_TRACE(message);
     EXPECT_EQ(0, SendMessageA(window, message, 0, 0));
     EXPECT_TRUE(IsWindow(window));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppFixture.h"
@@ -267,6 +268,57 @@ TEST_F(WorkerRunTest, AFileRunClosesItselfWhenAskedToOrWhenNothingWasSaved) {
 
 // A folder run takes the movies in the queue's sorted order; a failed movie moves on to the
 // next and uses no serial number.
+// The question whether to replace an existing sheet is the preview window's own box, shown on
+// its thread while the worker waits; the answer decides.
+TEST_F(WorkerRunTest, TheOverwriteQuestionIsAskedByThePreviewOnItsOwnThread) {
+  TestFolder output("worker_overwrite_out");
+  RunFields fields;
+  fields.input = Movie("bars352.avi");
+  fields.outputFolder = output.path;
+  fields.imageName = "clip";
+  SetRunFields(fields);
+  app.settings.OptionFlags |= ConfirmOverwrite;
+  const std::string sheet = output.PathOf("clip.bmp");
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "answered Yes" : "answered No");
+    ASSERT_TRUE(WriteWholeFile(sheet, "older sheet"));
+    MessageBoxAnswerer answerer(answer, {app.mainDialog.hwnd});
+    PressCreate();
+    const HWND window = preview();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(PumpUntilRunOver());
+    const std::vector<MessageBoxSeen> boxes = answerer.Stop();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(kOverwriteQuestion, boxes[0].text);
+    EXPECT_EQ(kConfirmCaption, boxes[0].caption);
+    EXPECT_EQ(window, boxes[0].owner);
+    EXPECT_FALSE(boxes[0].ownerEnabled) << "the preview is disabled while its question is up";
+    EXPECT_EQ((std::vector<int>{IDYES, IDNO}), boxes[0].buttons);
+    EXPECT_EQ(LoadIcon(nullptr, IDI_QUESTION), boxes[0].icon);
+    EXPECT_EQ(GetCurrentThreadId(), boxes[0].threadId) << "asked on the preview's own thread";
+    EXPECT_EQ(answer == IDYES, ReadWholeFile(sheet) != "older sheet");
+    if (preview())
+      app.previewWindow.Destroy();
+  }
+}
+
+// A worker waiting for the answer gives up on a stop request: no consent, and the run can end.
+TEST_F(WorkerRunTest, AWorkerWaitingForTheOverwriteAnswerGivesUpOnAStop) {
+  ASSERT_TRUE(app.previewWindow.CreateHidden());
+  bool allowed = true;
+  std::thread worker([&] { allowed = app.previewWindow.AllowOverwrite("C:\\sheet.bmp"); });
+  // This thread handles no message meanwhile, as if a box were slow to come.
+  Sleep(100);
+  app.run.RequestStop(kStopCurrentMovie);
+  worker.join();
+  EXPECT_FALSE(allowed);
+  // The question still waiting is shown and answered all the same.
+  MessageBoxAnswerer answerer(IDYES);
+  PumpMessages();
+  EXPECT_EQ(1u, answerer.Stop().size());
+  app.run.RequestStop(kRunGoesOn);
+}
+
 TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
   TestFolder folder("worker_folder_movies");
   TestFolder output("worker_folder_out");

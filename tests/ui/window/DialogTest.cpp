@@ -220,6 +220,21 @@ TEST(DialogModal, MissingTemplatesFail) {
   EXPECT_EQ(nullptr, dialog.hwnd);
 }
 
+// As for any window object: one that goes first unbinds its dialog and destroys it.
+TEST(DialogModal, ADialogObjectGoingFirstUnbindsAndDestroysItsWindow) {
+  RegisterControlClasses();
+  std::vector<UINT> noted;
+  HWND made = nullptr;
+  {
+    NotingObject<Dialog> dialog(noted);
+    ASSERT_EQ(1, dialog.CreateModeless(kHiddenTemplate, nullptr));
+    made = dialog.hwnd;
+    noted.clear();
+  }
+  EXPECT_FALSE(IsWindow(made));
+  EXPECT_TRUE(noted.empty()) << noted.size() << " messages reached the object as it went";
+}
+
 TEST(DialogModal, CreateModelessBindsDuringCreation) {
   RegisterControlClasses();
   DialogLog dialog;

@@ -443,6 +443,23 @@ TEST(Binding, ASecondWindowUnbindsTheFirstOneStillAlive) {
   EXPECT_STREQ("second", title);
 }
 
+// An object that goes before its window unbinds the window and destroys it: the window's last
+// messages go to the default procedure, none to the dying object, and no pointer to it is left.
+TEST(Binding, AnObjectGoingFirstUnbindsAndDestroysItsWindow) {
+  std::vector<UINT> noted;
+  HWND made = nullptr;
+  {
+    NotingObject<Window> window(noted);
+    RegisterTestWindowClass();
+    ASSERT_EQ(1, window.Create(0, kTestWindowClass, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                               nullptr, nullptr));
+    made = window.hwnd;
+    noted.clear();
+  }
+  EXPECT_FALSE(IsWindow(made));
+  EXPECT_TRUE(noted.empty()) << noted.size() << " messages reached the object as it went";
+}
+
 TEST(Binding, FailedCreationLeavesNoHandle) {
   RefusingWindow refusing;
   RegisterTestWindowClass();

@@ -5,6 +5,21 @@
 #include <thread>
 #include <vector>
 
+// A window object (Window or Dialog) that notes every message it is handed in a list outside
+// itself, which outlives it.
+template <class Base>
+class NotingObject : public Base {
+ public:
+  explicit NotingObject(std::vector<UINT>& noted) : noted_(noted) {}
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override {
+    noted_.push_back(message);
+    return Base::Dispatch(message, wParam, lParam);
+  }
+
+ private:
+  std::vector<UINT>& noted_;
+};
+
 // Framework window class used by the tests, registered once through Window.
 extern const char kTestWindowClass[];
 void RegisterTestWindowClass();
