@@ -23,11 +23,32 @@ const CLSID kSampleGrabberClsid = {0xC1F400A0,
                                    0x3F08,
                                    0x11D3,
                                    {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+// Neither is its Null Renderer's.
+const CLSID kNullRendererClsid = {0xC1F400A4,
+                                  0x3F08,
+                                  0x11D3,
+                                  {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 const wchar_t kGrabberName[] = L"SamGra";
+const wchar_t kNullRendererName[] = L"Null";
 // UTF-16 units RenderFile is given, terminator included.
 constexpr int kWidePathUnits = 512;
 // Longest wait for the graph to cue one frame.
 constexpr DWORD kCueTimeoutMs = 3000;
+
+// The filter's first pin facing `direction`, into `found`; VFW_E_NOT_FOUND when it has none.
+HRESULT FindPin(IBaseFilter* filter, PIN_DIRECTION direction, ComPtr<IPin>& found) {
+  ComPtr<IEnumPins> pins;
+  const HRESULT listed = filter->EnumPins(pins.Put());
+  if (listed != S_OK)
+    return listed;
+  while (pins->Next(1, found.Put(), nullptr) == S_OK) {
+    PIN_DIRECTION facing;
+    if (found->QueryDirection(&facing) == S_OK && facing == direction)
+      return S_OK;
+  }
+  found.Reset();
+  return VFW_E_NOT_FOUND;
+}
 
 // What the platform asks callers to free of a media type it filled in.
 void FreeMediaTypeParts(AM_MEDIA_TYPE& type) {
@@ -62,9 +83,6 @@ int DirectShowSource::Open(const char* path, TextBuffer& failure) {
     DescribeRenderFailure(rendered, failure);
     return 0;
   }
-  // The graph renders video, but no window may ever appear.
-  videoWindow_->put_AutoShow(OAFALSE);
-  videoWindow_->put_Visible(OAFALSE);
   if (mediaSeeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME) != S_OK) {
     failure_ = Failure::kNoMediaTime;
     failure.Assign(kNoMediaTime);
@@ -77,13 +95,19 @@ int DirectShowSource::Open(const char* path, TextBuffer& failure) {
     failure.Assign(kNoVideo);
     return 0;
   }
+  // Before the first cue: the video renderer would make a window and draw every cued frame.
+  const HRESULT nullRendered = RenderToNullRenderer();
+  if (nullRendered != S_OK) {
+    failure_ = Failure::kRender;
+    DescribeRenderFailure(nullRendered, failure);
+    return 0;
+  }
   return 1;
 }
 
 void DirectShowSource::Close() {
   grabberFilter_.Reset();
   sampleGrabber_.Reset();
-  videoWindow_.Reset();
   mediaSeeking_.Reset();
   mediaControl_.Reset();
   graphBuilder_.Reset();
@@ -114,8 +138,7 @@ int DirectShowSource::BuildGraph() {
                        reinterpret_cast<void**>(graphBuilder_.Put())) != S_OK)
     return 0;
   if (graphBuilder_->QueryInterface(IID_IMediaControl, mediaControl_.PutVoid()) != S_OK ||
-      graphBuilder_->QueryInterface(IID_IMediaSeeking, mediaSeeking_.PutVoid()) != S_OK ||
-      graphBuilder_->QueryInterface(IID_IVideoWindow, videoWindow_.PutVoid()) != S_OK)
+      graphBuilder_->QueryInterface(IID_IMediaSeeking, mediaSeeking_.PutVoid()) != S_OK)
     return 0;
   if (CoCreateInstance(kSampleGrabberClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                        grabberFilter_.PutVoid()) != S_OK)
@@ -153,6 +176,40 @@ int DirectShowSource::ReadConnectedVideo() {
   }
   FreeMediaTypeParts(type);
   return video;
+}
+
+HRESULT DirectShowSource::RenderToNullRenderer() {
+  ComPtr<IPin> grabberOut;
+  HRESULT result = FindPin(grabberFilter_.Get(), PINDIR_OUTPUT, grabberOut);
+  if (result != S_OK)
+    return result;
+  ComPtr<IPin> rendererIn;
+  result = grabberOut->ConnectedTo(rendererIn.Put());
+  if (result != S_OK)
+    return result;
+  PIN_INFO rendererPin = {};
+  result = rendererIn->QueryPinInfo(&rendererPin);
+  if (result != S_OK)
+    return result;
+  // Removing the filter breaks its connections.
+  result = graphBuilder_->RemoveFilter(rendererPin.pFilter);
+  rendererPin.pFilter->Release();
+  if (result != S_OK)
+    return result;
+  ComPtr<IBaseFilter> nullRenderer;
+  result = CoCreateInstance(kNullRendererClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                            nullRenderer.PutVoid());
+  if (result != S_OK)
+    return result;
+  result = graphBuilder_->AddFilter(nullRenderer.Get(), kNullRendererName);
+  if (result != S_OK)
+    return result;
+  ComPtr<IPin> nullIn;
+  result = FindPin(nullRenderer.Get(), PINDIR_INPUT, nullIn);
+  if (result != S_OK)
+    return result;
+  // The grabber offers the very type it was connected with upstream.
+  return graphBuilder_->ConnectDirect(grabberOut.Get(), nullIn.Get(), nullptr);
 }
 
 void DirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {

@@ -7,7 +7,8 @@
 #include "capture/FrameSource.h"
 
 // Frames through a DirectShow filter graph with a Sample Grabber that takes uncompressed
-// 32-bit RGB video. All its objects live on the thread that opened it.
+// 32-bit RGB video and hands it to the Null Renderer. All its objects live on the thread that
+// opened it.
 class DirectShowSource : public FrameSource {
  public:
   // What stopped the last Open.
@@ -36,11 +37,12 @@ class DirectShowSource : public FrameSource {
   // Reads the frame size of the type the grabber was connected with; 1 when that type is video
   // with a complete VIDEOINFOHEADER.
   int ReadConnectedVideo();
+  // Puts the Null Renderer after the grabber in place of the video renderer RenderFile chose.
+  HRESULT RenderToNullRenderer();
 
   ComPtr<IGraphBuilder> graphBuilder_;
   ComPtr<IMediaControl> mediaControl_;
   ComPtr<IMediaSeeking> mediaSeeking_;
-  ComPtr<IVideoWindow> videoWindow_;
   ComPtr<IBaseFilter> grabberFilter_;
   ComPtr<ISampleGrabber> sampleGrabber_;
   SIZE frameSize_ = {0, 0};

@@ -138,8 +138,9 @@ int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
     directShowRead_ = true;
     return read;
   }
-  // A damaged file DirectShow renders but cannot decode would give a sheet with nothing on it.
-  if (!directShowRead_ && SwitchToLibrary())
+  // A damaged file DirectShow renders but cannot decode would give a sheet with nothing on it;
+  // one it got stuck on, a sheet that ends in black cells.
+  if ((!directShowRead_ || directShow_.GaveUp()) && SwitchToLibrary())
     return libav_.FrameAt(moment, frame);
   return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
-#include "capture/DirectShowSource.h"
+#include "capture/BoundedDirectShowSource.h"
 #include "capture/EngineChoice.h"
 #include "capture/FrameSource.h"
 #include "capture/LibavSource.h"
@@ -12,7 +12,8 @@
 // The frame source the worker reads every movie through. The libraries look at every movie first;
 // ChooseEngine then decides from what they found which engine reads it and how its pictures are
 // converted. A movie DirectShow opens but cannot read its first frame from goes to the libraries
-// as well, while nothing DirectShow read is on the sheet.
+// as well, while nothing DirectShow read is on the sheet; so does one DirectShow gets stuck on,
+// whose every engine step is bounded in time, for the cells still to come.
 class MovieSource : public FrameSource {
  public:
   enum class Engine { kNone, kDirectShow, kLibav };
@@ -53,7 +54,7 @@ class MovieSource : public FrameSource {
   // is laid out for it); once per movie. True when they took it.
   bool SwitchToLibrary();
 
-  DirectShowSource directShow_;
+  BoundedDirectShowSource directShow_;
   LibavSource libav_;
   ParallelReader reader_;
   Engine engine_ = Engine::kNone;

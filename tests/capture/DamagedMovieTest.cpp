@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StuckMovie.h"
 #include "WorkerTestSupport.h"
 #include "base/TextBuffer.h"
 #include "capture/DirectShowSource.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kGrid = 4;
 constexpr int kCells = kGrid * kGrid;
+// The longest one movie may take.
+constexpr DWORD kStuckMovieLimitMs = 20000;
 
 // Garbage that is the same on every run, different for every place.
 void Scribble(std::string& bytes, size_t at, size_t count) {
@@ -258,6 +261,46 @@ TEST_F(DamagedMovieTest, AMovieDirectShowOpensButCannotReadGoesToTheLibrary) {
                       [&chooser] { return std::string(MovieSource::EngineName(chooser.engine)); });
   EXPECT_EQ(library.framesGiven, chooser.framesGiven);
   EXPECT_EQ(MovieSource::Engine::kLibav, chooser.engine);
+}
+
+// The movie fuzzing found DirectShow stuck on for minutes: the sheet ends within seconds, saved,
+// with the cells DirectShow read before it got stuck and the libraries' after. Run by the test
+// below in a process of its own, as it leaves a thread stuck.
+TEST(StuckMovieTest, DISABLED_SheetInAProcessOfItsOwn) {
+  WorkerBench bench("stuck-movie-sheet");
+  ASSERT_TRUE(bench.preview.hwnd);
+  MovieJob job;
+  bench.FillGridJob(job, StuckMoviePath(), kGrid);
+  SheetCanvas sheet;
+  WatchedMovieSource source;
+  const DWORD start = GetTickCount();
+  const WorkerRun run = bench.Run(source, job, sheet);
+  const DWORD took = GetTickCount() - start;
+  std::printf("stuck movie: %s, %d of %d frames, %lu ms\n", MovieSource::EngineName(source.engine),
+              source.framesGiven, kCells, static_cast<unsigned long>(took));
+  ASSERT_TRUE(run.ended);
+  EXPECT_LT(took, kStuckMovieLimitMs);
+  ASSERT_FALSE(run.events.empty());
+  EXPECT_EQ(WorkerEvent::Kind::kFinished, run.events.back().kind);
+  EXPECT_EQ(1, run.events.back().first) << "not saved";
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(std::vector<std::string>{"sheet.bmp"}, bench.output.FileNames());
+  EXPECT_TRUE(IsBmpOfSheet(bench.output.PathOf("sheet.bmp"), sheet.Image()));
+  // The libraries took over from the stuck cell on and read every cell left.
+  EXPECT_EQ(MovieSource::Engine::kLibav, source.engine);
+  EXPECT_EQ(kCells, source.framesGiven);
+}
+
+TEST(StuckMovieTest, ASheetOfTheMovieDirectShowGetsStuckOnEndsInSeconds) {
+  // Room for the process to start and DirectShow to set up besides the movie.
+  constexpr DWORD kChildLimitMs = 3 * kStuckMovieLimitMs;
+  const ChildRun child =
+      RunTestInChild("StuckMovieTest.DISABLED_SheetInAProcessOfItsOwn", kChildLimitMs);
+  EXPECT_TRUE(child.ended) << "still running after " << kChildLimitMs << " ms:\n" << child.output;
+  EXPECT_NE(std::string::npos, child.output.find("[  PASSED  ] 1 test.")) << child.output;
+  const size_t line = child.output.find("stuck movie:");
+  if (line != std::string::npos)
+    std::printf("%s\n", child.output.substr(line, child.output.find('\n', line) - line).c_str());
 }
 
 }  // namespace
