@@ -1,5 +1,6 @@
 // Times the imaging operations on the sizes the program meets: frame to cell scaling, the cell
-// effects, HDR to SDR conversion of a decoded picture and the JPEG output of a sheet.
+// effects, HDR to SDR conversion of a decoded picture, the blank-frame test of a decoded frame
+// and the JPEG and PNG output of a sheet.
 // One line per case:
 //   case <name> <median seconds per call> <megapixels of input per second>
 // Usage: bench_imaging.exe [--sheet <P6 PPM file>]  (without one, a sheet is composed here)
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "bench/Clock.h"
+#include "imaging/BlankFrame.h"
 #include "imaging/DibImage.h"
 #include "imaging/Effects.h"
 #include "imaging/HdrToneMapper.h"
+#include "imaging/PngWriter.h"
 #include "imaging/ResampleTable.h"
 #include "imaging/Resampler.h"
 
@@ -26,7 +29,11 @@ constexpr int kResampleRuns = 31;
 constexpr int kPlainRuns = 7;
 constexpr int kEffectRuns = 101;
 constexpr int kJpegRuns = 11;
+constexpr int kPngRuns = 5;
 constexpr int kHdrRuns = 21;
+constexpr int kBlankRuns = 201;
+// More than any cache: reading it between runs leaves none of the frame cached.
+constexpr size_t kCacheFlushBytes = 64 << 20;
 constexpr int kCellWidth = 320;
 constexpr int kCellHeight = 180;
 constexpr int kSheetColumns = 10;
@@ -35,6 +42,7 @@ constexpr int kJpegQuality = 85;
 constexpr int kPpmMaxValue = 255;
 constexpr double kMega = 1e6;
 const char kJpegOutput[] = "bench_sheet.jpg";
+const char kPngOutput[] = "bench_sheet.png";
 
 // Median time of `run`, each call preceded by an untimed `prepare`.
 template <class Prepare, class Run>
@@ -287,6 +295,38 @@ int BenchHdr() {
   return 1;
 }
 
+// The test every moment's frame goes through when blank frames are skipped: on a busy picture
+// and on a black one, with the frame in the cache as the converter leaves it, and cold.
+int BenchBlankFrame() {
+  constexpr int kWidth = 1920;
+  constexpr int kHeight = 1080;
+  DibImage busy;
+  DibImage black;
+  if (!MakeFrame(busy, kWidth, kHeight, kFrameBits, 3) ||
+      !black.Create(kWidth, kHeight, kFrameBits, nullptr))
+    return 0;
+  const double pixels = static_cast<double>(kWidth) * kHeight;
+  int answers = 0;
+  Report("blank_1920x1080_picture",
+         MedianSeconds(kBlankRuns, [&] { answers += BlankFrame::IsBlank(busy); }), pixels);
+  Report("blank_1920x1080_black",
+         MedianSeconds(kBlankRuns, [&] { answers += BlankFrame::IsBlank(black); }), pixels);
+  std::vector<BYTE> flush(kCacheFlushBytes);
+  auto evict = [&] {
+    for (size_t i = 0; i < flush.size(); i += 64)
+      ++flush[i];
+  };
+  Report("blank_1920x1080_picture_cold",
+         MedianSeconds(kBlankRuns, evict, [&] { answers += BlankFrame::IsBlank(busy); }), pixels);
+  // Every call on the picture said "not blank" and every call on black said "blank".
+  const int expected = kWarmupRuns + kBlankRuns;
+  if (answers != expected) {
+    std::fprintf(stderr, "bench_imaging: the blank-frame test answered wrongly\n");
+    return 0;
+  }
+  return 1;
+}
+
 int BenchJpeg(const char* sheetPath) {
   DibImage sheet;
   if (sheetPath ? !LoadPpm(sheetPath, sheet) : !ComposeSheet(sheet)) {
@@ -312,6 +352,18 @@ int BenchJpeg(const char* sheetPath) {
     CopyFileA(kJpegOutput, copy, FALSE);
   }
   DeleteFileA(kJpegOutput);
+
+  // The lossless output of the same sheet, through Windows' own encoder; the file stays, to be
+  // compared with the JPEG copies.
+  std::snprintf(name, sizeof(name), "png_%dx%d", sheet.Width(), sheet.Height());
+  bool written = true;
+  const double seconds =
+      MedianSeconds(kPngRuns, [&] { written = PngWriter::Write(sheet, kPngOutput) && written; });
+  if (!written) {
+    std::fprintf(stderr, "bench_imaging: PngWriter::Write failed\n");
+    return 0;
+  }
+  Report(name, seconds, pixels);
   return 1;
 }
 
@@ -324,7 +376,8 @@ int main(int argc, char** argv) {
       sheetPath = argv[n + 1];
   }
   std::printf("# resampler engine: %s\n", EngineName(FastestResampleEngine()));
-  if (!BenchResampling() || !BenchEffects() || !BenchHdr() || !BenchJpeg(sheetPath))
+  if (!BenchResampling() || !BenchEffects() || !BenchHdr() || !BenchBlankFrame() ||
+      !BenchJpeg(sheetPath))
     return 1;
   return 0;
 }
