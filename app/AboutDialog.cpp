@@ -12,17 +12,17 @@ constexpr const char kOpenVerb[] = "open";
 constexpr INT_PTR kEndResult = 1;
 }  // namespace
 
-int AboutDialog::OnCommand(UINT id, UINT, HWND) {
+bool AboutDialog::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDC_ABOUT_HOMEPAGE:
       // The shell hands the address to the user's browser; the box stays open.
       ShellExecuteA(nullptr, kOpenVerb, kHomePageAddress, nullptr, nullptr, SW_SHOWNORMAL);
-      return 1;
+      return true;
     case IDOK:
     case IDCANCEL:
       End(kEndResult);
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }

@@ -12,5 +12,5 @@ class AboutDialog : public Dialog {
  public:
   AboutDialog() = default;
 
-  int OnCommand(UINT id, UINT code, HWND control) override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
 };

@@ -14,45 +14,45 @@ Application::Application()
       previewWindow(settings, run),
       run(settings, mainDialog, previewWindow, sources, notifier) {}
 
-int Application::Initialize(const char* mutexName) {
+bool Application::Initialize(const char* mutexName) {
   INITCOMMONCONTROLSEX controls = {};
   controls.dwSize = sizeof(controls);
   controls.dwICC = kCommonControlClasses;
   InitCommonControlsEx(&controls);
 
   if (!mutexName)
-    return 1;
+    return true;
   // The handle is kept for the life of the process on purpose: the mutex is the marker.
   SetLastError(0);
   HANDLE mutex = CreateMutexA(nullptr, FALSE, mutexName);
   if (GetLastError() == ERROR_ALREADY_EXISTS)
-    return 0;
-  return mutex ? 1 : 0;
+    return false;
+  return mutex != nullptr;
 }
 
-int Application::Open(const char* arguments) {
+bool Application::Open(const char* arguments) {
   if (!mainDialog.CreateModeless(IDD_MAIN, nullptr))
-    return 0;
+    return false;
   mainDialog.Initialize();
   if (arguments && arguments[0])
     mainDialog.SetInputPath(arguments);
   mainDialog.Show(SW_SHOWNORMAL);
-  return 1;
+  return true;
 }
 
-int Application::Open(const CommandLineOptions& options) {
+bool Application::Open(const CommandLineOptions& options) {
   if (!options.unattended)
     return Open(options.moviePath);
   notifier.UseStandardStreams();
   run.AnswerOverwriteWith(options.overwrite ? OverwriteAnswer::Yes : OverwriteAnswer::No);
   if (!mainDialog.CreateModeless(IDD_MAIN, nullptr))
-    return 0;
+    return false;
   mainDialog.Initialize();
   mainDialog.ApplyCommandLine(options);
   // Never shown: the preview is what an unattended run shows.
   // Posted: the run starts once the dialog is up and the message loop runs.
   mainDialog.Post(WM_COMMAND, IDC_MAIN_CREATE, 0);
-  return 1;
+  return true;
 }
 
 int Application::RunMessageLoop() {
@@ -62,7 +62,7 @@ int Application::RunMessageLoop() {
     // -1 (failure) ends the loop as WM_QUIT does; before any message the code is 0.
     if (got == 0 || got == -1)
       break;
-    if (mainDialog.hwnd && IsDialogMessageA(mainDialog.hwnd, &message))
+    if (mainDialog.Hwnd() && IsDialogMessageA(mainDialog.Hwnd(), &message))
       continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);

@@ -22,14 +22,14 @@ class Application {
 
   // Common controls and the single-instance check: 1 when the program may run; 0 when another
   // copy holds the mutex or it cannot be made. A null name skips the check.
-  static int Initialize(const char* mutexName);
+  static bool Initialize(const char* mutexName);
   // Creates and initialises the main dialog and applies the command line's movie path (quotes
   // allowed; empty for none). 1, or 0 when the main dialog cannot be made.
-  int Open(const char* arguments);
+  bool Open(const char* arguments);
   // The same for a parsed command line. An unattended one sends every message to the standard
   // streams, fills the dialog from the switches and starts the run at once, as the create button
   // would; the program then ends when the run ends.
-  int Open(const CommandLineOptions& options);
+  bool Open(const CommandLineOptions& options);
   // Runs until WM_QUIT (or a failed GetMessageA); returns the quit code.
   int RunMessageLoop();
 

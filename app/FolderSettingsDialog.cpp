@@ -13,7 +13,7 @@ constexpr LPARAM kStartNoRange = MAKELPARAM(32767, 0);
 constexpr LPARAM kDigitsRange = MAKELPARAM(100, 0);
 }  // namespace
 
-int FolderSettingsDialog::OnInitDialog(LRESULT*) {
+bool FolderSettingsDialog::OnInitDialog(LRESULT*) {
   SetItemText(IDC_FOLDER_EXTENSIONS, settings_.Dir_ExtName.Chars());
   // Naming treats every non-zero Dir_Flag as serial naming, so the dialog shows it so too
   // and OK without changes keeps the meaning.
@@ -24,10 +24,10 @@ int FolderSettingsDialog::OnInitDialog(LRESULT*) {
   SetItemInt(IDC_FOLDER_DIGITS, settings_.Dir_Col, FALSE);
   SendItemMessage(IDC_FOLDER_START_NO_SPIN, UDM_SETRANGE, 0, kStartNoRange);
   SendItemMessage(IDC_FOLDER_DIGITS_SPIN, UDM_SETRANGE, 0, kDigitsRange);
-  return 1;
+  return true;
 }
 
-int FolderSettingsDialog::OnCommand(UINT id, UINT, HWND) {
+bool FolderSettingsDialog::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDOK:
       // Into the field itself, which never grows.
@@ -40,11 +40,11 @@ int FolderSettingsDialog::OnCommand(UINT id, UINT, HWND) {
       settings_.Dir_StartNo = static_cast<int32_t>(GetItemInt(IDC_FOLDER_START_NO, FALSE));
       settings_.Dir_Col = static_cast<uint16_t>(GetItemInt(IDC_FOLDER_DIGITS, FALSE));
       End(IDOK);
-      return 1;
+      return true;
     case IDCANCEL:
       End(0);
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }

@@ -11,8 +11,8 @@ class FolderSettingsDialog : public Dialog {
  public:
   explicit FolderSettingsDialog(AppSettingsBlock& settings) : settings_(settings) {}
 
-  int OnInitDialog(LRESULT* out) override;
-  int OnCommand(UINT id, UINT code, HWND control) override;
+  bool OnInitDialog(LRESULT* out) override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
 
  private:
   AppSettingsBlock& settings_;

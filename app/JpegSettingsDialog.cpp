@@ -14,8 +14,8 @@ constexpr int kTicStep = 10;
 constexpr int kRedraw = TRUE;
 }  // namespace
 
-int JpegSettingsDialog::OnInitDialog(LRESULT*) {
-  quality.AttachDlgItem(hwnd, IDC_JPEG_QUALITY);
+bool JpegSettingsDialog::OnInitDialog(LRESULT*) {
+  quality.AttachDlgItem(Hwnd(), IDC_JPEG_QUALITY);
   quality.SetRange(kMinQuality, kMaxQuality, kRedraw);
   quality.SetTic(kMinQuality);
   for (int tic = kTicStep; tic <= kMaxQuality; tic += kTicStep) {
@@ -25,29 +25,29 @@ int JpegSettingsDialog::OnInitDialog(LRESULT*) {
   // The stored value as it is, even where the trackbar can only show its nearest end.
   SetItemInt(IDC_JPEG_QUALITY_VALUE, settings_.JPEGQuality, FALSE);
   CheckButton(IDC_JPEG_PROGRESSIVE, settings_.Progress ? BST_CHECKED : BST_UNCHECKED);
-  return 1;
+  return true;
 }
 
-int JpegSettingsDialog::OnHScroll(UINT code, UINT thumb, HWND source) {
+bool JpegSettingsDialog::OnHScroll(UINT code, UINT thumb, HWND source) {
   const int position = quality.HandleScroll(code, thumb, source);
   if (position == -1) {
-    return 0;
+    return false;
   }
   SetItemInt(IDC_JPEG_QUALITY_VALUE, static_cast<UINT>(position), FALSE);
-  return 1;
+  return true;
 }
 
-int JpegSettingsDialog::OnCommand(UINT id, UINT, HWND) {
+bool JpegSettingsDialog::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDOK:
       settings_.JPEGQuality = static_cast<uint16_t>(quality.Send(TBM_GETPOS, 0, 0));
       settings_.Progress = IsButtonChecked(IDC_JPEG_PROGRESSIVE) ? 1 : 0;
       End(IDOK);
-      return 1;
+      return true;
     case IDCANCEL:
       End(0);
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }

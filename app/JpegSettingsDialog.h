@@ -12,9 +12,9 @@ class JpegSettingsDialog : public Dialog {
  public:
   explicit JpegSettingsDialog(AppSettingsBlock& settings) : settings_(settings) {}
 
-  int OnInitDialog(LRESULT* out) override;
-  int OnCommand(UINT id, UINT code, HWND control) override;
-  int OnHScroll(UINT code, UINT thumb, HWND source) override;
+  bool OnInitDialog(LRESULT* out) override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
+  bool OnHScroll(UINT code, UINT thumb, HWND source) override;
 
   TrackBarCtl quality;
 

@@ -94,7 +94,7 @@ constexpr OptionCommand kOptionCommands[] = {
 
 }  // namespace
 
-int MainDialog::Initialize() {
+bool MainDialog::Initialize() {
   SetIcon(ICON_BIG, LoadIconImage(IDI_PINDAREL, kLargeIconSize));
   SetIcon(ICON_SMALL, LoadIconImage(IDI_PINDAREL, kSmallIconSize));
 
@@ -103,7 +103,7 @@ int MainDialog::Initialize() {
   SendItemMessage(IDC_MAIN_ROWS_SPIN, UDM_SETRANGE, 0, gridRange);
 
   ComboBoxCtl effects;
-  effects.AttachDlgItem(hwnd, IDC_MAIN_EFFECT);
+  effects.AttachDlgItem(Hwnd(), IDC_MAIN_EFFECT);
   for (const EffectName& entry : kEffectNames)
     effects.AddString(entry.name);
 
@@ -113,7 +113,7 @@ int MainDialog::Initialize() {
   LoadSettings(*this, settings_);
   UpdateInputLabel();
   EnableItem(IDC_MAIN_KEEP_ASPECT, IsButtonChecked(IDC_MAIN_SIZE_PIXELS));
-  return 1;
+  return true;
 }
 
 void MainDialog::UpdateInputLabel() {
@@ -154,7 +154,7 @@ void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
     const DWORD attributes = GetFileAttributesA(path.Chars());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      CheckRadioButton(hwnd, IDC_MAIN_FILE_MODE, IDC_MAIN_FOLDER_MODE,
+      CheckRadioButton(Hwnd(), IDC_MAIN_FILE_MODE, IDC_MAIN_FOLDER_MODE,
                        folder ? IDC_MAIN_FOLDER_MODE : IDC_MAIN_FILE_MODE);
       UpdateInputLabel();
     }
@@ -165,7 +165,7 @@ void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
   if (options.imageName.Length() > 0)
     SetItemText(IDC_MAIN_IMAGE_NAME, options.imageName.Chars());
   if (options.imageType != ImageTypeSwitch::FromSettings) {
-    CheckRadioButton(hwnd, IDC_MAIN_BMP, IDC_MAIN_JPEG,
+    CheckRadioButton(Hwnd(), IDC_MAIN_BMP, IDC_MAIN_JPEG,
                      options.imageType == ImageTypeSwitch::Bmp ? IDC_MAIN_BMP : IDC_MAIN_JPEG);
   }
 }
@@ -187,7 +187,7 @@ void MainDialog::ReadJobFields(MovieJob& job) const {
   job.layout.rows = static_cast<int>(GetItemInt(IDC_MAIN_ROWS, FALSE));
   job.useTimeWindow = IsButtonChecked(IDC_MAIN_TIME_ENABLE) != 0;
   // No selection (-1) is no effect, as ApplyEffect takes every unknown number.
-  const LRESULT selection = SendDlgItemMessageA(hwnd, IDC_MAIN_EFFECT, CB_GETCURSEL, 0, 0);
+  const LRESULT selection = SendDlgItemMessageA(Hwnd(), IDC_MAIN_EFFECT, CB_GETCURSEL, 0, 0);
   job.effect = static_cast<Effect>(selection);
 }
 
@@ -235,30 +235,30 @@ bool MainDialog::ValidateInputs() {
   return true;
 }
 
-int MainDialog::OnDestroy() {
+bool MainDialog::OnDestroy() {
   // The controls still exist here; the settings file is written from them. An unattended run
   // leaves it as it was: its switches are for that run only.
   if (!notifier_.Unattended())
     SaveSettings(*this, settings_);
   PostQuitMessage(run_.ExitCode());
-  return 1;
+  return true;
 }
 
-int MainDialog::OnInitMenuPopup(HMENU menu, UINT position, UINT) {
+bool MainDialog::OnInitMenuPopup(HMENU menu, UINT position, UINT) {
   if (position != kOptionsPopupPosition)
-    return 0;
+    return false;
   MenuRef popup;
   popup.Attach(menu);
   for (const OptionCommand& option : kOptionCommands)
     popup.CheckItem(option.command, 0, OptionSet(option.flag));
-  return 1;
+  return true;
 }
 
-int MainDialog::OnDropFiles(HDROP drop) {
+bool MainDialog::OnDropFiles(HDROP drop) {
   TextBuffer path(kPathCapacity);
   FileFinder finder;
   const bool folderMode = FolderMode();
-  SetForegroundWindow(hwnd);
+  SetForegroundWindow(Hwnd());
 
   // Only the first of several dropped items counts.
   DragQueryFileA(drop, 0, path.Chars(), static_cast<UINT>(path.Size()));
@@ -268,11 +268,11 @@ int MainDialog::OnDropFiles(HDROP drop) {
   if (finder.Exists(path.Chars())) {
     if (folderMode && !finder.IsDirectory()) {
       notifier_.Warn(kDropFolderPlease);
-      return 1;
+      return true;
     }
     if (!folderMode && finder.IsDirectory()) {
       notifier_.Warn(kDropFilePlease);
-      return 1;
+      return true;
     }
   }
   SetInputPath(path.Chars());
@@ -280,74 +280,74 @@ int MainDialog::OnDropFiles(HDROP drop) {
   // Posted, so that the run starts after this drop has been handled.
   if (OptionSet(StartAfterDrop))
     Post(WM_COMMAND, IDC_MAIN_CREATE, 0);
-  return 1;
+  return true;
 }
 
-int MainDialog::OnCommand(UINT id, UINT, HWND) {
+bool MainDialog::OnCommand(UINT id, UINT, HWND) {
   for (const OptionCommand& option : kOptionCommands) {
     if (id == option.command) {
       settings_.OptionFlags ^= option.flag;
-      return 1;
+      return true;
     }
   }
   if (ShowOptionDialog(id))
-    return 1;
+    return true;
   switch (id) {
     case IDCANCEL:
     case IDC_MAIN_EXIT:
     case IDM_EXIT:
       Destroy();
-      return 1;
+      return true;
     case IDC_MAIN_BROWSE_INPUT:
       BrowseInput();
-      return 1;
+      return true;
     case IDC_MAIN_BROWSE_OUTPUT:
       BrowseOutputFolder();
-      return 1;
+      return true;
     case IDC_MAIN_SIZE_PIXELS:
     case IDC_MAIN_SIZE_PERCENT:
       // The aspect option means something only for sizes in pixels.
       EnableItem(IDC_MAIN_KEEP_ASPECT, id == IDC_MAIN_SIZE_PIXELS);
-      return 1;
+      return true;
     case IDC_MAIN_CREATE:
       run_.Start();
-      return 1;
+      return true;
     case IDC_MAIN_FILE_MODE:
     case IDC_MAIN_FOLDER_MODE:
       UpdateInputLabel();
-      return 1;
+      return true;
     case IDM_HELP:
       OpenHelp();
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }
 
-int MainDialog::ShowOptionDialog(UINT command) {
+bool MainDialog::ShowOptionDialog(UINT command) {
   switch (command) {
     case IDC_MAIN_TIME_SETTINGS: {
       TimeRangeDialog dialog(settings_);
-      dialog.ShowModal(IDD_TIME_RANGE, hwnd);
-      return 1;
+      dialog.ShowModal(IDD_TIME_RANGE, Hwnd());
+      return true;
     }
     case IDM_ABOUT: {
       AboutDialog dialog;
-      dialog.ShowModal(IDD_ABOUT, hwnd);
-      return 1;
+      dialog.ShowModal(IDD_ABOUT, Hwnd());
+      return true;
     }
     case IDM_JPEG_SETTINGS: {
       JpegSettingsDialog dialog(settings_);
-      dialog.ShowModal(IDD_JPEG_SETTINGS, hwnd);
-      return 1;
+      dialog.ShowModal(IDD_JPEG_SETTINGS, Hwnd());
+      return true;
     }
     case IDM_FOLDER_SETTINGS: {
       FolderSettingsDialog dialog(settings_);
-      dialog.ShowModal(IDD_FOLDER_SETTINGS, hwnd);
-      return 1;
+      dialog.ShowModal(IDD_FOLDER_SETTINGS, Hwnd());
+      return true;
     }
     default:
-      return 0;
+      return false;
   }
 }
 
@@ -355,8 +355,8 @@ void MainDialog::BrowseInput() {
   TextBuffer path(kPathCapacity);
   const bool fileMode = IsButtonChecked(IDC_MAIN_FILE_MODE) != 0;
   const int chosen =
-      fileMode ? ChooseOpenFile(hwnd, kAllFilesFilter, kMovieExtension, nullptr, 1, 0, path)
-               : ChooseFolder(hwnd, kMovieFolderTitle, path, 1);
+      fileMode ? ChooseOpenFile(Hwnd(), kAllFilesFilter, kMovieExtension, nullptr, 1, 0, path)
+               : ChooseFolder(Hwnd(), kMovieFolderTitle, path, 1);
   if (!chosen)
     return;
   SetItemText(IDC_MAIN_INPUT_PATH, path.Chars());
@@ -365,7 +365,7 @@ void MainDialog::BrowseInput() {
 
 void MainDialog::BrowseOutputFolder() {
   TextBuffer path(kPathCapacity);
-  if (ChooseFolder(hwnd, kOutputFolderTitle, path, 1))
+  if (ChooseFolder(Hwnd(), kOutputFolderTitle, path, 1))
     SetItemText(IDC_MAIN_OUTPUT_FOLDER, path.Chars());
 }
 

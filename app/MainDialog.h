@@ -21,7 +21,7 @@ class MainDialog : public Dialog, public RunHost {
       : settings_(settings), run_(run), notifier_(notifier) {}
 
   // Icons, control ranges, effect list, preview class and settings; the caller shows it.
-  int Initialize();
+  bool Initialize();
   // The label of the input field follows the file/folder mode.
   void UpdateInputLabel();
   // A movie path (quotes allowed) from the command line or a drop; may also fill the image
@@ -36,17 +36,17 @@ class MainDialog : public Dialog, public RunHost {
   void ShowHost(bool shown) override;
   void EndProgram() override;
 
-  int OnDestroy() override;
-  int OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu) override;
-  int OnDropFiles(HDROP drop) override;
-  int OnCommand(UINT id, UINT code, HWND control) override;
+  bool OnDestroy() override;
+  bool OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu) override;
+  bool OnDropFiles(HDROP drop) override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
 
  private:
   // Fills the image name and the output folder from a chosen movie or folder, as the options
   // say.
   void AutoFill(const TextBuffer& path, bool folderMode);
   // The modal dialog a command opens, if any; 1 when `command` was one of them.
-  int ShowOptionDialog(UINT command);
+  bool ShowOptionDialog(UINT command);
   void BrowseInput();
   void BrowseOutputFolder();
   void OpenHelp() const;

@@ -77,26 +77,26 @@ void PreviewWindow::ShowCentred() {
 }
 
 void PreviewWindow::SheetReady(int width, int height) {
-  PostMessageA(hwnd, WM_SHEET_READY, static_cast<WPARAM>(width), height);
+  PostMessageA(Hwnd(), WM_SHEET_READY, static_cast<WPARAM>(width), height);
 }
 
 void PreviewWindow::RowStarted(int top) {
-  PostMessageA(hwnd, WM_SHEET_ROW, static_cast<WPARAM>(top), 0);
+  PostMessageA(Hwnd(), WM_SHEET_ROW, static_cast<WPARAM>(top), 0);
 }
 
 void PreviewWindow::CellLanded() {
-  PostMessageA(hwnd, WM_SHEET_CELL, 0, 0);
+  PostMessageA(Hwnd(), WM_SHEET_CELL, 0, 0);
 }
 
 void PreviewWindow::Finished(bool saved) {
   // A full queue empties as this thread's messages are handled; the window outlives the worker.
-  while (!PostMessageA(hwnd, WM_JOB_FINISHED, saved ? 1 : 0, 0) && IsWindow(hwnd))
+  while (!PostMessageA(Hwnd(), WM_JOB_FINISHED, saved ? 1 : 0, 0) && IsWindow(Hwnd()))
     Sleep(kFullQueueRetryMs);
 }
 
 bool PreviewWindow::AllowOverwrite(const char*) {
   ResetEvent(overwriteAnswered_.Handle());
-  if (!PostMessageA(hwnd, WM_ASK_OVERWRITE, 0, 0))
+  if (!PostMessageA(Hwnd(), WM_ASK_OVERWRITE, 0, 0))
     return false;
   for (;;) {
     if (WaitForSingleObject(overwriteAnswered_.Handle(), kAnswerPollMs) == WAIT_OBJECT_0)
@@ -120,12 +120,12 @@ void PreviewWindow::ShowSheetTitle(const char* format) {
 }
 
 void PreviewWindow::EnableClosing() {
-  const HMENU menu = GetMenu(hwnd);
+  const HMENU menu = GetMenu(Hwnd());
   EnableMenuItem(menu, IDM_PREVIEW_CLOSE, MF_BYCOMMAND | MF_ENABLED);
-  EnableMenuItem(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  EnableMenuItem(GetSystemMenu(Hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
   EnableMenuItem(menu, IDM_PREVIEW_STOP, MF_BYCOMMAND | MF_GRAYED);
   EnableMenuItem(menu, IDM_PREVIEW_STOP_ALL, MF_BYCOMMAND | MF_GRAYED);
-  DrawMenuBar(hwnd);
+  DrawMenuBar(Hwnd());
 }
 
 void PreviewWindow::UpdateScrollRanges() {
@@ -141,62 +141,62 @@ void PreviewWindow::ScrollToRow(int y) {
   InvalidateAll();
 }
 
-int PreviewWindow::OnCreate(CREATESTRUCTA*) {
-  horizontalBar.Init(hwnd, SB_HORZ);
-  verticalBar.Init(hwnd, SB_VERT);
+bool PreviewWindow::OnCreate(CREATESTRUCTA*) {
+  horizontalBar.Init(Hwnd(), SB_HORZ);
+  verticalBar.Init(Hwnd(), SB_VERT);
   UpdateScrollRanges();
   // The caption's close box and Alt+F4 stay off until the run has ended.
-  EnableMenuItem(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  EnableMenuItem(GetSystemMenu(Hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   if (!run_.FolderRun())
-    EnableMenuItem(GetMenu(hwnd), IDM_PREVIEW_STOP_ALL, MF_BYCOMMAND | MF_GRAYED);
-  return 1;
+    EnableMenuItem(GetMenu(Hwnd()), IDM_PREVIEW_STOP_ALL, MF_BYCOMMAND | MF_GRAYED);
+  return true;
 }
 
-int PreviewWindow::OnClose() {
+bool PreviewWindow::OnClose() {
   // Windows refuses a close while the system menu's Close is grayed; Wine turns Alt+F4 into a
   // close regardless, which would free the sheet under a running worker.
-  const UINT state = GetMenuState(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND);
-  return (state != static_cast<UINT>(-1) && (state & MF_GRAYED)) ? 1 : 0;
+  const UINT state = GetMenuState(GetSystemMenu(Hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && (state & MF_GRAYED) != 0;
 }
 
-int PreviewWindow::OnDestroy() {
+bool PreviewWindow::OnDestroy() {
   SIZE size;
   WindowSize(size);
   // A minimised window's rectangle is its icon; the size to keep is the restored one.
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof(placement);
-  if (IsIconic(hwnd) && GetWindowPlacement(hwnd, &placement)) {
+  if (IsIconic(Hwnd()) && GetWindowPlacement(Hwnd(), &placement)) {
     size.cx = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
     size.cy = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
   }
   settings_.PrevWndW = size.cx;
   settings_.PrevWndH = size.cy;
   run_.OnPreviewDestroyed();
-  return 1;
+  return true;
 }
 
-int PreviewWindow::OnCommand(UINT id, UINT, HWND) {
+bool PreviewWindow::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDM_PREVIEW_STOP:
       run_.RequestStop(kStopCurrentMovie);
-      return 1;
+      return true;
     case IDM_PREVIEW_STOP_ALL:
       run_.RequestStop(kStopAll);
-      return 1;
+      return true;
     case IDM_PREVIEW_CLOSE:
       Destroy();
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }
 
-int PreviewWindow::OnPaint() {
+bool PreviewWindow::OnPaint() {
   const int hpos = horizontalBar.GetPos();
   const int vpos = verticalBar.GetPos();
   RECT client;
   ClientRect(client);
-  PaintScope scope(hwnd);
+  PaintScope scope(Hwnd());
   const SIZE sheet = run_.Sheet().Draw(scope.dc, hpos, vpos);
   // The margins are measured from the client origin: a sheet smaller than the client area
   // is never scrolled in that direction.
@@ -211,62 +211,62 @@ int PreviewWindow::OnPaint() {
       FillRect(scope.dc, &bottom, face);
     }
   }
-  return 1;
+  return true;
 }
 
-int PreviewWindow::OnVScroll(UINT code, UINT thumb, HWND source) {
+bool PreviewWindow::OnVScroll(UINT code, UINT thumb, HWND source) {
   if (verticalBar.HandleScroll(code, thumb, source) == -1)
-    return 0;
+    return false;
   InvalidateAll();
-  return 1;
+  return true;
 }
 
-int PreviewWindow::OnHScroll(UINT code, UINT thumb, HWND source) {
+bool PreviewWindow::OnHScroll(UINT code, UINT thumb, HWND source) {
   if (horizontalBar.HandleScroll(code, thumb, source) == -1)
-    return 0;
+    return false;
   InvalidateAll();
-  return 1;
+  return true;
 }
 
-int PreviewWindow::OnSize(UINT, int, int) {
+bool PreviewWindow::OnSize(UINT, int, int) {
   // A maximise or restore changes the client size without WM_SIZING.
   UpdateScrollRanges();
-  return 1;
+  return true;
 }
 
-int PreviewWindow::OnSizing(WPARAM, RECT*) {
+bool PreviewWindow::OnSizing(WPARAM, RECT*) {
   UpdateScrollRanges();
   Invalidate(nullptr, 1);
-  return 1;
+  return true;
 }
 
-int PreviewWindow::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool PreviewWindow::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SHEET_READY:
       sheetSize_ = {static_cast<LONG>(wParam), static_cast<LONG>(lParam)};
       UpdateScrollRanges();
       ShowSheetTitle(kFillingTitle);
       Invalidate(nullptr, TRUE);
-      return 1;
+      return true;
     case WM_SHEET_ROW:
       ScrollToRow(static_cast<int>(wParam));
-      return 1;
+      return true;
     case WM_SHEET_CELL:
       // Painted now, so the worker, waiting for it, can go on at once.
       InvalidateAll();
-      UpdateWindow(hwnd);
+      UpdateWindow(Hwnd());
       run_.OnCellPainted();
-      return 1;
+      return true;
     case WM_ASK_OVERWRITE:
-      overwriteAnswer_ = MessageBoxA(hwnd, kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle);
+      overwriteAnswer_ = MessageBoxA(Hwnd(), kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle);
       SetEvent(overwriteAnswered_.Handle());
-      return 1;
+      return true;
     case WM_JOB_FINISHED:
       if (wParam)
         ShowSheetTitle(kSavedTitle);
       run_.OnJobFinished(wParam);
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }

@@ -35,7 +35,7 @@ class PreviewWindow : public Window, public RunView, public WorkerObserver {
   void ShowStartingTitle() override;
   void EnableClosing() override;
   void Close() override { Destroy(); }
-  HWND WindowHandle() const override { return hwnd; }
+  HWND WindowHandle() const override { return Hwnd(); }
   WorkerObserver& Observer() override { return *this; }
 
   // From the worker's thread: posted to this window.
@@ -54,17 +54,17 @@ class PreviewWindow : public Window, public RunView, public WorkerObserver {
   // Vertical position y in sheet pixels (clamped by the system), then a repaint without erasing.
   void ScrollToRow(int y);
 
-  int OnCreate(CREATESTRUCTA* create) override;
+  bool OnCreate(CREATESTRUCTA* create) override;
   // Refused while the system menu's Close is grayed, that is while a run goes on.
-  int OnClose() override;
-  int OnDestroy() override;
-  int OnCommand(UINT id, UINT code, HWND control) override;
-  int OnPaint() override;
-  int OnVScroll(UINT code, UINT thumb, HWND source) override;
-  int OnHScroll(UINT code, UINT thumb, HWND source) override;
-  int OnSize(UINT kind, int width, int height) override;
-  int OnSizing(WPARAM edge, RECT* rect) override;
-  int OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnClose() override;
+  bool OnDestroy() override;
+  bool OnCommand(UINT id, UINT code, HWND control) override;
+  bool OnPaint() override;
+  bool OnVScroll(UINT code, UINT thumb, HWND source) override;
+  bool OnHScroll(UINT code, UINT thumb, HWND source) override;
+  bool OnSize(UINT kind, int width, int height) override;
+  bool OnSizing(WPARAM edge, RECT* rect) override;
+  bool OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   ScrollBarCtl horizontalBar;
   ScrollBarCtl verticalBar;

@@ -138,20 +138,20 @@ bool RunControl::FillBatchQueue() {
 }
 
 void RunControl::DestroyBatchQueue() {
-  if (batchQueue_.hwnd)
+  if (batchQueue_.Hwnd())
     batchQueue_.Destroy();
-  batchQueue_.hwnd = nullptr;
+  batchQueue_.Forget();
 }
 
 int RunControl::QueuedMovieCount() const {
-  if (!batchQueue_.hwnd)
+  if (!batchQueue_.Hwnd())
     return 0;
-  return static_cast<int>(SendMessageA(batchQueue_.hwnd, LB_GETCOUNT, 0, 0));
+  return static_cast<int>(SendMessageA(batchQueue_.Hwnd(), LB_GETCOUNT, 0, 0));
 }
 
 void RunControl::QueuedMovie(int index, TextBuffer& name) {
   name.Clear();
-  if (batchQueue_.hwnd)
+  if (batchQueue_.Hwnd())
     batchQueue_.GetText(index, name);
 }
 

@@ -36,23 +36,23 @@ uint32_t ReadTime(const Dialog& dialog, const TimeFields& fields) {
 }
 }  // namespace
 
-int TimeRangeDialog::OnInitDialog(LRESULT*) {
+bool TimeRangeDialog::OnInitDialog(LRESULT*) {
   ShowTime(*this, kStartFields, settings_.TimeStart);
   ShowTime(*this, kEndFields, settings_.TimeEnd);
-  return 1;
+  return true;
 }
 
-int TimeRangeDialog::OnCommand(UINT id, UINT, HWND) {
+bool TimeRangeDialog::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDOK:
       settings_.TimeStart = ReadTime(*this, kStartFields);
       settings_.TimeEnd = ReadTime(*this, kEndFields);
       End(IDOK);
-      return 1;
+      return true;
     case IDCANCEL:
       End(0);
-      return 1;
+      return true;
     default:
-      return 0;
+      return false;
   }
 }

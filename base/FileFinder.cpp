@@ -6,37 +6,37 @@ FileFinder::~FileFinder() {
   Close();
 }
 
-int FileFinder::First(const char* pattern) {
+bool FileFinder::First(const char* pattern) {
   Close();
-  HANDLE search = FindFirstFileA(pattern, &findData);
+  HANDLE search = FindFirstFileA(pattern, &findData_);
   if (search == INVALID_HANDLE_VALUE)
-    return 0;
-  handle = search;
-  return 1;
+    return false;
+  handle_ = search;
+  return true;
 }
 
-int FileFinder::Next() {
-  return FindNextFileA(handle, &findData);
+bool FileFinder::Next() {
+  return FindNextFileA(handle_, &findData_) != 0;
 }
 
 void FileFinder::Close() {
-  if (handle) {
-    FindClose(handle);
-    handle = nullptr;
+  if (handle_) {
+    FindClose(handle_);
+    handle_ = nullptr;
   }
 }
 
 void FileFinder::GetName(TextBuffer& name) const {
-  name.Assign(findData.cFileName);
+  name.Assign(findData_.cFileName);
 }
 
-int FileFinder::IsDirectory() const {
-  return (findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+bool FileFinder::IsDirectory() const {
+  return (findData_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int FileFinder::Exists(const char* path) {
+bool FileFinder::Exists(const char* path) {
   if (!First(path))
-    return 0;
+    return false;
   Close();
-  return 1;
+  return true;
 }

@@ -3,7 +3,8 @@
 
 class TextBuffer;
 
-// Holder of one directory search. Close is safe to call again; findData keeps the last entry.
+// Holder of one directory search. Close is safe to call again; the last entry found stays
+// readable.
 class FileFinder {
  public:
   FileFinder() = default;
@@ -11,17 +12,22 @@ class FileFinder {
   FileFinder(const FileFinder&) = delete;
   FileFinder& operator=(const FileFinder&) = delete;
 
-  // Closes any previous search first. 1 if an entry was found, else 0.
-  int First(const char* pattern);
-  // Non-zero while entries remain.
-  int Next();
+  // Closes any previous search first. True if an entry was found.
+  bool First(const char* pattern);
+  // True while entries remain.
+  bool Next();
   void Close();
+  // Whether a search is open.
+  bool Searching() const { return handle_ != nullptr; }
+  // The last entry found.
+  const WIN32_FIND_DATAA& Entry() const { return findData_; }
   // The last entry's file name, without folder.
   void GetName(TextBuffer& name) const;
-  int IsDirectory() const;
-  // 1 if the path names an entry; the search is closed again, findData describes the entry.
-  int Exists(const char* path);
+  bool IsDirectory() const;
+  // True if the path names an entry; the search is closed again, Entry() describes the entry.
+  bool Exists(const char* path);
 
-  HANDLE handle = nullptr;
-  WIN32_FIND_DATAA findData = {};
+ private:
+  HANDLE handle_ = nullptr;
+  WIN32_FIND_DATAA findData_ = {};
 };

@@ -8,7 +8,7 @@ namespace {
 const int kHighPartShift = 32;
 }  // namespace
 
-int FileExists(const char* path) {
+bool FileExists(const char* path) {
   FileFinder finder;
   return finder.Exists(path);
 }
@@ -17,6 +17,6 @@ uint64_t FileSizeOf(const char* path) {
   FileFinder finder;
   if (!finder.Exists(path))
     return 0;
-  return (static_cast<uint64_t>(finder.findData.nFileSizeHigh) << kHighPartShift) |
-         finder.findData.nFileSizeLow;
+  return (static_cast<uint64_t>(finder.Entry().nFileSizeHigh) << kHighPartShift) |
+         finder.Entry().nFileSizeLow;
 }

@@ -11,15 +11,15 @@ FileWriter::~FileWriter() {
   Close();
 }
 
-int FileWriter::Open(const char* path) {
+bool FileWriter::Open(const char* path) {
   // A second Open would otherwise leak the first handle and keep that file locked.
   Close();
   HANDLE file =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
-    return 0;
+    return false;
   handle = file;
-  return 1;
+  return true;
 }
 
 DWORD FileWriter::Write(const void* data, DWORD byteCount) {

@@ -10,7 +10,7 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  int Open(const char* path);
+  bool Open(const char* path);
   DWORD Write(const void* data, DWORD byteCount);
   DWORD WriteText(const char* text);
   DWORD WriteNewLine();

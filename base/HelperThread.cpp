@@ -11,15 +11,15 @@ void HelperThread::Run(Body body, void* context) {
     body(context);
 }
 
-int HelperThread::TryRun(Body body, void* context) {
+bool HelperThread::TryRun(Body body, void* context) {
   Join();
   body_ = body;
   context_ = context;
   const uintptr_t thread = _beginthreadex(nullptr, kDefaultStackSize, ThreadMain, this, 0, nullptr);
   if (thread == 0)
-    return 0;
+    return false;
   thread_ = reinterpret_cast<HANDLE>(thread);
-  return 1;
+  return true;
 }
 
 void HelperThread::Join() {

@@ -15,7 +15,7 @@ class HelperThread {
   // Joins the work before, then runs `body(context)`.
   void Run(Body body, void* context);
   // Like Run, but when no thread can be made nothing runs: 0.
-  int TryRun(Body body, void* context);
+  bool TryRun(Body body, void* context);
   // Waits for the work to end; at once when none runs.
   void Join();
 

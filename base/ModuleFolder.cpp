@@ -9,19 +9,19 @@ namespace {
 constexpr int kModulePathRoom = 500;
 }  // namespace
 
-int GetModuleFolder(TextBuffer& folder) {
+bool GetModuleFolder(TextBuffer& folder) {
   folder.Reserve(kModulePathRoom);
   if (!folder.Chars())
-    return 0;
+    return false;
   // Filled into a copy so that a failure leaves the caller's text as it was. The program has no
   // long-path manifest, so its path stays within MAX_PATH and always fits.
   TextBuffer path(folder.Capacity());
   if (!path.Chars())
-    return 0;
+    return false;
   const DWORD length = GetModuleFileNameA(nullptr, path.Chars(), static_cast<DWORD>(path.Size()));
   if (length == 0)
-    return 0;
+    return false;
   path.CutToFolder();
   folder.Assign(path.Chars());
-  return 1;
+  return true;
 }

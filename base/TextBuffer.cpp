@@ -249,13 +249,13 @@ const char* TextBuffer::ForbiddenCharsMessage() {
   return kForbiddenCharsMessage;
 }
 
-int TextBuffer::CheckFileNameChars(int report) const {
+bool TextBuffer::CheckFileNameChars(int report) const {
   for (char forbidden : kForbiddenNameChars) {
     if (IndexOf(0, forbidden) >= 0) {
       if (report)
         MessageBoxA(nullptr, kForbiddenCharsMessage, kForbiddenCharsCaption, kForbiddenCharsStyle);
-      return 0;
+      return false;
     }
   }
-  return 1;
+  return true;
 }

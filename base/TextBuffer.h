@@ -37,7 +37,7 @@ class TextBuffer {
   void GetTitle(TextBuffer& destination) const;
   void StripQuotes();
   // 1 when none of \ / : , ; * ? " < > | occurs; else 0, after a warning box when report != 0.
-  int CheckFileNameChars(int report) const;
+  bool CheckFileNameChars(int report) const;
   // The text of that warning.
   static const char* ForbiddenCharsMessage();
 

@@ -46,7 +46,7 @@ struct Scratch {
   std::unique_ptr<BYTE[]> marks;    // what FindMotion found per pixel, with kStill either side
   std::unique_ptr<BYTE[]> outside;  // the missing neighbour of the picture's first or last line
 
-  int Allocate(int newWidth) {
+  bool Allocate(int newWidth) {
     width = newWidth;
     const size_t paddedBytes = static_cast<size_t>(width + 2 * kPadPixels) * kPixelBytes;
     above.reset(new (std::nothrow) BYTE[paddedBytes]);
@@ -205,16 +205,16 @@ void InterpolateMoving(BYTE* line, const Scratch& scratch) {
 
 }  // namespace
 
-int Deinterlace(DibImage& frame, bool topFieldFirst) {
+bool Deinterlace(DibImage& frame, bool topFieldFirst) {
   if (!frame.Bits() || frame.BytesPerPixel() != kPixelBytes)
-    return 0;
+    return false;
   const int width = frame.Width();
   const int height = frame.Height();
   if (height < 2)
-    return 1;
+    return true;
   Scratch scratch;
   if (!scratch.Allocate(width))
-    return 0;
+    return false;
   // Picture lines are counted from the top: the top field holds lines 0, 2, 4...
   const int firstSecondLine = topFieldFirst ? 1 : 0;
   for (int y = firstSecondLine; y < height; y += 2) {
@@ -232,5 +232,5 @@ int Deinterlace(DibImage& frame, bool topFieldFirst) {
     CopyPadded(below, width, scratch.below.get());
     InterpolateMoving(line, scratch);
   }
-  return 1;
+  return true;
 }

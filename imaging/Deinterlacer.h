@@ -14,4 +14,4 @@ class DibImage;
 // neighbours when they stray by half as much. A still stroke one line high in the second field
 // looks exactly like that and is interpolated away as well. At the picture's first and last line
 // the missing neighbour is carried on from the two first-field lines inside.
-int Deinterlace(DibImage& frame, bool topFieldFirst);
+bool Deinterlace(DibImage& frame, bool topFieldFirst);

@@ -77,17 +77,17 @@ bool WriteAll(HANDLE file, const void* data, DWORD size) {
 
 }  // namespace
 
-int DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* palette) {
+bool DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* palette) {
   Release();
   if (newWidth <= 0 || newHeight <= 0 || !IsSupportedDepth(bitCount))
-    return 0;
+    return false;
   // The geometry fields are 32-bit; a bitmap whose size they cannot hold is refused.
   if (RowBytes(newWidth, bitCount / kBitsPerByte) * newHeight > INT_MAX)
-    return 0;
+    return false;
 
   BYTE* block = static_cast<BYTE*>(std::calloc(1, HeaderBlockSize(bitCount)));
   if (!block)
-    return 0;
+    return false;
   BITMAPINFOHEADER* header = reinterpret_cast<BITMAPINFOHEADER*>(block);
   header->biSize = sizeof(BITMAPINFOHEADER);
   header->biWidth = newWidth;
@@ -108,7 +108,7 @@ int DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* p
                                 &pixels, nullptr, 0));
   std::free(block);
   if (!bitmap.Handle())
-    return 0;
+    return false;
   BITMAP geometry = {};
   GetObject(bitmap.Handle(), sizeof(geometry), &geometry);
   width = geometry.bmWidth;
@@ -117,7 +117,7 @@ int DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* p
   stride = static_cast<int>(RowBytes(width, bytesPerPixel));
   bits = static_cast<BYTE*>(geometry.bmBits);
   topRowOffset = (height - 1) * stride;
-  return 1;
+  return true;
 }
 
 void DibImage::Release() {
@@ -205,13 +205,13 @@ void DibImage::Draw(HDC hdc, int destX, int destY, int cx, int cy, int srcX, int
                     bits, &info, DIB_RGB_COLORS);
 }
 
-int DibImage::SaveBmp(const char* path) const {
+bool DibImage::SaveBmp(const char* path) const {
   if (!bitmap.Handle() || bytesPerPixel != kBmpBytesPerPixel)
-    return 0;
+    return false;
   HANDLE file =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
-    return 0;
+    return false;
 
   const DWORD pixelBytes = static_cast<DWORD>(stride) * static_cast<DWORD>(height);
   BITMAPFILEHEADER fileHeader = {};
@@ -233,15 +233,15 @@ int DibImage::SaveBmp(const char* path) const {
                        WriteAll(file, bits, pixelBytes);
   const bool closed = CloseHandle(file) != 0;
   if (written && closed)
-    return 1;
+    return true;
   // A partly written picture must not pass for a saved one.
   DeleteFileA(path);
-  return 0;
+  return false;
 }
 
-int DibImage::SaveJpeg(const char* path, int quality, int progressive) const {
+bool DibImage::SaveJpeg(const char* path, int quality, int progressive) const {
   if (!bitmap.Handle() || bytesPerPixel != kJpegBytesPerPixel)
-    return 0;
+    return false;
   const JpegRows rows = {width, height, bits + topRowOffset, stride};
   return WriteJpeg(path, rows, quality, progressive);
 }

@@ -13,7 +13,7 @@ class DibImage {
   DibImage& operator=(const DibImage&) = delete;
 
   // Replaces what the image held; on failure the image is left empty.
-  int Create(int width, int height, int bitCount, const RGBQUAD* palette);
+  bool Create(int width, int height, int bitCount, const RGBQUAD* palette);
   // Deletes the bitmap and clears the geometry. Safe to call again.
   void Release();
 
@@ -21,8 +21,8 @@ class DibImage {
   void StretchCopyTo(DibImage& dest, bool halftone) const;
   void Paste(int destX, int destY, const DibImage& source, int srcX, int srcY, int cx, int cy);
   void Draw(HDC hdc, int destX, int destY, int cx, int cy, int srcX, int srcY) const;
-  int SaveBmp(const char* path) const;
-  int SaveJpeg(const char* path, int quality, int progressive) const;
+  bool SaveBmp(const char* path) const;
+  bool SaveJpeg(const char* path, int quality, int progressive) const;
 
   HGDIOBJ Handle() const { return bitmap.Handle(); }
   HBITMAP Bitmap() const { return static_cast<HBITMAP>(bitmap.Handle()); }

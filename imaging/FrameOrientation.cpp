@@ -94,15 +94,15 @@ bool FrameOrientation::SwapsSides() const {
   return NormalTurns(quarterTurns) % 2 == 1;
 }
 
-int OrientFrame(const DibImage& source, const FrameOrientation& orientation, DibImage& dest) {
+bool OrientFrame(const DibImage& source, const FrameOrientation& orientation, DibImage& dest) {
   if (!source.Bits() || source.BytesPerPixel() != kPixelBytes)
-    return 0;
+    return false;
   if (&dest == &source) {
     if (orientation.IsIdentity())
-      return 1;
+      return true;
     DibImage shown;
     if (!OrientFrame(source, orientation, shown))
-      return 0;
+      return false;
     return OrientFrame(shown, FrameOrientation(), dest);
   }
   const bool swaps = orientation.SwapsSides();
@@ -110,10 +110,10 @@ int OrientFrame(const DibImage& source, const FrameOrientation& orientation, Dib
   const int height = swaps ? source.Width() : source.Height();
   if (dest.Width() != width || dest.Height() != height || dest.BytesPerPixel() != kPixelBytes) {
     if (!dest.Create(width, height, kPixelBytes * 8, nullptr))
-      return 0;
+      return false;
   }
   CopyShown(PlanReading(source, orientation), dest);
-  return 1;
+  return true;
 }
 
 FrameOrientation OrientationFromDisplayMatrix(const int32_t matrix[9]) {

@@ -18,7 +18,7 @@ struct FrameOrientation {
 // when its size is not the shown size. All four bytes of each pixel are carried over. `dest`
 // may be `source` itself. 1 on success; 0, with dest left as it was, when the source is not a
 // 32-bit image or memory runs out.
-int OrientFrame(const DibImage& source, const FrameOrientation& orientation, DibImage& dest);
+bool OrientFrame(const DibImage& source, const FrameOrientation& orientation, DibImage& dest);
 
 // The orientation nearest to a display matrix as FFmpeg keeps it (libavutil/display.h): nine
 // values, a, b, c, d in 16.16 fixed point at 0, 1, 3, 4, mapping a stored point (p, q) to the

@@ -460,15 +460,15 @@ void HdrToneMapper::ConvertRows(const YuvPlanes& planes, DibImage& image) const 
   }
 }
 
-int HdrToneMapper::Convert(const YuvPlanes& planes, DibImage& image) const {
+bool HdrToneMapper::Convert(const YuvPlanes& planes, DibImage& image) const {
   if (signalToLight_.empty() || !PlanesReadable(planes) || !image.Bits() ||
       image.BytesPerPixel() != 4 || image.Width() != planes.width ||
       image.Height() != planes.height) {
-    return 0;
+    return false;
   }
   if (planes.bitDepth > 8)
     ConvertRows<uint16_t>(planes, image);
   else
     ConvertRows<uint8_t>(planes, image);
-  return 1;
+  return true;
 }

@@ -42,7 +42,7 @@ class HdrToneMapper {
   // Converts `planes` into `image`, a 32-bit image of the planes' size (BGRx, the fourth byte
   // 255). 1 on success; 0 with nothing written when the image is not 32-bit of the planes'
   // size, the planes are not something this reads, or SetUp has not been called.
-  int Convert(const YuvPlanes& planes, DibImage& image) const;
+  bool Convert(const YuvPlanes& planes, DibImage& image) const;
 
  private:
   template <class Sample>

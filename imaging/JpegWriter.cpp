@@ -65,10 +65,10 @@ int Compress(const JpegRows& rows,
 
 }  // namespace
 
-int WriteJpeg(const char* path, const JpegRows& rows, int quality, int progressive) {
+bool WriteJpeg(const char* path, const JpegRows& rows, int quality, int progressive) {
   FILE* file = std::fopen(path, "wb");
   if (!file)
-    return 0;
+    return false;
 
   // Zeroed so that destroying after a failure inside jpeg_create_compress is safe.
   jpeg_compress_struct info;

@@ -14,4 +14,4 @@ struct JpegRows {
 
 // Writes the rows at `quality` (the library holds it to 1 ... 100), progressive when non-zero.
 // 1 on success, else 0; a file that was opened but not completely written is deleted.
-int WriteJpeg(const char* path, const JpegRows& rows, int quality, int progressive);
+bool WriteJpeg(const char* path, const JpegRows& rows, int quality, int progressive);

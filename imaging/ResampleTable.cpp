@@ -32,16 +32,16 @@ double LanczosKernel(double x) {
   return (std::sin(x * kPi) * std::sin(x * kPiOverThree)) / ((x * x) * kPiSquaredOverThree);
 }
 
-int ResampleTable::Build(int sourceSize, int targetSize) {
+bool ResampleTable::Build(int sourceSize, int targetSize) {
   if (targetSize > sourceSize)
     return BuildUpsampling(sourceSize, targetSize);
   return BuildDownsampling(sourceSize, targetSize);
 }
 
-int ResampleTable::Allocate(int taps, int positions) {
+bool ResampleTable::Allocate(int taps, int positions) {
   Release();
   if (taps <= 0 || positions <= 0)
-    return 0;
+    return false;
   const size_t count = static_cast<size_t>(taps) * static_cast<size_t>(positions);
   weights.reset(new (std::nothrow) int32_t[count]);
   indices.reset(new (std::nothrow) int32_t[count]);
@@ -49,11 +49,11 @@ int ResampleTable::Allocate(int taps, int positions) {
   scratch.reset(new (std::nothrow) double[taps]);
   if (!weights || !indices || !firsts || !scratch) {
     Release();
-    return 0;
+    return false;
   }
   tapCount = taps;
   targetSize = positions;
-  return 1;
+  return true;
 }
 
 void ResampleTable::Release() {
@@ -73,9 +73,9 @@ void ResampleTable::StoreWeights(int position, const double* kernel, double sum)
   }
 }
 
-int ResampleTable::BuildUpsampling(int sourceSize, int targetSize) {
+bool ResampleTable::BuildUpsampling(int sourceSize, int targetSize) {
   if (sourceSize <= 0 || !Allocate(kUpsamplingTaps, targetSize))
-    return 0;
+    return false;
   double* kernel = scratch.get();
   for (int i = 0; i < targetSize; ++i) {
     const double centre = (i + 0.5) * sourceSize / targetSize;
@@ -93,17 +93,17 @@ int ResampleTable::BuildUpsampling(int sourceSize, int targetSize) {
     StoreWeights(i, kernel, sum);
   }
   scratch.reset();
-  return 1;
+  return true;
 }
 
-int ResampleTable::BuildDownsampling(int sourceSize, int targetSize) {
+bool ResampleTable::BuildDownsampling(int sourceSize, int targetSize) {
   if (sourceSize <= 0 || targetSize <= 0)
-    return 0;
+    return false;
   // The ceiling of 6 x S / T; 64-bit so that large sources cannot overflow it.
   const int64_t taps =
       (static_cast<int64_t>(targetSize) + int64_t{kLobes} * sourceSize - 1) / targetSize;
   if (taps > INT32_MAX || !Allocate(static_cast<int>(taps), targetSize))
-    return 0;
+    return false;
   double* kernel = scratch.get();
   for (int i = 0; i < targetSize; ++i) {
     const int64_t first =
@@ -120,5 +120,5 @@ int ResampleTable::BuildDownsampling(int sourceSize, int targetSize) {
     StoreWeights(i, kernel, sum);
   }
   scratch.reset();
-  return 1;
+  return true;
 }

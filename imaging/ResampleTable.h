@@ -15,9 +15,9 @@ class ResampleTable {
   ResampleTable& operator=(const ResampleTable&) = delete;
 
   // Picks the upsampling table when the target is larger, else the downsampling one.
-  int Build(int sourceSize, int targetSize);
-  int BuildUpsampling(int sourceSize, int targetSize);
-  int BuildDownsampling(int sourceSize, int targetSize);
+  bool Build(int sourceSize, int targetSize);
+  bool BuildUpsampling(int sourceSize, int targetSize);
+  bool BuildDownsampling(int sourceSize, int targetSize);
   void Release();
 
   int TapCount() const { return tapCount; }
@@ -29,7 +29,7 @@ class ResampleTable {
 
  private:
   size_t Offset(int position) const { return static_cast<size_t>(position) * tapCount; }
-  int Allocate(int taps, int positions);
+  bool Allocate(int taps, int positions);
   void StoreWeights(int position, const double* kernel, double sum);
 
   std::unique_ptr<int32_t[]> weights;

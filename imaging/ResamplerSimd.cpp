@@ -89,7 +89,7 @@ inline __m128i Load(const int16_t* words) {
 // its weights as vectors of eight (wide: a vector of high parts, then one of low parts).
 class HorizontalTaps {
  public:
-  int Build(const ResampleTable& table, int sourceWidth, WeightForm weightForm);
+  bool Build(const ResampleTable& table, int sourceWidth, WeightForm weightForm);
 
   bool Narrow() const { return form == WeightForm::kNarrow; }
   int Vectors() const { return vectors; }
@@ -110,7 +110,7 @@ class HorizontalTaps {
   std::unique_ptr<WeightVector[]> weights;
 };
 
-int HorizontalTaps::Build(const ResampleTable& table, int sourceWidth, WeightForm weightForm) {
+bool HorizontalTaps::Build(const ResampleTable& table, int sourceWidth, WeightForm weightForm) {
   form = weightForm;
   const int taps = table.TapCount();
   const int outputs = table.TargetSize();
@@ -166,7 +166,7 @@ int HorizontalTaps::Build(const ResampleTable& table, int sourceWidth, WeightFor
 // Three 16-bit planes of one row, with room for the margins.
 class RowPlanes {
  public:
-  int Allocate(int length) {
+  bool Allocate(int length) {
     planeLength = length;
     words.reset(new (std::nothrow) int16_t[static_cast<size_t>(length) * kChannels]);
     return words != nullptr;
@@ -395,17 +395,17 @@ __m128i BroadcastPair(int32_t low, int32_t high) {
 
 }  // namespace
 
-int HorizontalPassSimd(const ResampleTable& table,
+bool HorizontalPassSimd(const ResampleTable& table,
                        const DibImage& source,
                        DibImage& target,
                        bool useSse41) {
   const WeightForm form = ClassifyWeights(table);
   if (form == WeightForm::kTooLarge)
-    return 0;
+    return false;
   HorizontalTaps taps;
   RowPlanes planes;
   if (!taps.Build(table, source.Width(), form) || !planes.Allocate(taps.PlaneLength()))
-    return 0;
+    return false;
   int16_t* const split[kChannels] = {planes.Plane(0) + taps.LeftMargin(),
                                      planes.Plane(1) + taps.LeftMargin(),
                                      planes.Plane(2) + taps.LeftMargin()};
@@ -420,15 +420,15 @@ int HorizontalPassSimd(const ResampleTable& table,
     FillMargins(split, taps.LeftMargin(), source.Width(), taps.PlaneLength());
     FilterRow(split, RowFromTop(target, y), table.TargetSize(), taps);
   }
-  return 1;
+  return true;
 }
 
-int VerticalPassSimd(const ResampleTable& table, const DibImage& source, DibImage& target) {
+bool VerticalPassSimd(const ResampleTable& table, const DibImage& source, DibImage& target) {
   const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(target.Width()) * kChannels;
   const WeightForm form = ClassifyWeights(table);
   // Rows shorter than one vector are left to the plain pass.
   if (form == WeightForm::kTooLarge || rowBytes < kVectorBytes)
-    return 0;
+    return false;
   const int taps = table.TapCount();
   const bool narrow = form == WeightForm::kNarrow;
   // Taps go in pairs; an odd count is padded with the last row at a weight of 0.
@@ -437,7 +437,7 @@ int VerticalPassSimd(const ResampleTable& table, const DibImage& source, DibImag
   std::unique_ptr<const BYTE*[]> rows(new (std::nothrow) const BYTE*[pairs * 2]);
   std::unique_ptr<WeightVector[]> weights(new (std::nothrow) WeightVector[pairs * vectorsPerPair]);
   if (!rows || !weights)
-    return 0;
+    return false;
 
   for (int i = 0; i < table.TargetSize(); ++i) {
     const int32_t* row = table.Weights(i);
@@ -464,5 +464,5 @@ int VerticalPassSimd(const ResampleTable& table, const DibImage& source, DibImag
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), block);
     }
   }
-  return 1;
+  return true;
 }

@@ -7,8 +7,8 @@ class ResampleTable;
 // horizontal pass splits 24-bit source rows with SSE4.1 byte shuffles. Both return 0, having
 // written nothing, when the table is not one they can take (weights beyond 16-bit lanes even
 // when split) or scratch memory is short; the caller then runs the plain pass.
-int HorizontalPassSimd(const ResampleTable& table,
+bool HorizontalPassSimd(const ResampleTable& table,
                        const DibImage& source,
                        DibImage& target,
                        bool useSse41);
-int VerticalPassSimd(const ResampleTable& table, const DibImage& source, DibImage& target);
+bool VerticalPassSimd(const ResampleTable& table, const DibImage& source, DibImage& target);

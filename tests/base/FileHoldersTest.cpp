@@ -32,7 +32,7 @@ class FileFinderTest : public testing::Test {
 TEST_F(FileFinderTest, WalksEveryEntryAndTellsFoldersFromFiles) {
   FileFinder finder;
   ASSERT_EQ(1, finder.First(folder.PathOf("*.*").c_str()));
-  ASSERT_TRUE(finder.handle);
+  ASSERT_TRUE(finder.Searching());
   std::set<std::string> files;
   std::set<std::string> folders;
   TextBuffer name;
@@ -45,7 +45,7 @@ TEST_F(FileFinderTest, WalksEveryEntryAndTellsFoldersFromFiles) {
 
   // The last entry stays readable after the search ends and is closed.
   finder.Close();
-  EXPECT_EQ(nullptr, finder.handle);
+  EXPECT_FALSE(finder.Searching());
   finder.Close();
   TextBuffer last;
   finder.GetName(last);
@@ -55,9 +55,9 @@ TEST_F(FileFinderTest, WalksEveryEntryAndTellsFoldersFromFiles) {
 TEST_F(FileFinderTest, PatternWithoutMatchFailsAndStaysClosed) {
   FileFinder finder;
   EXPECT_EQ(0, finder.First(folder.PathOf("*.mpeg").c_str()));
-  EXPECT_EQ(nullptr, finder.handle);
+  EXPECT_FALSE(finder.Searching());
   EXPECT_EQ(0, finder.First(folder.PathOf("missing\\*.*").c_str()));
-  EXPECT_EQ(nullptr, finder.handle);
+  EXPECT_FALSE(finder.Searching());
 }
 
 TEST_F(FileFinderTest, FirstStartsAFreshSearch) {
@@ -85,7 +85,7 @@ TEST_F(FileFinderTest, ExistsClosesTheSearchAndKeepsTheEntry) {
     SCOPED_TRACE(c.path);
     FileFinder finder;
     EXPECT_EQ(c.exists, finder.Exists(c.path.c_str()));
-    EXPECT_EQ(nullptr, finder.handle);
+    EXPECT_FALSE(finder.Searching());
     if (c.exists) {
       EXPECT_EQ(c.isDirectory, finder.IsDirectory());
     }

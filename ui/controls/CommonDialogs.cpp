@@ -13,7 +13,7 @@ const int kDriveRootLength = 3;
 const int kDriveRootSeparator = 2;
 }  // namespace
 
-int ChooseOpenFile(HWND owner,
+bool ChooseOpenFile(HWND owner,
                    const char* filter,
                    const char* defaultExtension,
                    const char* initialFolder,
@@ -40,10 +40,10 @@ int ChooseOpenFile(HWND owner,
     ofn.nMaxFileTitle = static_cast<DWORD>(buffer.Size());
   }
   ofn.Flags = allowNew ? OFN_HIDEREADONLY : OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-  return GetOpenFileNameA(&ofn) ? 1 : 0;
+  return GetOpenFileNameA(&ofn) != 0;
 }
 
-int ChooseFolder(HWND owner, const char* title, TextBuffer& buffer, int trimDriveRoot) {
+bool ChooseFolder(HWND owner, const char* title, TextBuffer& buffer, int trimDriveRoot) {
   // The folder browser needs an apartment on this thread; leave the thread as it was.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
@@ -52,11 +52,11 @@ int ChooseFolder(HWND owner, const char* title, TextBuffer& buffer, int trimDriv
   info.lpszTitle = title;
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-  int result = 0;
+  bool result = false;
   if (chosen) {
     // SHGetPathFromIDListA writes up to MAX_PATH bytes whatever the buffer holds.
     buffer.Reserve(MAX_PATH);
-    result = SHGetPathFromIDListA(chosen, buffer.Chars()) ? 1 : 0;
+    result = SHGetPathFromIDListA(chosen, buffer.Chars()) != 0;
     CoTaskMemFree(chosen);
     if (result && trimDriveRoot)
       TrimDriveRoot(buffer);

@@ -7,7 +7,7 @@ class TextBuffer;
 // With fullPath set the buffer receives the full path, otherwise only the file name; its
 // current text is the initial file name. allowNew drops the must-exist check.
 // 1 if the user chose a file, else 0 (the buffer is then not meaningful).
-int ChooseOpenFile(HWND owner,
+bool ChooseOpenFile(HWND owner,
                    const char* filter,
                    const char* defaultExtension,
                    const char* initialFolder,
@@ -17,7 +17,7 @@ int ChooseOpenFile(HWND owner,
 
 // The folder browser (file-system folders only). With trimDriveRoot set a drive root
 // comes back without its backslash (C:\ -> C:). 1 if the user chose a folder, else 0.
-int ChooseFolder(HWND owner, const char* title, TextBuffer& buffer, int trimDriveRoot);
+bool ChooseFolder(HWND owner, const char* title, TextBuffer& buffer, int trimDriveRoot);
 
 // C:\ -> C:; any other text is left as it is.
 void TrimDriveRoot(TextBuffer& path);

@@ -6,7 +6,7 @@ namespace {
 const char kListBoxClass[] = "LISTBOX";
 }  // namespace
 
-int ListBoxCtl::Create(DWORD exStyle, DWORD style, const RECT& bounds, HWND parent, int id) {
+bool ListBoxCtl::Create(DWORD exStyle, DWORD style, const RECT& bounds, HWND parent, int id) {
   return CreateChild(exStyle, kListBoxClass, style, bounds, parent, id);
 }
 

@@ -11,7 +11,7 @@ class ListBoxCtl : public ChildControl {
   ListBoxCtl() = default;
 
   // bounds holds x, y, width, height (in left, top, right, bottom). 1 if made, else 0.
-  int Create(DWORD exStyle, DWORD style, const RECT& bounds, HWND parent, int id);
+  bool Create(DWORD exStyle, DWORD style, const RECT& bounds, HWND parent, int id);
   // Index of the new entry, or LB_ERR / LB_ERRSPACE.
   LRESULT AddString(const char* text);
   LRESULT GetTextLength(int index);

@@ -6,7 +6,7 @@ const int kLargestMessagePosition = 0xFFFF;
 }  // namespace
 
 void ScrollBarCtl::Init(HWND window, WORD kind) {
-  hwnd = window;
+  Hold(window);
   barKind = kind;
 }
 
@@ -19,7 +19,7 @@ int ScrollBarCtl::SetRange(int minimum, int maximum, UINT page, int disableNoScr
   info.nMin = minimum;
   info.nMax = maximum;
   info.nPage = page;
-  return SetScrollInfo(hwnd, barKind, &info, redraw);
+  return SetScrollInfo(Hwnd(), barKind, &info, redraw);
 }
 
 int ScrollBarCtl::SetPos(int position, int redraw) {
@@ -27,14 +27,14 @@ int ScrollBarCtl::SetPos(int position, int redraw) {
   info.cbSize = sizeof(info);
   info.fMask = SIF_POS;
   info.nPos = position;
-  return SetScrollInfo(hwnd, barKind, &info, redraw);
+  return SetScrollInfo(Hwnd(), barKind, &info, redraw);
 }
 
 int ScrollBarCtl::GetPos() const {
   SCROLLINFO info = {};
   info.cbSize = sizeof(info);
   info.fMask = SIF_POS;
-  GetScrollInfo(hwnd, barKind, &info);
+  GetScrollInfo(Hwnd(), barKind, &info);
   return info.nPos;
 }
 
@@ -86,20 +86,20 @@ int ClampedPosition(UINT code, int p, const SCROLLINFO& info) {
 
 int ScrollBarCtl::HandleScroll(UINT code, UINT thumb, HWND source) {
   // A control bar answers only its own messages; a window's own bar sends a null source.
-  HWND expectedSource = barKind == SB_CTL ? hwnd : nullptr;
+  HWND expectedSource = barKind == SB_CTL ? Hwnd() : nullptr;
   if (source != expectedSource)
     return -1;
 
   SCROLLINFO info = {};
   info.cbSize = sizeof(info);
   info.fMask = SIF_ALL;
-  GetScrollInfo(hwnd, barKind, &info);
+  GetScrollInfo(Hwnd(), barKind, &info);
   const int p = ClampedPosition(code, RequestedPosition(code, thumb, info), info);
 
   SCROLLINFO update = {};
   update.cbSize = sizeof(update);
   update.fMask = SIF_POS;
   update.nPos = p;
-  SetScrollInfo(hwnd, barKind, &update, TRUE);
+  SetScrollInfo(Hwnd(), barKind, &update, TRUE);
   return p;
 }

@@ -3,8 +3,8 @@
 
 #include "ui/window/ChildControl.h"
 
-// A scroll bar: a window's own bar (SB_HORZ, SB_VERT; hwnd is that window) or a
-// scroll bar control (SB_CTL; hwnd is the control).
+// A scroll bar: a window's own bar (SB_HORZ, SB_VERT; Hwnd() is that window) or a
+// scroll bar control (SB_CTL; Hwnd() is the control).
 class ScrollBarCtl : public ChildControl {
  public:
   ScrollBarCtl() = default;

@@ -16,7 +16,7 @@ LRESULT TrackBarCtl::SetTic(int position) {
 }
 
 int TrackBarCtl::HandleScroll(UINT code, UINT thumb, HWND source) {
-  if (source != hwnd)
+  if (source != Hwnd())
     return -1;
   const int position = static_cast<int>(Send(TBM_GETPOS, 0, 0));
   const int minimum = static_cast<int>(Send(TBM_GETRANGEMIN, 0, 0));

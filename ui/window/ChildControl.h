@@ -4,7 +4,7 @@
 #include "ui/window/Window.h"
 
 // Holder of a control's handle. The control keeps its system class's window
-// procedure; nothing binds it to the object, so hwnd stays set when the control is
+// procedure; nothing binds it to the object, so the handle stays set when the control is
 // destroyed other than through Destroy (with its parent, say).
 class ChildControl : public Window {
  public:
@@ -12,10 +12,10 @@ class ChildControl : public Window {
 
   LRESULT Finish(int notHandled, LRESULT out, UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // hwnd = the dialog's control `id`, null if there is none.
+  // Holds the dialog's control `id`, null if there is none.
   void AttachDlgItem(HWND parentDialog, int id);
   // bounds holds x, y, width, height (in left, top, right, bottom). 1 if made, else 0.
-  int CreateChild(DWORD exStyle,
+  bool CreateChild(DWORD exStyle,
                   const char* className,
                   DWORD style,
                   const RECT& bounds,

@@ -30,14 +30,14 @@ INT_PTR Dialog::ShowModal(int templateId, HWND parent) {
                          DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
-int Dialog::CreateModeless(int templateId, HWND parent) {
+bool Dialog::CreateModeless(int templateId, HWND parent) {
   HWND made = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(LOWORD(templateId)),
                                  parent, DialogProc, reinterpret_cast<LPARAM>(this));
-  return made ? 1 : 0;
+  return made != nullptr;
 }
 
-int Dialog::End(INT_PTR result) {
-  int ended = EndDialog(hwnd, result);
-  hwnd = nullptr;
+bool Dialog::End(INT_PTR result) {
+  int ended = EndDialog(Hwnd(), result);
+  Forget();
   return ended;
 }

@@ -17,24 +17,24 @@ class Dialog : public Window {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The value passed to End, or DialogBoxParamA's failure value (-1 or 0).
   INT_PTR ShowModal(int templateId, HWND parent);
-  // 1 if the dialog window was made, else 0. hwnd is bound during creation.
-  int CreateModeless(int templateId, HWND parent);
-  // Ends a modal dialog; hwnd becomes null. EndDialog's result.
-  int End(INT_PTR result);
+  // 1 if the dialog window was made, else 0. The window is bound during creation.
+  bool CreateModeless(int templateId, HWND parent);
+  // Ends a modal dialog; Hwnd() becomes null. EndDialog's result.
+  bool End(INT_PTR result);
 
   // Dialog item operations on the item with control number `id`.
   void EnableItem(int id, int enable);
   // 0 when the text is not a number.
   UINT GetItemInt(int id, int isSigned) const;
-  int SetItemInt(int id, UINT value, int isSigned);
+  bool SetItemInt(int id, UINT value, int isSigned);
   // Asks for Size() - 1 bytes, so at most capacity - 1 characters arrive. Returns the number
   // copied.
   UINT GetItemText(int id, TextBuffer& text) const;
   // The whole text, however long: the buffer grows to hold it first.
   UINT GetWholeItemText(int id, TextBuffer& text) const;
-  int SetItemText(int id, const char* text);
+  bool SetItemText(int id, const char* text);
   int GetItemTextLength(int id) const;
   // 1 only for BST_CHECKED; an indeterminate button counts as 0.
-  int IsButtonChecked(int id) const;
-  int CheckButton(int id, UINT state);
+  bool IsButtonChecked(int id) const;
+  bool CheckButton(int id, UINT state);
 };

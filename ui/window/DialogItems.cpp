@@ -2,15 +2,15 @@
 #include "ui/window/Dialog.h"
 
 void Dialog::EnableItem(int id, int enable) {
-  EnableWindow(GetDlgItem(hwnd, id), enable);
+  EnableWindow(GetDlgItem(Hwnd(), id), enable);
 }
 
 UINT Dialog::GetItemInt(int id, int isSigned) const {
-  return GetDlgItemInt(hwnd, id, nullptr, isSigned);
+  return GetDlgItemInt(Hwnd(), id, nullptr, isSigned);
 }
 
-int Dialog::SetItemInt(int id, UINT value, int isSigned) {
-  return SetDlgItemInt(hwnd, id, value, isSigned);
+bool Dialog::SetItemInt(int id, UINT value, int isSigned) {
+  return SetDlgItemInt(Hwnd(), id, value, isSigned);
 }
 
 UINT Dialog::GetItemText(int id, TextBuffer& text) const {
@@ -18,7 +18,7 @@ UINT Dialog::GetItemText(int id, TextBuffer& text) const {
   if (!text.Chars()) {
     return 0;
   }
-  return GetDlgItemTextA(hwnd, id, text.Chars(), text.Size() - 1);
+  return GetDlgItemTextA(Hwnd(), id, text.Chars(), text.Size() - 1);
 }
 
 UINT Dialog::GetWholeItemText(int id, TextBuffer& text) const {
@@ -28,18 +28,18 @@ UINT Dialog::GetWholeItemText(int id, TextBuffer& text) const {
   return GetItemText(id, text);
 }
 
-int Dialog::SetItemText(int id, const char* text) {
-  return SetDlgItemTextA(hwnd, id, text);
+bool Dialog::SetItemText(int id, const char* text) {
+  return SetDlgItemTextA(Hwnd(), id, text);
 }
 
 int Dialog::GetItemTextLength(int id) const {
-  return GetWindowTextLengthA(GetDlgItem(hwnd, id));
+  return GetWindowTextLengthA(GetDlgItem(Hwnd(), id));
 }
 
-int Dialog::IsButtonChecked(int id) const {
-  return IsDlgButtonChecked(hwnd, id) == BST_CHECKED ? 1 : 0;
+bool Dialog::IsButtonChecked(int id) const {
+  return IsDlgButtonChecked(Hwnd(), id) == BST_CHECKED;
 }
 
-int Dialog::CheckButton(int id, UINT state) {
-  return CheckDlgButton(hwnd, id, state);
+bool Dialog::CheckButton(int id, UINT state) {
+  return CheckDlgButton(Hwnd(), id, state);
 }

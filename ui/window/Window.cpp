@@ -21,7 +21,7 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return Finish(handled ? 0 : 1, out, message, wParam, lParam);
 }
 
-int Window::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* out) {
+bool Window::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* out) {
   switch (message) {
     case WM_INITDIALOG:
       return OnInitDialog(out);
@@ -51,75 +51,75 @@ int Window::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* out) {
       if (message >= WM_USER && message <= kLastUserMessage) {
         return OnUserMessage(message, wParam, lParam);
       }
-      return 0;
+      return false;
   }
 }
 
 LRESULT Window::Finish(int notHandled, LRESULT out, UINT message, WPARAM wParam, LPARAM lParam) {
   if (notHandled) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcA(hwnd_, message, wParam, lParam);
   }
   return out;
 }
 
-int Window::OnInitDialog(LRESULT*) {
-  return 0;
+bool Window::OnInitDialog(LRESULT*) {
+  return false;
 }
-int Window::OnCreate(CREATESTRUCTA*) {
-  return 0;
+bool Window::OnCreate(CREATESTRUCTA*) {
+  return false;
 }
-int Window::OnClose() {
-  return 0;
+bool Window::OnClose() {
+  return false;
 }
-int Window::OnDestroy() {
-  return 1;
+bool Window::OnDestroy() {
+  return true;
 }
-int Window::OnCommand(UINT, UINT, HWND) {
-  return 0;
+bool Window::OnCommand(UINT, UINT, HWND) {
+  return false;
 }
-int Window::OnPaint() {
-  return 0;
+bool Window::OnPaint() {
+  return false;
 }
-int Window::OnVScroll(UINT, UINT, HWND) {
-  return 0;
+bool Window::OnVScroll(UINT, UINT, HWND) {
+  return false;
 }
-int Window::OnHScroll(UINT, UINT, HWND) {
-  return 0;
+bool Window::OnHScroll(UINT, UINT, HWND) {
+  return false;
 }
-int Window::OnSize(UINT, int, int) {
-  return 0;
+bool Window::OnSize(UINT, int, int) {
+  return false;
 }
-int Window::OnSizing(WPARAM, RECT*) {
-  return 0;
+bool Window::OnSizing(WPARAM, RECT*) {
+  return false;
 }
-int Window::OnInitMenuPopup(HMENU, UINT, UINT) {
-  return 0;
+bool Window::OnInitMenuPopup(HMENU, UINT, UINT) {
+  return false;
 }
-int Window::OnDropFiles(HDROP) {
-  return 0;
+bool Window::OnDropFiles(HDROP) {
+  return false;
 }
-int Window::OnUserMessage(UINT, WPARAM, LPARAM) {
-  return 0;
+bool Window::OnUserMessage(UINT, WPARAM, LPARAM) {
+  return false;
 }
 
 Window::~Window() {
-  if (!hwnd || !bound_ || !IsWindow(hwnd))
+  if (!hwnd_ || !bound_ || !IsWindow(hwnd_))
     return;
   // Unbound first: the window's last messages must not reach handlers of a half-gone object.
-  if (GetWindowLongPtrA(hwnd, bindingSlot_) != reinterpret_cast<LONG_PTR>(this))
+  if (GetWindowLongPtrA(hwnd_, bindingSlot_) != reinterpret_cast<LONG_PTR>(this))
     return;
-  SetWindowLongPtrA(hwnd, bindingSlot_, 0);
-  DestroyWindow(hwnd);
+  SetWindowLongPtrA(hwnd_, bindingSlot_, 0);
+  DestroyWindow(hwnd_);
 }
 
 void Window::Bind(HWND window, int bindingSlot) {
   const LONG_PTR self = reinterpret_cast<LONG_PTR>(this);
   // Left bound, the older window's last messages would reach handlers that act on the new one.
-  if (hwnd && hwnd != window && bound_ && GetWindowLongPtrA(hwnd, bindingSlot_) == self) {
-    SetWindowLongPtrA(hwnd, bindingSlot_, 0);
+  if (hwnd_ && hwnd_ != window && bound_ && GetWindowLongPtrA(hwnd_, bindingSlot_) == self) {
+    SetWindowLongPtrA(hwnd_, bindingSlot_, 0);
   }
   SetWindowLongPtrA(window, bindingSlot, self);
-  hwnd = window;
+  hwnd_ = window;
   bound_ = true;
   bindingSlot_ = bindingSlot;
 }
@@ -132,9 +132,9 @@ LRESULT Window::DispatchBound(HWND window,
   const LRESULT result = Dispatch(message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrA(window, bindingSlot, 0);
-    // Unless hwnd has moved on to another window meanwhile.
-    if (hwnd == window) {
-      hwnd = nullptr;
+    // Unless hwnd_ has moved on to another window meanwhile.
+    if (hwnd_ == window) {
+      hwnd_ = nullptr;
       bound_ = false;
     }
   }
@@ -181,7 +181,7 @@ ATOM Window::RegisterWindowClass(const char* className,
   return RegisterClassExA(&windowClass);
 }
 
-int Window::Create(DWORD exStyle,
+bool Window::Create(DWORD exStyle,
                    const char* className,
                    const char* title,
                    DWORD style,
@@ -191,20 +191,20 @@ int Window::Create(DWORD exStyle,
                    int height,
                    HWND parent,
                    HMENU menu) {
-  hwnd = CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, menu,
+  hwnd_ = CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, menu,
                          GetModuleHandleA(nullptr), this);
-  return hwnd ? 1 : 0;
+  return hwnd_ != nullptr;
 }
 
-int Window::Destroy() {
-  if (!hwnd) {
-    return 0;
+bool Window::Destroy() {
+  if (!hwnd_) {
+    return false;
   }
   // A bound window lets go at WM_NCDESTROY; an unbound holder (a control) is let go here.
-  const HWND window = hwnd;
+  const HWND window = hwnd_;
   const int destroyed = DestroyWindow(window);
-  if (destroyed && hwnd == window) {
-    hwnd = nullptr;
+  if (destroyed && hwnd_ == window) {
+    hwnd_ = nullptr;
   }
   return destroyed;
 }

@@ -25,21 +25,21 @@ class Window {
 
   // Handlers. All answer 0 by default except OnDestroy, so that WM_DESTROY never reaches
   // the default procedure.
-  virtual int OnInitDialog(LRESULT* out);
-  virtual int OnCreate(CREATESTRUCTA* create);
-  virtual int OnClose();
-  virtual int OnDestroy();
-  virtual int OnCommand(UINT id, UINT code, HWND control);
-  virtual int OnPaint();
-  virtual int OnVScroll(UINT code, UINT thumb, HWND source);
-  virtual int OnHScroll(UINT code, UINT thumb, HWND source);
+  virtual bool OnInitDialog(LRESULT* out);
+  virtual bool OnCreate(CREATESTRUCTA* create);
+  virtual bool OnClose();
+  virtual bool OnDestroy();
+  virtual bool OnCommand(UINT id, UINT code, HWND control);
+  virtual bool OnPaint();
+  virtual bool OnVScroll(UINT code, UINT thumb, HWND source);
+  virtual bool OnHScroll(UINT code, UINT thumb, HWND source);
   // width and height are the new client size.
-  virtual int OnSize(UINT kind, int width, int height);
-  virtual int OnSizing(WPARAM edge, RECT* rect);
-  virtual int OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu);
-  virtual int OnDropFiles(HDROP drop);
+  virtual bool OnSize(UINT kind, int width, int height);
+  virtual bool OnSizing(WPARAM edge, RECT* rect);
+  virtual bool OnInitMenuPopup(HMENU menu, UINT position, UINT isSystemMenu);
+  virtual bool OnDropFiles(HDROP drop);
   // Every message from WM_USER to 0x7FFF.
-  virtual int OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual bool OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Window procedure of every class registered with RegisterWindowClass.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,8 +51,8 @@ class Window {
                                   HBRUSH background,
                                   const char* menuName,
                                   UINT classStyle);
-  // 1 if the window was made (and bound to this object), else 0 with hwnd null.
-  int Create(DWORD exStyle,
+  // 1 if the window was made (and bound to this object), else 0 with no window held.
+  bool Create(DWORD exStyle,
              const char* className,
              const char* title,
              DWORD style,
@@ -62,50 +62,57 @@ class Window {
              int height,
              HWND parent,
              HMENU menu);
-  // hwnd is null once the window is gone. 0 when there is no window or it could not be
+  // Hwnd() is null once the window is gone. 0 when there is no window or it could not be
   // destroyed.
-  int Destroy();
+  bool Destroy();
 
-  // Operations on hwnd.
-  int Invalidate(const RECT* rect, int erase);
-  int InvalidateAll();
-  int Show(int command);
+  // Operations on the window.
+  bool Invalidate(const RECT* rect, int erase);
+  bool InvalidateAll();
+  bool Show(int command);
   // kind is ICON_BIG or ICON_SMALL; returns the previous icon.
   HICON SetIcon(WPARAM kind, HICON icon);
-  int SetText(const char* text);
+  bool SetText(const char* text);
   // Top-left of the restored (neither minimised nor maximised) rectangle as
   // GetWindowPlacement reports it. 1, or 0 with the point untouched.
-  int GetNormalPosition(POINT& point) const;
-  int WindowRect(RECT& rect) const;
-  int ClientRect(RECT& rect) const;
+  bool GetNormalPosition(POINT& point) const;
+  bool WindowRect(RECT& rect) const;
+  bool ClientRect(RECT& rect) const;
   // Fill size (width, height) and return it.
   SIZE& WindowSize(SIZE& size) const;
   SIZE& ClientSize(SIZE& size) const;
   LONG_PTR SetLong(int index, LONG_PTR value);
   // Keeps size and z-order.
-  int MoveTo(int x, int y);
+  bool MoveTo(int x, int y);
   // Centres on the reference window, or on the desktop work area when it is null, then
   // keeps the window inside the work area.
   void Center(HWND reference);
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
-  int Post(UINT message, WPARAM wParam, LPARAM lParam);
+  bool Post(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT SendItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // The bound window; null until creation binds it and again once it is destroyed.
-  HWND hwnd = nullptr;
+  // The window; null until creation binds it and again once it is destroyed.
+  HWND Hwnd() const { return hwnd_; }
+  // Lets go of a window that went without this object hearing of it (a control destroyed with
+  // its parent), without touching it.
+  void Forget() { hwnd_ = nullptr; }
 
  protected:
+  // For holders of windows they do not bind (controls): the window they hold from now on.
+  void Hold(HWND window) { hwnd_ = window; }
+
   // Binds `window` to this object through the window's long value at `bindingSlot`. An
   // older window of the object that is still alive is unbound: one object, one window.
   void Bind(HWND window, int bindingSlot);
   // Dispatches a message of a bound window; after WM_NCDESTROY, its last, the binding
-  // ends and hwnd lets go of the handle, which the system may give to another window.
+  // ends and the object lets go of the handle, which the system may give to another window.
   LRESULT DispatchBound(HWND window, int bindingSlot, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   // Calls the handler of a message this program handles, with its parameters split.
-  int Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* out);
+  bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* out);
 
+  HWND hwnd_ = nullptr;
   // Whether a window is bound, and through which of its long values (GWLP_USERDATA is negative).
   bool bound_ = false;
   int bindingSlot_ = 0;

@@ -1,48 +1,48 @@
 #include "ui/window/Window.h"
 
-int Window::Invalidate(const RECT* rect, int erase) {
-  return InvalidateRect(hwnd, rect, erase);
+bool Window::Invalidate(const RECT* rect, int erase) {
+  return InvalidateRect(Hwnd(), rect, erase);
 }
 
-int Window::InvalidateAll() {
-  return InvalidateRect(hwnd, nullptr, FALSE);
+bool Window::InvalidateAll() {
+  return InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
-int Window::Show(int command) {
-  return ShowWindow(hwnd, command);
+bool Window::Show(int command) {
+  return ShowWindow(Hwnd(), command);
 }
 
 HICON Window::SetIcon(WPARAM kind, HICON icon) {
   return reinterpret_cast<HICON>(
-      SendMessageA(hwnd, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon)));
+      SendMessageA(Hwnd(), WM_SETICON, kind, reinterpret_cast<LPARAM>(icon)));
 }
 
-int Window::SetText(const char* text) {
-  return SetWindowTextA(hwnd, text);
+bool Window::SetText(const char* text) {
+  return SetWindowTextA(Hwnd(), text);
 }
 
-int Window::GetNormalPosition(POINT& point) const {
+bool Window::GetNormalPosition(POINT& point) const {
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof(placement);
-  if (!GetWindowPlacement(hwnd, &placement)) {
-    return 0;
+  if (!GetWindowPlacement(Hwnd(), &placement)) {
+    return false;
   }
   point.x = placement.rcNormalPosition.left;
   point.y = placement.rcNormalPosition.top;
-  return 1;
+  return true;
 }
 
-int Window::WindowRect(RECT& rect) const {
-  return GetWindowRect(hwnd, &rect);
+bool Window::WindowRect(RECT& rect) const {
+  return GetWindowRect(Hwnd(), &rect);
 }
 
-int Window::ClientRect(RECT& rect) const {
-  return GetClientRect(hwnd, &rect);
+bool Window::ClientRect(RECT& rect) const {
+  return GetClientRect(Hwnd(), &rect);
 }
 
 SIZE& Window::WindowSize(SIZE& size) const {
   RECT rect = {};
-  GetWindowRect(hwnd, &rect);
+  GetWindowRect(Hwnd(), &rect);
   size.cx = rect.right - rect.left;
   size.cy = rect.bottom - rect.top;
   return size;
@@ -50,18 +50,18 @@ SIZE& Window::WindowSize(SIZE& size) const {
 
 SIZE& Window::ClientSize(SIZE& size) const {
   RECT rect = {};
-  GetClientRect(hwnd, &rect);
+  GetClientRect(Hwnd(), &rect);
   size.cx = rect.right - rect.left;
   size.cy = rect.bottom - rect.top;
   return size;
 }
 
 LONG_PTR Window::SetLong(int index, LONG_PTR value) {
-  return SetWindowLongPtrA(hwnd, index, value);
+  return SetWindowLongPtrA(Hwnd(), index, value);
 }
 
-int Window::MoveTo(int x, int y) {
-  return SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+bool Window::MoveTo(int x, int y) {
+  return SetWindowPos(Hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 POINT CenteredPosition(const RECT& workArea, SIZE size, const RECT& reference) {
@@ -106,13 +106,13 @@ void Window::Center(HWND reference) {
 }
 
 LRESULT Window::Send(UINT message, WPARAM wParam, LPARAM lParam) {
-  return SendMessageA(hwnd, message, wParam, lParam);
+  return SendMessageA(Hwnd(), message, wParam, lParam);
 }
 
-int Window::Post(UINT message, WPARAM wParam, LPARAM lParam) {
-  return PostMessageA(hwnd, message, wParam, lParam);
+bool Window::Post(UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostMessageA(Hwnd(), message, wParam, lParam);
 }
 
 LRESULT Window::SendItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) {
-  return SendDlgItemMessageA(hwnd, id, message, wParam, lParam);
+  return SendDlgItemMessageA(Hwnd(), id, message, wParam, lParam);
 }

@@ -51,7 +51,7 @@ TEST(ApplicationTest, MessageLoopHandsEscToTheDialogAndReturnsTheQuitCode) {
   Application::Initialize(nullptr);
   Application app;
   ASSERT_EQ(1, app.Open(""));
-  HWND dialog = app.mainDialog.hwnd;
+  HWND dialog = app.mainDialog.Hwnd();
   HWND edit = GetDlgItem(dialog, IDC_MAIN_INPUT_PATH);
   SetFocus(edit);
   // A typed character for the edit, then Esc, which the dialog handling of the loop turns into

@@ -124,9 +124,9 @@ class MainDialogTest : public testing::Test {
 
   void TearDown() override {
     // Only a run started by mistake leaves one.
-    if (app.previewWindow.hwnd)
+    if (app.previewWindow.Hwnd())
       app.previewWindow.Destroy();
-    if (app.mainDialog.hwnd)
+    if (app.mainDialog.Hwnd())
       app.mainDialog.Destroy();
     TakeQuit(nullptr);
     DeleteFileA(SettingsPath().c_str());
@@ -151,7 +151,7 @@ class MainDialogTest : public testing::Test {
     return true;
   }
 
-  HWND dialog() const { return app.mainDialog.hwnd; }
+  HWND dialog() const { return app.mainDialog.Hwnd(); }
   std::string Field(int id) const { return ItemText(dialog(), id); }
   void SetField(int id, const std::string& text) { SetDlgItemTextA(dialog(), id, text.c_str()); }
   void SetMode(bool folder) {

@@ -30,7 +30,7 @@ void AppFixture::TearDown() {
   }
   if (preview())
     app.previewWindow.Destroy();
-  if (app.mainDialog.hwnd)
+  if (app.mainDialog.Hwnd())
     app.mainDialog.Destroy();
   // The main dialog ends the program as it goes.
   MSG message;
@@ -66,7 +66,7 @@ void AppFixture::SetRunFields(const RunFields& fields) {
 }
 
 void AppFixture::PressCreate() {
-  SendMessageA(app.mainDialog.hwnd, WM_COMMAND, MAKEWPARAM(IDC_MAIN_CREATE, BN_CLICKED), 0);
+  SendMessageA(app.mainDialog.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_MAIN_CREATE, BN_CLICKED), 0);
   if (preview())
     runStarted_ = true;
 }

@@ -23,7 +23,7 @@ class AppFixture : public testing::Test {
   // A command of the preview window's menu, as the menu sends it.
   void PressPreviewCommand(UINT command);
 
-  HWND preview() const { return app.previewWindow.hwnd; }
+  HWND preview() const { return app.previewWindow.Hwnd(); }
   // The run is over and its window stays, with closing enabled.
   bool RunEnded() const;
   // Keeps the messages flowing until the run has ended or its window is gone.

@@ -44,7 +44,7 @@ class FillBatchQueueTest : public AppFixture {
     fields.input = folder;
     fields.outputFolder = folder;
     SetRunFields(fields);
-    MessageBoxAnswerer answerer(IDOK, {app.mainDialog.hwnd});
+    MessageBoxAnswerer answerer(IDOK, {app.mainDialog.Hwnd()});
     PressCreate();
     const bool filled = preview() != nullptr;
     queued = QueuedNames();

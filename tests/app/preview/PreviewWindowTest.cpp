@@ -597,19 +597,19 @@ TEST_F(PreviewWindowTest, ClosingStoresTheSizeFreesTheSheetAndShowsTheMainDialog
     const HWND first = preview();
     const HWND queue = GetDlgItem(first, kBatchQueueId);
     EXPECT_EQ(folderRun, queue != nullptr);
-    EXPECT_FALSE(IsWindowVisible(app.mainDialog.hwnd));
+    EXPECT_FALSE(IsWindowVisible(app.mainDialog.Hwnd()));
     EXPECT_NE(0, app.run.Sheet().Size().cx);
     SetWindowPos(first, nullptr, 0, 0, 613, 411, SWP_NOMOVE | SWP_NOZORDER);
 
     PressPreviewCommand(IDM_PREVIEW_CLOSE);
     EXPECT_FALSE(IsWindow(first));
     // The object lets go of the handle, which the system may give to another window.
-    EXPECT_EQ(nullptr, app.previewWindow.hwnd);
+    EXPECT_EQ(nullptr, app.previewWindow.Hwnd());
     EXPECT_EQ(613, app.settings.PrevWndW);
     EXPECT_EQ(411, app.settings.PrevWndH);
     EXPECT_EQ(0, app.run.Sheet().Size().cx);
     EXPECT_EQ(nullptr, app.run.Sheet().Image().Bitmap());
-    EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+    EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
     if (folderRun) {
       EXPECT_FALSE(IsWindow(queue));
       EXPECT_EQ(0, app.run.QueuedMovieCount());
@@ -622,7 +622,7 @@ TEST_F(PreviewWindowTest, ClosingStoresTheSizeFreesTheSheetAndShowsTheMainDialog
     EXPECT_EQ(613, rect.right - rect.left);
     EXPECT_EQ(411, rect.bottom - rect.top);
     app.previewWindow.Destroy();
-    EXPECT_EQ(nullptr, app.previewWindow.hwnd);
+    EXPECT_EQ(nullptr, app.previewWindow.Hwnd());
   }
 }
 
@@ -634,7 +634,7 @@ TEST_F(PreviewWindowTest, AMinimisedWindowStoresItsRestoredSize) {
   app.previewWindow.Show(SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(preview()));
   DestroyWindow(preview());
-  EXPECT_EQ(nullptr, app.previewWindow.hwnd);
+  EXPECT_EQ(nullptr, app.previewWindow.Hwnd());
   EXPECT_EQ(520, app.settings.PrevWndW);
   EXPECT_EQ(310, app.settings.PrevWndH);
 }

@@ -25,7 +25,7 @@ class RunControlTest : public AppFixture {
   using AppFixture::PressCreate;
   // Presses "作成"; every box shown meanwhile lands in `boxes`.
   void PressCreate(std::vector<MessageBoxSeen>& boxes) {
-    MessageBoxAnswerer answerer(IDOK, {app.mainDialog.hwnd});
+    MessageBoxAnswerer answerer(IDOK, {app.mainDialog.Hwnd()});
     AppFixture::PressCreate();
     boxes = answerer.Stop();
   }
@@ -102,7 +102,7 @@ TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
     ExpectWarningBox(boxes[0], row.message);
     EXPECT_FALSE(PreviewExists());
     EXPECT_EQ(0, app.run.QueuedMovieCount());
-    EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+    EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
     EXPECT_EQ(1, app.run.QueueIndex());
     EXPECT_EQ(9, app.run.SerialNumber());
     // A folder run got as far as its window, which stored its size as it went; the checks of
@@ -135,7 +135,7 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
   };
   // The effect list as start-up fills it.
   for (const char* name : kEffectNames)
-    SendDlgItemMessageA(app.mainDialog.hwnd, IDC_MAIN_EFFECT, CB_ADDSTRING, 0,
+    SendDlgItemMessageA(app.mainDialog.Hwnd(), IDC_MAIN_EFFECT, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(name));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -160,7 +160,7 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     fields.jpeg = true;
     SetRunFields(fields);
     app.mainDialog.CheckButton(IDC_MAIN_TIME_ENABLE, BST_CHECKED);
-    SendDlgItemMessageA(app.mainDialog.hwnd, IDC_MAIN_EFFECT, CB_SETCURSEL, 4, 0);
+    SendDlgItemMessageA(app.mainDialog.Hwnd(), IDC_MAIN_EFFECT, CB_SETCURSEL, 4, 0);
     MessageBoxAnswerer answerer(IDOK);
     PressCreate();
     ASSERT_TRUE(WaitForFinishQueued());
@@ -214,8 +214,8 @@ TEST_F(RunControlTest, NoWindowNoRunAndNoMessage) {
   EnsurePreviewClass();
   EXPECT_TRUE(boxes.empty());
   EXPECT_FALSE(PreviewExists());
-  EXPECT_EQ(nullptr, app.previewWindow.hwnd);
-  EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_EQ(nullptr, app.previewWindow.Hwnd());
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
   EXPECT_EQ(0, app.run.CurrentJob().moviePath.Length());
 }
 
@@ -251,7 +251,7 @@ TEST_F(RunControlTest, ASecondStartDuringARunStartsNothing) {
   EXPECT_EQ(2, app.run.QueuedMovieCount());
   EXPECT_EQ(0, app.run.QueueIndex());
   EXPECT_EQ(movie, app.run.CurrentJob().moviePath.Chars());
-  EXPECT_FALSE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_FALSE(IsWindowVisible(app.mainDialog.Hwnd()));
   EXPECT_TRUE(IsWindowVisible(running));
 
   // The first run goes on as if nothing had happened: the stopped movie, then the next.
@@ -348,7 +348,7 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
     if (row.outcome == kDestroyed) {
       EXPECT_FALSE(IsWindow(window));
       EXPECT_EQ(nullptr, preview());
-      EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+      EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
       EXPECT_EQ(0, app.run.Sheet().Size().cx);
       EXPECT_EQ(0, app.run.QueuedMovieCount());
       continue;
@@ -356,7 +356,7 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
     ASSERT_TRUE(IsWindow(window));
     // The last sheet stays on view; the window may now be closed, and only closed.
     EXPECT_EQ(sheetMade, app.run.Sheet().Size().cx != 0);
-    EXPECT_FALSE(IsWindowVisible(app.mainDialog.hwnd));
+    EXPECT_FALSE(IsWindowVisible(app.mainDialog.Hwnd()));
     HMENU menu = GetMenu(window);
     EXPECT_EQ(MF_ENABLED, CommandState(menu, IDM_PREVIEW_CLOSE));
     EXPECT_EQ(MF_ENABLED, CommandState(GetSystemMenu(window, FALSE), SC_CLOSE));
@@ -364,7 +364,7 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
     EXPECT_TRUE(IsGrayed(menu, IDM_PREVIEW_STOP_ALL));
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_PREVIEW_CLOSE, 0), 0);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+    EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
   }
 }
 

@@ -98,7 +98,7 @@ class WorkerRunTest : public AppFixture {
     MessageBoxAnswerer answerer(IDOK);
     PressCreate();
     outcome.preview = preview();
-    outcome.mainHiddenAtStart = !IsWindowVisible(app.mainDialog.hwnd);
+    outcome.mainHiddenAtStart = !IsWindowVisible(app.mainDialog.Hwnd());
     outcome.previewShownAtStart = IsWindowVisible(outcome.preview) != 0;
     GetWindowRect(outcome.preview, &outcome.previewRect);
     if (afterStart)
@@ -188,7 +188,7 @@ TEST_F(WorkerRunTest, AFileRunShowsTheSheetFillingAndEndsWithClosingEnabled) {
   EXPECT_TRUE(IsGrayed(menu, IDM_PREVIEW_STOP));
   EXPECT_TRUE(IsGrayed(menu, IDM_PREVIEW_STOP_ALL));
   EXPECT_EQ(MF_ENABLED, CommandState(GetSystemMenu(outcome.preview, FALSE), SC_CLOSE));
-  EXPECT_FALSE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_FALSE(IsWindowVisible(app.mainDialog.Hwnd()));
 
   // The sheet stays on view; the worker left the view on the last row, as far as it goes.
   ASSERT_NE(0, app.run.Sheet().Size().cx);
@@ -212,7 +212,7 @@ TEST_F(WorkerRunTest, AFileRunShowsTheSheetFillingAndEndsWithClosingEnabled) {
 
   PressPreviewCommand(IDM_PREVIEW_CLOSE);
   EXPECT_FALSE(IsWindow(outcome.preview));
-  EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
   EXPECT_EQ(0, app.run.Sheet().Size().cx);
   EXPECT_EQ(300, app.settings.PrevWndW);
   EXPECT_EQ(200, app.settings.PrevWndH);
@@ -249,7 +249,7 @@ TEST_F(WorkerRunTest, AFileRunClosesItselfWhenAskedToOrWhenNothingWasSaved) {
         PressPreviewCommand(row.stopCommand);
     });
     EXPECT_TRUE(outcome.destroyed);
-    EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+    EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
     EXPECT_EQ(0, app.run.Sheet().Size().cx);
     EXPECT_EQ(row.saved, Exists(output.PathOf("auto.bmp")));
     const SheetLayout layout = Layout(kBarsFrame, fields);
@@ -282,7 +282,7 @@ TEST_F(WorkerRunTest, TheOverwriteQuestionIsAskedByThePreviewOnItsOwnThread) {
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "answered Yes" : "answered No");
     ASSERT_TRUE(WriteWholeFile(sheet, "older sheet"));
-    MessageBoxAnswerer answerer(answer, {app.mainDialog.hwnd});
+    MessageBoxAnswerer answerer(answer, {app.mainDialog.Hwnd()});
     PressCreate();
     const HWND window = preview();
     ASSERT_TRUE(window);
@@ -369,7 +369,7 @@ TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
   PressPreviewCommand(IDM_PREVIEW_CLOSE);
   EXPECT_FALSE(IsWindow(outcome.preview));
   EXPECT_EQ(0, app.run.QueuedMovieCount());
-  EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
 }
 
 TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
@@ -412,7 +412,7 @@ TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
   EXPECT_EQ(0, app.run.QueueIndex());
   EXPECT_EQ(7, app.run.SerialNumber());
   EXPECT_TRUE(output.FileNames().empty());
-  EXPECT_TRUE(IsWindowVisible(app.mainDialog.hwnd));
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
   EXPECT_EQ(0, app.run.QueuedMovieCount());
 }
 

@@ -56,7 +56,7 @@ class OptionDialogsTest : public testing::Test {
 
   INT_PTR Run(Dialog& dialog, int templateId, const std::function<void(HWND)>& script) {
     bool ran = false;
-    const INT_PTR result = RunModal(dialog, templateId, main.hwnd, script, &ran);
+    const INT_PTR result = RunModal(dialog, templateId, main.Hwnd(), script, &ran);
     EXPECT_TRUE(ran) << "dialog " << templateId << " did not come up";
     return result;
   }
@@ -107,7 +107,7 @@ TEST_F(OptionDialogsTest, JpegDialogShowsTheSettingsAndStoresADragOnOk) {
   settings.Progress = 0;
   JpegSettingsDialog dialog(settings);
   const INT_PTR result = Run(dialog, IDD_JPEG_SETTINGS, [&](HWND window) {
-    EXPECT_FALSE(IsWindowEnabled(main.hwnd)) << "the owner is disabled while the dialog runs";
+    EXPECT_FALSE(IsWindowEnabled(main.Hwnd())) << "the owner is disabled while the dialog runs";
     EXPECT_EQ(85, ThumbAt(window));
     EXPECT_EQ("85", ItemText(window, IDC_JPEG_QUALITY_VALUE));
     EXPECT_EQ(1, SendMessageA(TrackBarOf(window), TBM_GETRANGEMIN, 0, 0));
@@ -129,7 +129,7 @@ TEST_F(OptionDialogsTest, JpegDialogShowsTheSettingsAndStoresADragOnOk) {
     ClickButton(window, IDOK);
   });
   EXPECT_EQ(IDOK, result);
-  EXPECT_TRUE(IsWindowEnabled(main.hwnd));
+  EXPECT_TRUE(IsWindowEnabled(main.Hwnd()));
   EXPECT_EQ(40, settings.JPEGQuality);
   EXPECT_EQ(1, settings.Progress);
 }
@@ -467,7 +467,7 @@ TEST_F(OptionDialogsTest, AboutHomePageButtonLeavesTheDialogOpen) {
     ClickButton(window, IDC_ABOUT_HOMEPAGE);
     boxes = answerer.Stop();
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_EQ(window, dialog.hwnd) << "the about box is still running";
+    EXPECT_EQ(window, dialog.Hwnd()) << "the about box is still running";
     ShowWindow(window, SW_SHOW);
     ClickButton(window, IDOK);
   });

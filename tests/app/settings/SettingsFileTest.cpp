@@ -95,7 +95,7 @@ class SettingsFileTest : public testing::Test {
   bool WriteFile(const std::string& bytes) const {
     return folder.WriteFile(kSettingsFileName, bytes);
   }
-  HWND Window() const { return main.hwnd; }
+  HWND Window() const { return main.Hwnd(); }
 
   // Every control and field away from its default.
   void SetKnownState() {
@@ -180,7 +180,7 @@ TEST_F(SettingsFileTest, RoundTripRestoresEveryControlAndField) {
   MainTemplateDialog fresh;
   ASSERT_TRUE(fresh.Open());
   LoadSettings(fresh, loaded, folder.path.c_str());
-  const HWND window = fresh.hwnd;
+  const HWND window = fresh.Hwnd();
 
   const POINT at = TopLeft(window);
   EXPECT_EQ(123, at.x);

@@ -31,9 +31,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   ModalRun& run = *currentRun;
   ++run.ticks;
   if (!run.ran) {
-    if (run.dialog->hwnd) {
+    if (run.dialog->Hwnd()) {
       run.ran = true;
-      run.window = run.dialog->hwnd;
+      run.window = run.dialog->Hwnd();
       run.ticks = 0;
       (*run.script)(run.window);
     } else if (run.ticks > kStartTicks) {
@@ -43,7 +43,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     }
     return;
   }
-  if (run.ticks > kGraceTicks && IsWindow(run.window) && run.dialog->hwnd) {
+  if (run.ticks > kGraceTicks && IsWindow(run.window) && run.dialog->Hwnd()) {
     ADD_FAILURE() << "the dialog was still open after its script";
     EndDialog(run.window, kAbandoned);
   }
@@ -52,15 +52,15 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 MainTemplateDialog::~MainTemplateDialog() {
-  if (hwnd && IsWindow(hwnd))
-    DestroyWindow(hwnd);
+  if (Hwnd() && IsWindow(Hwnd()))
+    DestroyWindow(Hwnd());
 }
 
 int MainTemplateDialog::Open() {
   if (!CreateModeless(IDD_MAIN, nullptr))
     return 0;
   ComboBoxCtl effects;
-  effects.AttachDlgItem(hwnd, IDC_MAIN_EFFECT);
+  effects.AttachDlgItem(Hwnd(), IDC_MAIN_EFFECT);
   for (const char* name : kEffectNames)
     effects.AddString(name);
   SendItemMessage(IDC_MAIN_COLUMNS_SPIN, UDM_SETRANGE, 0, kGridRange);

@@ -19,10 +19,10 @@ int TrackPosOf(HWND window, int barKind) {
 int Forward(HostWindow& host, UINT message, ScrollBarCtl* bar, UINT code, UINT thumb, HWND source) {
   int result;
   int trackPos = 0;
-  if (host.trackBar && source == host.trackBar->hwnd) {
+  if (host.trackBar && source == host.trackBar->Hwnd()) {
     result = host.trackBar->HandleScroll(code, thumb, source);
   } else if (bar) {
-    trackPos = TrackPosOf(bar->hwnd, bar->barKind);
+    trackPos = TrackPosOf(bar->Hwnd(), bar->barKind);
     result = bar->HandleScroll(code, thumb, source);
   } else {
     return 0;
@@ -42,10 +42,10 @@ int HostWindow::Open() {
                 kHostWidth, kHostHeight, nullptr, nullptr);
 }
 
-int HostWindow::OnHScroll(UINT code, UINT thumb, HWND source) {
+bool HostWindow::OnHScroll(UINT code, UINT thumb, HWND source) {
   return Forward(*this, WM_HSCROLL, horizontalBar, code, thumb, source);
 }
 
-int HostWindow::OnVScroll(UINT code, UINT thumb, HWND source) {
+bool HostWindow::OnVScroll(UINT code, UINT thumb, HWND source) {
   return Forward(*this, WM_VSCROLL, verticalBar, code, thumb, source);
 }

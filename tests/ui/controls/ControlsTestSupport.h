@@ -26,8 +26,8 @@ class HostWindow : public Window {
 
   // 1 if the window was made.
   int Open();
-  int OnHScroll(UINT code, UINT thumb, HWND source) override;
-  int OnVScroll(UINT code, UINT thumb, HWND source) override;
+  bool OnHScroll(UINT code, UINT thumb, HWND source) override;
+  bool OnVScroll(UINT code, UINT thumb, HWND source) override;
 
   ScrollBarCtl* horizontalBar = nullptr;
   ScrollBarCtl* verticalBar = nullptr;

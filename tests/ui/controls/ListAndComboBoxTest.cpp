@@ -17,7 +17,7 @@ const int kComboId = 1025;
 class ListAndComboBoxTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(host.Open()); }
-  void TearDown() override { DestroyWindow(host.hwnd); }
+  void TearDown() override { DestroyWindow(host.Hwnd()); }
 
   HostWindow host;
 };
@@ -25,12 +25,12 @@ class ListAndComboBoxTest : public testing::Test {
 TEST_F(ListAndComboBoxTest, ListBoxIsMadeHiddenAndSorted) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
-  ASSERT_EQ(1, list.Create(0, WS_CHILD | LBS_SORT, bounds, host.hwnd, kListId));
-  ASSERT_TRUE(list.hwnd);
-  EXPECT_EQ(list.hwnd, GetDlgItem(host.hwnd, kListId));
-  EXPECT_FALSE(IsWindowVisible(list.hwnd));
+  ASSERT_EQ(1, list.Create(0, WS_CHILD | LBS_SORT, bounds, host.Hwnd(), kListId));
+  ASSERT_TRUE(list.Hwnd());
+  EXPECT_EQ(list.Hwnd(), GetDlgItem(host.Hwnd(), kListId));
+  EXPECT_FALSE(IsWindowVisible(list.Hwnd()));
   char className[32] = {};
-  GetClassNameA(list.hwnd, className, sizeof(className));
+  GetClassNameA(list.Hwnd(), className, sizeof(className));
   EXPECT_EQ(0, lstrcmpiA(className, "LISTBOX"));
 
   EXPECT_GE(list.AddString("b.avi"), 0);
@@ -51,7 +51,7 @@ TEST_F(ListAndComboBoxTest, ListBoxIsMadeHiddenAndSorted) {
 TEST_F(ListAndComboBoxTest, ListBoxGetTextGrowsTheBufferForLongEntries) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
-  ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.hwnd, kListId));
+  ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.Hwnd(), kListId));
   // A 300-byte name mixing ASCII and double-byte characters ("動画" repeated).
   std::string name;
   while (name.size() < 296)
@@ -69,7 +69,7 @@ TEST_F(ListAndComboBoxTest, ListBoxGetTextGrowsTheBufferForLongEntries) {
 TEST_F(ListAndComboBoxTest, ListBoxGetTextOfMissingEntryFailsAndKeepsTheBuffer) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
-  ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.hwnd, kListId));
+  ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.Hwnd(), kListId));
   list.AddString("only.avi");
   TextBuffer text;
   text.Assign("before");
@@ -83,17 +83,17 @@ TEST_F(ListAndComboBoxTest, ListBoxCreateWithoutParentFails) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
   EXPECT_EQ(0, list.Create(0, WS_CHILD, bounds, nullptr, kListId));
-  EXPECT_EQ(nullptr, list.hwnd);
+  EXPECT_EQ(nullptr, list.Hwnd());
 }
 
 TEST_F(ListAndComboBoxTest, ComboBoxKeepsTheOrderOfAddedTexts) {
   HWND made =
       CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 150, 200,
-                      host.hwnd, reinterpret_cast<HMENU>(kComboId), nullptr, nullptr);
+                      host.Hwnd(), reinterpret_cast<HMENU>(kComboId), nullptr, nullptr);
   ASSERT_TRUE(made);
   ComboBoxCtl combo;
-  combo.AttachDlgItem(host.hwnd, kComboId);
-  ASSERT_EQ(made, combo.hwnd);
+  combo.AttachDlgItem(host.Hwnd(), kComboId);
+  ASSERT_EQ(made, combo.Hwnd());
 
   // "なし", "セピア", "グレー", "ネガ", then two ASCII entries: an unsorted list keeps this order.
   const char* texts[] = {"なし", "セピア", "グレー", "ネガ", "zeta", "Alpha"};
@@ -110,8 +110,8 @@ TEST_F(ListAndComboBoxTest, ComboBoxKeepsTheOrderOfAddedTexts) {
 
 TEST_F(ListAndComboBoxTest, AttachToMissingItemLeavesNoHandle) {
   ComboBoxCtl combo;
-  combo.AttachDlgItem(host.hwnd, kComboId + 1);
-  EXPECT_EQ(nullptr, combo.hwnd);
+  combo.AttachDlgItem(host.Hwnd(), kComboId + 1);
+  EXPECT_EQ(nullptr, combo.Hwnd());
 }
 
 }  // namespace

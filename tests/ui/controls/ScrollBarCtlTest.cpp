@@ -45,14 +45,14 @@ class ScrollBarCtlTest : public testing::Test {
     ASSERT_TRUE(host.Open());
     RECT bounds = {0, 0, 200, 20};
     control = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, bounds.left,
-                              bounds.top, bounds.right, bounds.bottom, host.hwnd,
+                              bounds.top, bounds.right, bounds.bottom, host.Hwnd(),
                               reinterpret_cast<HMENU>(kScrollControlId), nullptr, nullptr);
     other = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 30, 200, 20,
-                            host.hwnd, reinterpret_cast<HMENU>(kOtherControlId), nullptr, nullptr);
+                            host.Hwnd(), reinterpret_cast<HMENU>(kOtherControlId), nullptr, nullptr);
     ASSERT_TRUE(control);
     ASSERT_TRUE(other);
   }
-  void TearDown() override { DestroyWindow(host.hwnd); }
+  void TearDown() override { DestroyWindow(host.Hwnd()); }
 
   // Sends each case as the system would and checks the answer and the bar's new position.
   void RunCases(ScrollBarCtl& bar, UINT message, HWND source) {
@@ -62,7 +62,7 @@ class ScrollBarCtlTest : public testing::Test {
       bar.SetPos(c.start, 1);
       ASSERT_EQ(c.start, bar.GetPos());
       host.scrolls.clear();
-      SendMessageA(host.hwnd, message, MAKEWPARAM(c.code, c.thumb),
+      SendMessageA(host.Hwnd(), message, MAKEWPARAM(c.code, c.thumb),
                    reinterpret_cast<LPARAM>(source));
       ASSERT_EQ(1u, host.scrolls.size());
       EXPECT_EQ(c.expected, host.scrolls[0].result);
@@ -77,8 +77,8 @@ class ScrollBarCtlTest : public testing::Test {
 
 TEST_F(ScrollBarCtlTest, WindowVerticalBarClampsToRangeAndLastPage) {
   ScrollBarCtl bar;
-  bar.Init(host.hwnd, SB_VERT);
-  EXPECT_EQ(host.hwnd, bar.hwnd);
+  bar.Init(host.Hwnd(), SB_VERT);
+  EXPECT_EQ(host.Hwnd(), bar.Hwnd());
   EXPECT_EQ(SB_VERT, bar.barKind);
   host.verticalBar = &bar;
   RunCases(bar, WM_VSCROLL, nullptr);
@@ -86,7 +86,7 @@ TEST_F(ScrollBarCtlTest, WindowVerticalBarClampsToRangeAndLastPage) {
 
 TEST_F(ScrollBarCtlTest, WindowHorizontalBarClampsToRangeAndLastPage) {
   ScrollBarCtl bar;
-  bar.Init(host.hwnd, SB_HORZ);
+  bar.Init(host.Hwnd(), SB_HORZ);
   host.horizontalBar = &bar;
   RunCases(bar, WM_HSCROLL, nullptr);
 }
@@ -100,7 +100,7 @@ TEST_F(ScrollBarCtlTest, ControlBarClampsToRangeAndLastPage) {
 
 TEST_F(ScrollBarCtlTest, WindowBarIgnoresMessagesFromControls) {
   ScrollBarCtl bar;
-  bar.Init(host.hwnd, SB_VERT);
+  bar.Init(host.Hwnd(), SB_VERT);
   bar.SetRange(kMinimum, kMaximum, kPage, 1, 1);
   bar.SetPos(650, 1);
   EXPECT_EQ(-1, bar.HandleScroll(SB_TOP, 0, control));
@@ -144,7 +144,7 @@ TEST_F(ScrollBarCtlTest, ControlBarFollowsItsOwnKeyboardScrolls) {
 
 TEST_F(ScrollBarCtlTest, PageLargerThanRangeStaysAtMinimum) {
   ScrollBarCtl bar;
-  bar.Init(host.hwnd, SB_VERT);
+  bar.Init(host.Hwnd(), SB_VERT);
   bar.SetRange(10, 109, 150, 1, 1);
   for (UINT code : {SB_LINEDOWN, SB_PAGEDOWN, SB_BOTTOM, SB_THUMBTRACK}) {
     SCOPED_TRACE(code);
@@ -155,23 +155,23 @@ TEST_F(ScrollBarCtlTest, PageLargerThanRangeStaysAtMinimum) {
 
 TEST_F(ScrollBarCtlTest, SetRangeDisablesOrHidesAnUnneededBar) {
   ScrollBarCtl bar;
-  bar.Init(host.hwnd, SB_VERT);
+  bar.Init(host.Hwnd(), SB_VERT);
   bar.SetRange(0, 99, 200, 1, 1);
   SCROLLBARINFO info = {};
   info.cbSize = sizeof(info);
-  ASSERT_TRUE(GetScrollBarInfo(host.hwnd, OBJID_VSCROLL, &info));
+  ASSERT_TRUE(GetScrollBarInfo(host.Hwnd(), OBJID_VSCROLL, &info));
   EXPECT_EQ(0u, info.rgstate[0] & STATE_SYSTEM_INVISIBLE);
   EXPECT_NE(0u, info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
 
   bar.SetRange(0, 99, 200, 0, 1);
-  EXPECT_EQ(0, GetWindowLongA(host.hwnd, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(0, GetWindowLongA(host.Hwnd(), GWL_STYLE) & WS_VSCROLL);
 
   bar.SetRange(0, 999, 300, 0, 1);
-  EXPECT_NE(0, GetWindowLongA(host.hwnd, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_NE(0, GetWindowLongA(host.Hwnd(), GWL_STYLE) & WS_VSCROLL);
   SCROLLINFO range = {};
   range.cbSize = sizeof(range);
   range.fMask = SIF_ALL;
-  ASSERT_TRUE(GetScrollInfo(host.hwnd, SB_VERT, &range));
+  ASSERT_TRUE(GetScrollInfo(host.Hwnd(), SB_VERT, &range));
   EXPECT_EQ(0, range.nMin);
   EXPECT_EQ(999, range.nMax);
   EXPECT_EQ(300u, range.nPage);
@@ -201,7 +201,7 @@ class ScrollBarDragTest : public ScrollBarCtlTest {
   void ThumbOf(const DragCase& c, SCROLLBARINFO& info) {
     info = {};
     info.cbSize = sizeof(info);
-    HWND window = c.barKind == SB_CTL ? control : host.hwnd;
+    HWND window = c.barKind == SB_CTL ? control : host.Hwnd();
     LONG object = c.barKind == SB_CTL    ? OBJID_CLIENT
                   : c.barKind == SB_VERT ? OBJID_VSCROLL
                                          : OBJID_HSCROLL;
@@ -222,7 +222,7 @@ class ScrollBarDragTest : public ScrollBarCtlTest {
     POINT end = vertical ? POINT{across, along + distance} : POINT{along + distance, across};
 
     // With the mouse captured, moves arrive in client coordinates of the tracking window.
-    HWND tracker = c.barKind == SB_CTL ? control : host.hwnd;
+    HWND tracker = c.barKind == SB_CTL ? control : host.Hwnd();
     POINT clientEnd = end;
     ScreenToClient(tracker, &clientEnd);
     const LPARAM endAt = MAKELPARAM(clientEnd.x, clientEnd.y);
@@ -233,7 +233,7 @@ class ScrollBarDragTest : public ScrollBarCtlTest {
       ScreenToClient(control, &clientStart);
       SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(clientStart.x, clientStart.y));
     } else {
-      SendMessageA(host.hwnd, WM_NCLBUTTONDOWN, vertical ? HTVSCROLL : HTHSCROLL,
+      SendMessageA(host.Hwnd(), WM_NCLBUTTONDOWN, vertical ? HTVSCROLL : HTHSCROLL,
                    MAKELPARAM(start.x, start.y));
     }
   }
@@ -243,12 +243,12 @@ TEST_F(ScrollBarDragTest, ThumbDragPastSixteenBitsLandsWhereTheMouseLeftIt) {
   for (const DragCase& c : kDragCases) {
     SCOPED_TRACE(c.label);
     ScrollBarCtl bar;
-    bar.Init(c.barKind == SB_CTL ? control : host.hwnd, c.barKind);
+    bar.Init(c.barKind == SB_CTL ? control : host.Hwnd(), c.barKind);
     host.horizontalBar = c.message == WM_HSCROLL ? &bar : nullptr;
     host.verticalBar = c.message == WM_VSCROLL ? &bar : nullptr;
     bar.SetRange(0, kLongMaximum, kLongPage, 1, 1);
     bar.SetPos(0, 1);
-    UpdateWindow(host.hwnd);
+    UpdateWindow(host.Hwnd());
 
     SCROLLBARINFO before;
     ThumbOf(c, before);
@@ -287,7 +287,7 @@ TEST_F(ScrollBarDragTest, ThumbDragPastSixteenBitsLandsWhereTheMouseLeftIt) {
 TEST_F(ScrollBarCtlTest, SixteenBitRangeTakesTheThumbValueOfTheMessage) {
   // Every position of 0..65535 fits the message, so its value is used as sent.
   ScrollBarCtl bar;
-  bar.Init(host.hwnd, SB_VERT);
+  bar.Init(host.Hwnd(), SB_VERT);
   bar.SetRange(0, kLargestMessagePosition, 1, 1, 1);
   for (UINT code : {SB_THUMBTRACK, SB_THUMBPOSITION}) {
     SCOPED_TRACE(code);

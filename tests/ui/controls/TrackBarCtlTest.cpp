@@ -20,17 +20,17 @@ class TrackBarCtlTest : public testing::Test {
     ASSERT_TRUE(InitCommonControlsEx(&init));
     ASSERT_TRUE(host.Open());
     made = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_HORZ, 10, 10, 300,
-                           30, host.hwnd, reinterpret_cast<HMENU>(kTrackBarId), nullptr, nullptr);
-    other = CreateWindowExA(0, "BUTTON", "x", WS_CHILD | WS_VISIBLE, 10, 50, 50, 20, host.hwnd,
+                           30, host.Hwnd(), reinterpret_cast<HMENU>(kTrackBarId), nullptr, nullptr);
+    other = CreateWindowExA(0, "BUTTON", "x", WS_CHILD | WS_VISIBLE, 10, 50, 50, 20, host.Hwnd(),
                             reinterpret_cast<HMENU>(kOtherId), nullptr, nullptr);
     ASSERT_TRUE(made);
-    track.AttachDlgItem(host.hwnd, kTrackBarId);
-    ASSERT_EQ(made, track.hwnd);
+    track.AttachDlgItem(host.Hwnd(), kTrackBarId);
+    ASSERT_EQ(made, track.Hwnd());
     host.trackBar = &track;
     track.SetRange(kMinimum, kMaximum, 1);
     track.SetPos(50, 1);
   }
-  void TearDown() override { DestroyWindow(host.hwnd); }
+  void TearDown() override { DestroyWindow(host.Hwnd()); }
 
   int Position() { return static_cast<int>(SendMessageA(made, TBM_GETPOS, 0, 0)); }
 
@@ -75,7 +75,7 @@ TEST_F(TrackBarCtlTest, ScrollCodesGiveTheShownPosition) {
     SCOPED_TRACE(c.label);
     SendMessageA(made, TBM_SETPOS, TRUE, c.start);
     host.scrolls.clear();
-    SendMessageA(host.hwnd, WM_HSCROLL, MAKEWPARAM(c.code, c.thumb),
+    SendMessageA(host.Hwnd(), WM_HSCROLL, MAKEWPARAM(c.code, c.thumb),
                  reinterpret_cast<LPARAM>(made));
     ASSERT_EQ(1u, host.scrolls.size());
     EXPECT_EQ(c.expected, host.scrolls[0].result);

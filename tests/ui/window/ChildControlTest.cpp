@@ -49,7 +49,7 @@ TEST(ChildControl, FinishWithoutPreviousProcedureAlwaysAsksDefWindowProc) {
   ParentWithChild windows;
   ChildControl control;
   control.AttachDlgItem(windows.parent(), kChildId);
-  ASSERT_EQ(windows.child(), control.hwnd);
+  ASSERT_EQ(windows.child(), control.Hwnd());
   for (int notHandled : {0, 1}) {
     SCOPED_TRACE(notHandled);
     EXPECT_EQ(3, control.Finish(notHandled, 0x55, WM_GETTEXTLENGTH, 0, 0));
@@ -78,9 +78,9 @@ TEST(ChildControl, AttachDlgItemFindsTheControlOrNothing) {
   ParentWithChild windows;
   ChildControl control;
   control.AttachDlgItem(windows.parent(), kChildId);
-  EXPECT_EQ(windows.child(), control.hwnd);
+  EXPECT_EQ(windows.child(), control.Hwnd());
   control.AttachDlgItem(windows.parent(), kChildId + 1);
-  EXPECT_EQ(nullptr, control.hwnd);
+  EXPECT_EQ(nullptr, control.Hwnd());
 }
 
 TEST(ChildControl, CreateChildPlacesAnUnboundControl) {
@@ -89,34 +89,34 @@ TEST(ChildControl, CreateChildPlacesAnUnboundControl) {
   const RECT bounds = {5, 6, 70, 40};  // x, y, width, height
   ASSERT_EQ(1,
             control.CreateChild(0, "STATIC", WS_CHILD | WS_VISIBLE, bounds, windows.parent(), 321));
-  ASSERT_NE(nullptr, control.hwnd);
-  EXPECT_EQ(windows.parent(), GetParent(control.hwnd));
-  EXPECT_EQ(321, GetDlgCtrlID(control.hwnd));
+  ASSERT_NE(nullptr, control.Hwnd());
+  EXPECT_EQ(windows.parent(), GetParent(control.Hwnd()));
+  EXPECT_EQ(321, GetDlgCtrlID(control.Hwnd()));
   RECT placed;
-  GetWindowRect(control.hwnd, &placed);
+  GetWindowRect(control.Hwnd(), &placed);
   MapWindowPoints(nullptr, windows.parent(), reinterpret_cast<POINT*>(&placed), 2);
   EXPECT_EQ(5, placed.left);
   EXPECT_EQ(6, placed.top);
   EXPECT_EQ(75, placed.right);
   EXPECT_EQ(46, placed.bottom);
-  EXPECT_EQ(0, GetWindowTextLengthA(control.hwnd));
-  EXPECT_EQ(0, GetWindowLongPtrA(control.hwnd, GWLP_USERDATA));
+  EXPECT_EQ(0, GetWindowTextLengthA(control.Hwnd()));
+  EXPECT_EQ(0, GetWindowLongPtrA(control.Hwnd(), GWLP_USERDATA));
 
   // The batch list's form: hidden, sorted, id 5000.
   ChildControl list;
   ASSERT_EQ(1, list.CreateChild(0, "LISTBOX", WS_CHILD | LBS_SORT, RECT{0, 0, 100, 100},
                                 windows.parent(), 5000));
-  EXPECT_EQ(5000, GetDlgCtrlID(list.hwnd));
-  EXPECT_FALSE(IsWindowVisible(list.hwnd));
-  SendMessageA(list.hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("b"));
-  SendMessageA(list.hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("A"));
+  EXPECT_EQ(5000, GetDlgCtrlID(list.Hwnd()));
+  EXPECT_FALSE(IsWindowVisible(list.Hwnd()));
+  SendMessageA(list.Hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("b"));
+  SendMessageA(list.Hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("A"));
   char first[8] = "";
-  SendMessageA(list.hwnd, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+  SendMessageA(list.Hwnd(), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
   EXPECT_STREQ("A", first);
 
-  ChildControl missing;
-  missing.hwnd = windows.child();
+  HeldWindow<ChildControl> missing;
+  missing.Hold(windows.child());
   EXPECT_EQ(0,
             missing.CreateChild(0, "NoSuchPindarelClass", WS_CHILD, bounds, windows.parent(), 322));
-  EXPECT_EQ(nullptr, missing.hwnd);
+  EXPECT_EQ(nullptr, missing.Hwnd());
 }

@@ -93,7 +93,7 @@ TEST(DialogBinding, InitDialogBindsAndEarlierMessagesAnswerFalse) {
   // Bound before the handler runs: hwnd and the user slot.
   EXPECT_EQ(scoped.get(), dialog.seen[0].hwnd);
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(&dialog), dialog.seen[0].binding);
-  EXPECT_EQ(scoped.get(), dialog.hwnd);
+  EXPECT_EQ(scoped.get(), dialog.Hwnd());
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(&dialog), GetWindowLongPtrA(scoped.get(), DWLP_USER));
 
   // A dialog whose user slot is empty answers FALSE without a handler.
@@ -178,18 +178,18 @@ class SelfEndingDialog : public Dialog {
   LONG_PTR userAtInit = 0;
   int endReturned = 0;
 
-  int OnInitDialog(LRESULT*) override {
-    boundAtInit = hwnd;
-    userAtInit = GetWindowLongPtrA(hwnd, DWLP_USER);
+  bool OnInitDialog(LRESULT*) override {
+    boundAtInit = Hwnd();
+    userAtInit = GetWindowLongPtrA(Hwnd(), DWLP_USER);
     Post(kEndNow, 0, 0);
-    return 1;
+    return true;
   }
-  int OnUserMessage(UINT message, WPARAM, LPARAM) override {
+  bool OnUserMessage(UINT message, WPARAM, LPARAM) override {
     if (message != kEndNow) {
-      return 0;
+      return false;
     }
     endReturned = End(result);
-    return 1;
+    return true;
   }
 };
 
@@ -201,7 +201,7 @@ TEST(DialogModal, ShowModalReturnsTheEndValueAndBindsAgainOnSecondUse) {
   EXPECT_NE(nullptr, dialog.boundAtInit);
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(&dialog), dialog.userAtInit);
   EXPECT_NE(0, dialog.endReturned);
-  EXPECT_EQ(nullptr, dialog.hwnd);
+  EXPECT_EQ(nullptr, dialog.Hwnd());
   EXPECT_FALSE(IsWindow(dialog.boundAtInit));
 
   dialog.boundAtInit = nullptr;
@@ -210,14 +210,14 @@ TEST(DialogModal, ShowModalReturnsTheEndValueAndBindsAgainOnSecondUse) {
   ASSERT_EQ(-7, dialog.ShowModal(kHiddenTemplate, nullptr));
   EXPECT_NE(nullptr, dialog.boundAtInit);
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(&dialog), dialog.userAtInit);
-  EXPECT_EQ(nullptr, dialog.hwnd);
+  EXPECT_EQ(nullptr, dialog.Hwnd());
 }
 
 TEST(DialogModal, MissingTemplatesFail) {
   Dialog dialog;
   EXPECT_EQ(-1, dialog.ShowModal(kMissingTemplate, nullptr));
   EXPECT_EQ(0, dialog.CreateModeless(kMissingTemplate, nullptr));
-  EXPECT_EQ(nullptr, dialog.hwnd);
+  EXPECT_EQ(nullptr, dialog.Hwnd());
 }
 
 // As for any window object: one that goes first unbinds its dialog and destroys it.
@@ -228,7 +228,7 @@ TEST(DialogModal, ADialogObjectGoingFirstUnbindsAndDestroysItsWindow) {
   {
     NotingObject<Dialog> dialog(noted);
     ASSERT_EQ(1, dialog.CreateModeless(kHiddenTemplate, nullptr));
-    made = dialog.hwnd;
+    made = dialog.Hwnd();
     noted.clear();
   }
   EXPECT_FALSE(IsWindow(made));
@@ -239,16 +239,16 @@ TEST(DialogModal, CreateModelessBindsDuringCreation) {
   RegisterControlClasses();
   DialogLog dialog;
   ASSERT_EQ(1, dialog.CreateModeless(kHiddenTemplate, nullptr));
-  ASSERT_NE(nullptr, dialog.hwnd);
-  EXPECT_TRUE(IsWindow(dialog.hwnd));
-  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&dialog), GetWindowLongPtrA(dialog.hwnd, DWLP_USER));
+  ASSERT_NE(nullptr, dialog.Hwnd());
+  EXPECT_TRUE(IsWindow(dialog.Hwnd()));
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&dialog), GetWindowLongPtrA(dialog.Hwnd(), DWLP_USER));
   ASSERT_FALSE(dialog.seen.empty());
   EXPECT_EQ(static_cast<UINT>(WM_INITDIALOG), dialog.seen[0].message);
-  HWND made = dialog.hwnd;
+  HWND made = dialog.Hwnd();
   NcDestroyWatch watch(made, DWLP_USER, kLateMessage);
   EXPECT_TRUE(dialog.Destroy());
   EXPECT_FALSE(IsWindow(made));
-  EXPECT_EQ(nullptr, dialog.hwnd);
+  EXPECT_EQ(nullptr, dialog.Hwnd());
   // The object saw WM_NCDESTROY while bound; after it the user slot is empty and a late
   // message does not reach the object.
   EXPECT_EQ(static_cast<UINT>(WM_NCDESTROY), dialog.seen.back().message);

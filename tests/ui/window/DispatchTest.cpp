@@ -71,7 +71,7 @@ class ScopedWindow {
   ScopedWindow(Window& object, DWORD style = WS_OVERLAPPEDWINDOW, const char* title = "abc") {
     RegisterTestWindowClass();
     made_ = object.Create(0, kTestWindowClass, title, style, 10, 20, 300, 200, nullptr, nullptr);
-    window_ = object.hwnd;
+    window_ = object.Hwnd();
   }
   ~ScopedWindow() {
     if (IsWindow(window_)) {
@@ -358,7 +358,7 @@ TEST(Binding, EndsAtNcDestroyHoweverTheWindowGoes) {
     WindowLog window;
     ScopedWindow scoped(window);
     ASSERT_TRUE(scoped.made());
-    const HWND made = window.hwnd;
+    const HWND made = window.Hwnd();
     NcDestroyWatch watch(made, GWLP_USERDATA, kLateMessage);
     switch (row.way) {
       case kDestroy:
@@ -372,7 +372,7 @@ TEST(Binding, EndsAtNcDestroyHoweverTheWindowGoes) {
         break;
     }
     EXPECT_FALSE(IsWindow(made));
-    EXPECT_EQ(nullptr, window.hwnd);
+    EXPECT_EQ(nullptr, window.Hwnd());
 
     // WM_DESTROY and WM_NCDESTROY still reached the object while it was bound.
     ASSERT_GE(window.seen.size(), 2u);
@@ -401,13 +401,13 @@ TEST(Binding, ADestroyedObjectBindsToItsNextWindow) {
   ASSERT_EQ(1, window.Create(0, kTestWindowClass, "first", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                              nullptr, nullptr));
   ASSERT_TRUE(window.Destroy());
-  ASSERT_EQ(nullptr, window.hwnd);
+  ASSERT_EQ(nullptr, window.Hwnd());
 
   window.seen.clear();
   window.calls.clear();
   ScopedWindow second(window, WS_OVERLAPPEDWINDOW, "second");
   ASSERT_TRUE(second.made());
-  EXPECT_TRUE(IsWindow(window.hwnd));
+  EXPECT_TRUE(IsWindow(window.Hwnd()));
   EXPECT_EQ(Self(window), GetWindowLongPtrA(second.get(), GWLP_USERDATA));
   ASSERT_FALSE(window.seen.empty());
   EXPECT_EQ(static_cast<UINT>(WM_NCCREATE), window.seen[0].message);
@@ -427,7 +427,7 @@ TEST(Binding, ASecondWindowUnbindsTheFirstOneStillAlive) {
   ASSERT_TRUE(first.made());
   ScopedWindow second(window, WS_OVERLAPPEDWINDOW, "second");
   ASSERT_TRUE(second.made());
-  EXPECT_EQ(second.get(), window.hwnd);
+  EXPECT_EQ(second.get(), window.Hwnd());
   EXPECT_EQ(0, GetWindowLongPtrA(first.get(), GWLP_USERDATA));
   EXPECT_EQ(Self(window), GetWindowLongPtrA(second.get(), GWLP_USERDATA));
 
@@ -437,7 +437,7 @@ TEST(Binding, ASecondWindowUnbindsTheFirstOneStillAlive) {
   SendMessageA(first.get(), WM_USER + 5, 0, 0);
   ASSERT_TRUE(DestroyWindow(first.get()));
   EXPECT_TRUE(window.calls.empty());
-  EXPECT_EQ(second.get(), window.hwnd);
+  EXPECT_EQ(second.get(), window.Hwnd());
   char title[16] = "";
   GetWindowTextA(second.get(), title, sizeof(title));
   EXPECT_STREQ("second", title);
@@ -453,7 +453,7 @@ TEST(Binding, AnObjectGoingFirstUnbindsAndDestroysItsWindow) {
     RegisterTestWindowClass();
     ASSERT_EQ(1, window.Create(0, kTestWindowClass, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                nullptr, nullptr));
-    made = window.hwnd;
+    made = window.Hwnd();
     noted.clear();
   }
   EXPECT_FALSE(IsWindow(made));
@@ -465,14 +465,14 @@ TEST(Binding, FailedCreationLeavesNoHandle) {
   RegisterTestWindowClass();
   EXPECT_EQ(0, refusing.Create(0, kTestWindowClass, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                nullptr, nullptr));
-  EXPECT_EQ(nullptr, refusing.hwnd);
+  EXPECT_EQ(nullptr, refusing.Hwnd());
   EXPECT_EQ(0, refusing.Destroy());
 
-  Window unregistered;
-  unregistered.hwnd = GetDesktopWindow();
+  HeldWindow<Window> unregistered;
+  unregistered.Hold(GetDesktopWindow());
   EXPECT_EQ(0, unregistered.Create(0, "NoSuchPindarelClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100,
                                    100, nullptr, nullptr));
-  EXPECT_EQ(nullptr, unregistered.hwnd);
+  EXPECT_EQ(nullptr, unregistered.Hwnd());
 
   Window never;
   EXPECT_EQ(0, never.Destroy());

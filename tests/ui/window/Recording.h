@@ -34,19 +34,19 @@ class Recording : public Base {
   int answer = 0;
   LRESULT outValue = 0;
 
-  int OnInitDialog(LRESULT* out) override { return Out("OnInitDialog", out); }
-  int OnCreate(CREATESTRUCTA* create) override { return Note("OnCreate", create); }
-  int OnClose() override { return Note("OnClose"); }
-  int OnDestroy() override { return Note("OnDestroy"); }
-  int OnCommand(UINT a, UINT b, HWND c) override { return Note("OnCommand", a, b, c); }
-  int OnPaint() override { return Note("OnPaint"); }
-  int OnVScroll(UINT a, UINT b, HWND c) override { return Note("OnVScroll", a, b, c); }
-  int OnHScroll(UINT a, UINT b, HWND c) override { return Note("OnHScroll", a, b, c); }
-  int OnSize(UINT a, int b, int c) override { return Note("OnSize", a, b, c); }
-  int OnSizing(WPARAM a, RECT* b) override { return Note("OnSizing", a, b); }
-  int OnInitMenuPopup(HMENU a, UINT b, UINT c) override { return Note("OnInitMenuPopup", a, b, c); }
-  int OnDropFiles(HDROP a) override { return Note("OnDropFiles", a); }
-  int OnUserMessage(UINT a, WPARAM b, LPARAM c) override { return Note("OnUserMessage", a, b, c); }
+  bool OnInitDialog(LRESULT* out) override { return Out("OnInitDialog", out); }
+  bool OnCreate(CREATESTRUCTA* create) override { return Note("OnCreate", create); }
+  bool OnClose() override { return Note("OnClose"); }
+  bool OnDestroy() override { return Note("OnDestroy"); }
+  bool OnCommand(UINT a, UINT b, HWND c) override { return Note("OnCommand", a, b, c); }
+  bool OnPaint() override { return Note("OnPaint"); }
+  bool OnVScroll(UINT a, UINT b, HWND c) override { return Note("OnVScroll", a, b, c); }
+  bool OnHScroll(UINT a, UINT b, HWND c) override { return Note("OnHScroll", a, b, c); }
+  bool OnSize(UINT a, int b, int c) override { return Note("OnSize", a, b, c); }
+  bool OnSizing(WPARAM a, RECT* b) override { return Note("OnSizing", a, b); }
+  bool OnInitMenuPopup(HMENU a, UINT b, UINT c) override { return Note("OnInitMenuPopup", a, b, c); }
+  bool OnDropFiles(HDROP a) override { return Note("OnDropFiles", a); }
+  bool OnUserMessage(UINT a, WPARAM b, LPARAM c) override { return Note("OnUserMessage", a, b, c); }
 
  private:
   template <typename... Args>
@@ -95,7 +95,7 @@ class DispatchLog : public Recording<Base> {
   std::vector<Seen> seen;
 
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override {
-    const HWND bound = this->hwnd;
+    const HWND bound = this->Hwnd();
     seen.push_back(Seen{message, bound, bound ? GetWindowLongPtrA(bound, kBindingSlot) : 0});
     return Base::Dispatch(message, wParam, lParam);
   }

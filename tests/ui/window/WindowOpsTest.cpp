@@ -18,7 +18,7 @@ class ScopedPopup {
   ScopedPopup(Window& object, int x, int y, int width, int height, DWORD style = WS_POPUP) {
     RegisterTestWindowClass();
     object.Create(0, kTestWindowClass, "popup", style, x, y, width, height, nullptr, nullptr);
-    window_ = object.hwnd;
+    window_ = object.Hwnd();
   }
   ~ScopedPopup() {
     if (IsWindow(window_)) {
@@ -138,8 +138,8 @@ TEST(WindowOps, NormalPositionIsTheRestoredOneWhenMaximisedOrMinimised) {
     EXPECT_EQ(77, point.y);
   }
 
-  Window gone;
-  gone.hwnd = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0001));
+  HeldWindow<Window> gone;
+  gone.Hold(reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0001)));
   POINT untouched = {-5, -6};
   EXPECT_EQ(0, gone.GetNormalPosition(untouched));
   EXPECT_EQ(-5, untouched.x);

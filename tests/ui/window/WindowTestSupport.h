@@ -20,6 +20,13 @@ class NotingObject : public Base {
   std::vector<UINT>& noted_;
 };
 
+// A window object whose handle a test sets outright, as a control holder sets it.
+template <class Base>
+class HeldWindow : public Base {
+ public:
+  using Base::Hold;
+};
+
 // Framework window class used by the tests, registered once through Window.
 extern const char kTestWindowClass[];
 void RegisterTestWindowClass();
