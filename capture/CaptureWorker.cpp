@@ -4,6 +4,7 @@
 
 #include "base/HelperThread.h"
 #include "base/TextBuffer.h"
+#include "capture/CaptureTexts.h"
 #include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
@@ -19,7 +20,6 @@
 namespace {
 
 const char kCreateDibFailed[] = "error CreateDIB";
-const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 constexpr int kFrameBitCount = 32;
 // The longest the preview gets to paint a new cell before the next one is read.
 constexpr DWORD kCellPauseMs = 50;
@@ -110,7 +110,7 @@ int CaptureWorker::MakeSheet() {
       return 0;
     case Filling::kNothingRead:
       // An all-black sheet would be saved and reported as done.
-      WorkerWarning(job_, kNoVideo);
+      WorkerWarning(job_, CaptureTexts::kNoVideo);
       return 0;
     case Filling::kFilled:
       break;

@@ -6,15 +6,14 @@
 #include <cstdio>
 
 #include "base/TextBuffer.h"
+#include "capture/CaptureTexts.h"
 #include "imaging/DibImage.h"
 
 namespace {
 
 const char kOpenFailed[] = "DirectShowの初期化に失敗";
-const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
 const char kRenderFailed[] = "DirectShow error 0x%x";
 const char kNoMediaTime[] = "時間単位でのｼｰｸができません";
-const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 // Room for the render failure text.
 constexpr int kFailureRoom = 64;
 
@@ -92,7 +91,7 @@ int DirectShowSource::Open(const char* path, TextBuffer& failure) {
   sampleGrabber_->SetBufferSamples(TRUE);
   if (!ReadConnectedVideo()) {
     failure_ = Failure::kNoVideo;
-    failure.Assign(kNoVideo);
+    failure.Assign(CaptureTexts::kNoVideo);
     return 0;
   }
   // Before the first cue: the video renderer would make a window and draw every cued frame.
@@ -121,7 +120,7 @@ void DirectShowSource::Close() {
 
 void DirectShowSource::DescribeRenderFailure(HRESULT result, TextBuffer& text) {
   if (result == VFW_E_UNSUPPORTED_STREAM) {
-    text.Assign(kUnsupportedFormat);
+    text.Assign(CaptureTexts::kUnsupportedFormat);
     return;
   }
   text.Reserve(kFailureRoom);

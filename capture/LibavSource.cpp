@@ -13,13 +13,12 @@ extern "C" {
 #include <vector>
 
 #include "base/TextBuffer.h"
+#include "capture/CaptureTexts.h"
 #include "imaging/DibImage.h"
 #include "imaging/FrameOrientation.h"
 
 namespace {
 
-const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
-const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 
 // The 100-ns units of the capture interface.
 constexpr AVRational kMediaTime = {1, 10000000};
@@ -105,10 +104,10 @@ int LibavSource::Open(const char* path, TextBuffer& failure) {
     case OpenResult::kOpened:
       return 1;
     case OpenResult::kNoVideo:
-      failure.Assign(kNoVideo);
+      failure.Assign(CaptureTexts::kNoVideo);
       return 0;
     default:
-      failure.Assign(kUnsupportedFormat);
+      failure.Assign(CaptureTexts::kUnsupportedFormat);
       return 0;
   }
 }

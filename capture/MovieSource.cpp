@@ -2,10 +2,9 @@
 
 #include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
+#include "capture/CaptureTexts.h"
 
 namespace {
-const char kUnsupportedFormat[] = "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです";
-const char kNoVideo[] = "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません";
 
 MovieFacts::LibraryOpen FactOf(LibavSource::OpenResult result) {
   switch (result) {
@@ -72,9 +71,9 @@ int MovieSource::Open(const char* path, TextBuffer& failure) {
   }
   // Either engine may be the one that knows the file holds sound but no picture.
   if (library == LibavSource::OpenResult::kNoVideo || directShowFoundNoVideo)
-    failure.Assign(kNoVideo);
+    failure.Assign(CaptureTexts::kNoVideo);
   else if (library == LibavSource::OpenResult::kNotAMovie)
-    failure.Assign(kUnsupportedFormat);
+    failure.Assign(CaptureTexts::kUnsupportedFormat);
   // Otherwise DirectShow's message stands.
   return 0;
 }
