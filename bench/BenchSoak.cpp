@@ -50,9 +50,9 @@
 
 #include "base/ComPtr.h"
 #include "base/FileFinder.h"
+#include "base/ScopedHandle.h"
 #include "base/TextBuffer.h"
 #include "bench/Clock.h"
-#include "bench/ScopedHandle.h"
 #include "bench/SyntheticSource.h"
 #include "bench/WorkerRun.h"
 #include "capture/DirectShowSource.h"

@@ -231,13 +231,8 @@ TEST(BoundedDirectShowSourceTest, DISABLED_StuckMovieInAProcessOfItsOwn) {
 // ends in time, and the process ends with the thread still stuck.
 TEST(BoundedDirectShowSourceTest, TheMovieDirectShowGetsStuckOnCostsOneLimitAtMost) {
   constexpr DWORD kChildLimitMs = 60000;
-  const ChildRun child = RunTestInChild(
-      "BoundedDirectShowSourceTest.DISABLED_StuckMovieInAProcessOfItsOwn", kChildLimitMs);
-  EXPECT_TRUE(child.ended) << "still running after " << kChildLimitMs << " ms:\n" << child.output;
-  EXPECT_NE(std::string::npos, child.output.find("[  PASSED  ] 1 test.")) << child.output;
-  const size_t line = child.output.find("stuck movie:");
-  if (line != std::string::npos)
-    std::printf("%s\n", child.output.substr(line, child.output.find('\n', line) - line).c_str());
+  ExpectPassesInChild("BoundedDirectShowSourceTest.DISABLED_StuckMovieInAProcessOfItsOwn",
+                      kChildLimitMs);
 }
 
 }  // namespace

@@ -294,13 +294,7 @@ TEST(StuckMovieTest, DISABLED_SheetInAProcessOfItsOwn) {
 TEST(StuckMovieTest, ASheetOfTheMovieDirectShowGetsStuckOnEndsInSeconds) {
   // Room for the process to start and DirectShow to set up besides the movie.
   constexpr DWORD kChildLimitMs = 3 * kStuckMovieLimitMs;
-  const ChildRun child =
-      RunTestInChild("StuckMovieTest.DISABLED_SheetInAProcessOfItsOwn", kChildLimitMs);
-  EXPECT_TRUE(child.ended) << "still running after " << kChildLimitMs << " ms:\n" << child.output;
-  EXPECT_NE(std::string::npos, child.output.find("[  PASSED  ] 1 test.")) << child.output;
-  const size_t line = child.output.find("stuck movie:");
-  if (line != std::string::npos)
-    std::printf("%s\n", child.output.substr(line, child.output.find('\n', line) - line).c_str());
+  ExpectPassesInChild("StuckMovieTest.DISABLED_SheetInAProcessOfItsOwn", kChildLimitMs);
 }
 
 }  // namespace

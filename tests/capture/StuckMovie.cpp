@@ -1,5 +1,9 @@
 #include "StuckMovie.h"
 
+#include <cstdio>
+
+#include "gtest/gtest.h"
+
 namespace {
 const char kStuckMovie[] = "fixtures/damaged-h264-10bit-hangs.mkv";
 constexpr DWORD kReadSliceMs = 50;
@@ -68,4 +72,13 @@ ChildRun RunTestInChild(const std::string& name, DWORD limitMs) {
   CloseHandle(process.hProcess);
   CloseHandle(readEnd);
   return run;
+}
+
+void ExpectPassesInChild(const std::string& name, DWORD limitMs) {
+  const ChildRun child = RunTestInChild(name, limitMs);
+  EXPECT_TRUE(child.ended) << "still running after " << limitMs << " ms:\n" << child.output;
+  EXPECT_NE(std::string::npos, child.output.find("[  PASSED  ] 1 test.")) << child.output;
+  const size_t line = child.output.find("stuck movie:");
+  if (line != std::string::npos)
+    std::printf("%s\n", child.output.substr(line, child.output.find('\n', line) - line).c_str());
 }

@@ -21,3 +21,6 @@ struct ChildRun {
 // stuck in a GStreamer call crashes on its way out; the tests that leave such a thread behind run
 // apart and are judged by what they print, not by how their process ended.
 ChildRun RunTestInChild(const std::string& name, DWORD limitMs);
+// Runs the test `name` in a child as RunTestInChild does and expects it to end within `limitMs`
+// and pass; the child's "stuck movie:" line, if any, is printed for the log.
+void ExpectPassesInChild(const std::string& name, DWORD limitMs);
