@@ -178,7 +178,7 @@ void MainDialog::ReadJobFields(MovieJob& job) const {
   GetWholeItemText(IDC_MAIN_INPUT_PATH, job.moviePath);
   GetWholeItemText(IDC_MAIN_OUTPUT_FOLDER, job.outputFolder);
   GetWholeItemText(IDC_MAIN_IMAGE_NAME, job.imageName);
-  job.bmp = IsButtonChecked(IDC_MAIN_BMP) != 0;
+  job.format = IsButtonChecked(IDC_MAIN_BMP) != 0 ? ImageFormat::kBmp : ImageFormat::kJpeg;
   job.layout.cellWidth = static_cast<int>(GetItemInt(IDC_MAIN_WIDTH, FALSE));
   job.layout.cellHeight = static_cast<int>(GetItemInt(IDC_MAIN_HEIGHT, FALSE));
   job.layout.sizeInPercent = IsButtonChecked(IDC_MAIN_SIZE_PERCENT) != 0;

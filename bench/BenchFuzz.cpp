@@ -174,7 +174,7 @@ void FillJob(MovieJob& job, const std::string& folder, const std::string& name) 
   job.layout.rows = kGridSide;
   job.outputFolder.Assign(folder.c_str());
   job.imageName.Assign("fuzz-sheet");
-  job.bmp = true;
+  job.format = ImageFormat::kBmp;
   job.folderRun = true;
   // Nobody is there to click a warning away; a failure shows as saved=0.
   job.quietWarnings = true;

@@ -169,7 +169,7 @@ void FillJob(MovieJob& job, const char* path, int cells, const char* outputFolde
   char name[64];
   std::snprintf(name, sizeof(name), "bench_sheet_%lu", GetCurrentProcessId());
   job.imageName.Assign(name);
-  job.bmp = true;
+  job.format = ImageFormat::kBmp;
   // A warning box would wait for a click no one gives; a failure shows in the result instead.
   job.quietWarnings = true;
 }

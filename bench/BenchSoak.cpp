@@ -266,7 +266,7 @@ void FillJob(MovieJob& job,
   job.layout.rows = kGridSide;
   job.outputFolder.Assign(outputFolder);
   job.imageName.Assign("soak");
-  job.bmp = true;
+  job.format = ImageFormat::kBmp;
   job.folderRun = true;
   job.serialNumber = serialNumber;
   // Nobody is there to click a warning away; a failure shows as done=0.

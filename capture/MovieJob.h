@@ -5,6 +5,7 @@
 
 #include "base/TextBuffer.h"
 #include "imaging/Effects.h"
+#include "sheet/ImageFormat.h"
 #include "sheet/SheetLayout.h"
 
 class Notifier;
@@ -32,11 +33,15 @@ struct MovieJob {
   uint32_t timeStart = 0;
   uint32_t timeEnd = 0;
   Effect effect = Effect::None;
+  // What a sheet may say beyond its pictures; all off gives the plain grid.
+  bool stampTimes = false;  // each cell's time in its corner
+  bool headerBand = false;  // a band above the grid telling what the movie is
+  bool skipBlank = false;   // a nearly uniform frame gives way to the next one that is not
 
   // Naming and writing of the sheet.
   TextBuffer outputFolder;
   TextBuffer imageName;
-  bool bmp = false;
+  ImageFormat format = ImageFormat::kJpeg;
   bool folderRun = false;
   uint16_t dirFlag = 0;
   uint16_t dirExFlag = 0;

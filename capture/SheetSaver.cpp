@@ -9,6 +9,7 @@
 #include "capture/WorkerObserver.h"
 #include "capture/WorkerWarning.h"
 #include "imaging/DibImage.h"
+#include "imaging/PngWriter.h"
 #include "sheet/OutputNaming.h"
 
 namespace {
@@ -32,13 +33,25 @@ bool AnswerOverwrite(const MovieJob& job, const char* path) {
   }
 }
 
+bool Write(const MovieJob& job, const DibImage& sheet, const char* path) {
+  switch (job.format) {
+    case ImageFormat::kBmp:
+      return sheet.SaveBmp(path);
+    case ImageFormat::kPng:
+      return PngWriter::Write(sheet, path);
+    case ImageFormat::kJpeg:
+      break;
+  }
+  return sheet.SaveJpeg(path, job.jpegQuality, job.progressive);
+}
+
 }  // namespace
 
-int SaveSheet(const MovieJob& job, const DibImage& sheet) {
+bool SaveSheet(const MovieJob& job, const DibImage& sheet) {
   OutputNameInput input;
   input.outputFolder = job.outputFolder.Chars();
   input.imageName = job.imageName.Chars();
-  input.bmp = job.bmp;
+  input.format = job.format;
   input.folderRun = job.folderRun;
   input.dirFlag = job.dirFlag;
   input.dirExFlag = job.dirExFlag;
@@ -52,11 +65,10 @@ int SaveSheet(const MovieJob& job, const DibImage& sheet) {
 
   if (job.confirmOverwrite && FileExists(path.Chars())) {
     if (!AnswerOverwrite(job, path.Chars()))
-      return 0;
+      return false;
   }
 
-  const int written = job.bmp ? sheet.SaveBmp(path.Chars())
-                              : sheet.SaveJpeg(path.Chars(), job.jpegQuality, job.progressive);
+  const bool written = Write(job, sheet, path.Chars());
   if (!written)
     WorkerWarning(job, kSaveFailed);
   else if (job.notifier)

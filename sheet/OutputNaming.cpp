@@ -14,6 +14,19 @@ namespace {
 const char kSeparator[] = "\\";
 const char kBmpExtension[] = ".bmp";
 const char kJpegExtension[] = ".jpg";
+const char kPngExtension[] = ".png";
+
+const char* ExtensionOf(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::kBmp:
+      return kBmpExtension;
+    case ImageFormat::kPng:
+      return kPngExtension;
+    case ImageFormat::kJpeg:
+      break;
+  }
+  return kJpegExtension;
+}
 const char kSerialFormat[] = "%d";
 // Builds "%03d" from a digit count of 3.
 const char kPaddedSerialFormatFormat[] = "%%0%dd";
@@ -89,7 +102,7 @@ void BuildOutputPath(const OutputNameInput& input, TextBuffer& path) {
     AppendSerialName(input, path);
   else
     AppendMovieName(input, path);
-  path.Append(input.bmp ? kBmpExtension : kJpegExtension);
+  path.Append(ExtensionOf(input.format));
 }
 
 bool OverwriteAllowed(int answer) {

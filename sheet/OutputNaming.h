@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sheet/ImageFormat.h"
+
 class TextBuffer;
 
 // Dir_ExFlag bit 0: in movie-name mode, append the movie's extension and size to the name.
@@ -11,7 +13,7 @@ constexpr uint16_t kDirExFlagExtAndSize = 0x01;
 struct OutputNameInput {
   const char* outputFolder = "";
   const char* imageName = "";
-  bool bmp = false;
+  ImageFormat format = ImageFormat::kJpeg;
   bool folderRun = false;
   uint16_t dirFlag = 0;    // folder runs: 0 = named after the movie, else image name + serial
   uint16_t dirExFlag = 0;  // bit 0: append "[ext][size]" to a name taken from the movie
@@ -21,7 +23,8 @@ struct OutputNameInput {
   const char* movieName = "";    // and its file name
 };
 
-// The output path: folder, a backslash (always, even after one), the name, ".bmp" or ".jpg".
+// The output path: folder, a backslash (always, even after one), the name, ".jpg", ".bmp" or
+// ".png".
 // Never fails; a missing movie counts as 0 bytes. The movie's size is read from the disk.
 void BuildOutputPath(const OutputNameInput& input, TextBuffer& path);
 

@@ -115,7 +115,7 @@ class SaveSheetTest : public testing::Test {
     }
     job.outputFolder.Assign(out.path.c_str());
     job.imageName.Assign("sheet");
-    job.bmp = false;
+    job.format = ImageFormat::kJpeg;
     job.jpegQuality = 85;
     job.progressive = 0;
     job.observer = &observer;
@@ -123,10 +123,10 @@ class SaveSheetTest : public testing::Test {
 
   // SaveSheet on this thread; the overwrite question is answered Yes when `answer` is IDYES, and
   // every box it shows is answered with `answer` and collected.
-  int Save(int answer, std::vector<MessageBoxSeen>& boxes) {
+  bool Save(int answer, std::vector<MessageBoxSeen>& boxes) {
     observer.overwriteAnswer = answer == IDYES;
     MessageBoxAnswerer answerer(answer, {preview.hwnd, other.hwnd});
-    const int saved = SaveSheet(job, sheet);
+    const bool saved = SaveSheet(job, sheet);
     boxes = answerer.Stop();
     return saved;
   }
@@ -150,9 +150,9 @@ class SaveSheetTest : public testing::Test {
 };
 
 TEST_F(SaveSheetTest, BmpIsWrittenAsSaveBmpWritesIt) {
-  job.bmp = true;
+  job.format = ImageFormat::kBmp;
   std::vector<MessageBoxSeen> boxes;
-  EXPECT_EQ(1, Save(IDOK, boxes));
+  EXPECT_TRUE(Save(IDOK, boxes));
   EXPECT_TRUE(boxes.empty());
   const std::string written = ReadWholeFile(out.PathOf("sheet.bmp"));
   ASSERT_FALSE(written.empty());
@@ -178,7 +178,7 @@ TEST_F(SaveSheetTest, JpegGetsTheQualityAndProgressiveSettings) {
     job.jpegQuality = row.quality;
     job.progressive = row.progress;
     std::vector<MessageBoxSeen> boxes;
-    EXPECT_EQ(1, Save(IDOK, boxes));
+    EXPECT_TRUE(Save(IDOK, boxes));
     EXPECT_TRUE(boxes.empty());
     const std::string written = ReadWholeFile(out.PathOf("sheet.jpg"));
     EXPECT_EQ(row.frame, FrameMarker(written));
@@ -206,7 +206,7 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredNoWritesNothingAndWarnsNot) {
 
     observer.Clear();
     std::vector<MessageBoxSeen> boxes;
-    EXPECT_EQ(0, Save(IDNO, boxes));
+    EXPECT_FALSE(Save(IDNO, boxes));
     EXPECT_TRUE(boxes.empty()) << "no warning after the question";
     EXPECT_EQ(std::vector<std::string>{target}, observer.OverwriteQuestions());
     EXPECT_EQ(kMarker, ReadWholeFile(target));
@@ -223,7 +223,7 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredYesReplacesTheFile) {
   ASSERT_TRUE(WriteWholeFile(out.PathOf("sheet03.jpg"), kMarker));
 
   std::vector<MessageBoxSeen> boxes;
-  EXPECT_EQ(1, Save(IDYES, boxes));
+  EXPECT_TRUE(Save(IDYES, boxes));
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(std::vector<std::string>{out.PathOf("sheet03.jpg")}, observer.OverwriteQuestions())
       << "asked in a quiet folder run too";
@@ -231,10 +231,10 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredYesReplacesTheFile) {
 }
 
 TEST_F(SaveSheetTest, WithoutConfirmationAnExistingFileIsReplacedSilently) {
-  job.bmp = true;
+  job.format = ImageFormat::kBmp;
   ASSERT_TRUE(WriteWholeFile(out.PathOf("sheet.bmp"), kMarker));
   std::vector<MessageBoxSeen> boxes;
-  EXPECT_EQ(1, Save(IDNO, boxes));
+  EXPECT_TRUE(Save(IDNO, boxes));
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Reference("ref.bmp", true, 0, 0), ReadWholeFile(out.PathOf("sheet.bmp")));
 }
@@ -242,7 +242,7 @@ TEST_F(SaveSheetTest, WithoutConfirmationAnExistingFileIsReplacedSilently) {
 TEST_F(SaveSheetTest, ConfirmationWithoutAnExistingFileAsksNothing) {
   job.confirmOverwrite = true;
   std::vector<MessageBoxSeen> boxes;
-  EXPECT_EQ(1, Save(IDNO, boxes));
+  EXPECT_TRUE(Save(IDNO, boxes));
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(observer.OverwriteQuestions().empty());
   EXPECT_EQ(Reference("ref.jpg", false, 85, 0), ReadWholeFile(out.PathOf("sheet.jpg")));
@@ -254,7 +254,7 @@ TEST_F(SaveSheetTest, QuestionThatCannotBeAskedOverwritesNothing) {
   ASSERT_TRUE(WriteWholeFile(out.PathOf("sheet.jpg"), kMarker));
   job.observer = nullptr;
   MessageBoxAnswerer answerer(IDYES);
-  EXPECT_EQ(0, SaveSheet(job, sheet));
+  EXPECT_FALSE(SaveSheet(job, sheet));
   EXPECT_TRUE(answerer.Stop().empty());
   EXPECT_EQ(kMarker, ReadWholeFile(out.PathOf("sheet.jpg")));
 }
@@ -265,7 +265,7 @@ TEST_F(SaveSheetTest, FolderOfTheOutputNameIsAskedAboutThenFailsToSave) {
   job.confirmOverwrite = true;
   ASSERT_TRUE(out.MakeFolder("sheet.jpg"));
   std::vector<MessageBoxSeen> boxes;
-  EXPECT_EQ(0, Save(IDYES, boxes));
+  EXPECT_FALSE(Save(IDYES, boxes));
   EXPECT_EQ(std::vector<std::string>{out.PathOf("sheet.jpg")}, observer.OverwriteQuestions());
   ASSERT_EQ(1u, boxes.size());
   EXPECT_SAVE_FAILED_WARNING(boxes[0]);
@@ -277,14 +277,15 @@ TEST_F(SaveSheetTest, FailedWriteWarnsUnlessTheJobIsQuiet) {
     bool folderRun;
     bool quiet;
     bool confirm;
-    bool bmp;
+    ImageFormat format;
   };
   const Row rows[] = {
-      {"file run, JPEG", false, false, false, false},
-      {"file run, BMP", false, false, false, true},
-      {"folder run with warnings", true, false, true, false},
-      {"quiet folder run, JPEG", true, true, false, false},
-      {"quiet folder run, BMP", true, true, true, true},
+      {"file run, JPEG", false, false, false, ImageFormat::kJpeg},
+      {"file run, BMP", false, false, false, ImageFormat::kBmp},
+      {"file run, PNG", false, false, false, ImageFormat::kPng},
+      {"folder run with warnings", true, false, true, ImageFormat::kJpeg},
+      {"quiet folder run, JPEG", true, true, false, ImageFormat::kJpeg},
+      {"quiet folder run, BMP", true, true, true, ImageFormat::kBmp},
   };
   const std::string missing = out.PathOf("no such folder");
   job.outputFolder.Assign(missing.c_str());
@@ -294,9 +295,9 @@ TEST_F(SaveSheetTest, FailedWriteWarnsUnlessTheJobIsQuiet) {
     job.quietWarnings = row.quiet;
     job.confirmOverwrite = row.confirm;
     job.dirFlag = 1;
-    job.bmp = row.bmp;
+    job.format = row.format;
     std::vector<MessageBoxSeen> boxes;
-    EXPECT_EQ(0, Save(IDOK, boxes));
+    EXPECT_FALSE(Save(IDOK, boxes));
     if (!row.quiet) {
       ASSERT_EQ(1u, boxes.size());
       EXPECT_SAVE_FAILED_WARNING(boxes[0]);
@@ -345,7 +346,7 @@ TEST_F(SaveSheetTest, FolderRunNamesTheSheetAfterItsMovie) {
     job.movieName.Assign(row.first);
     job.moviePath.Assign(movies.PathOf(row.first).c_str());
     std::vector<MessageBoxSeen> boxes;
-    EXPECT_EQ(1, Save(IDOK, boxes));
+    EXPECT_TRUE(Save(IDOK, boxes));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Reference("ref.jpg", false, 85, 0), ReadWholeFile(out.PathOf(row.second)));
   }
@@ -359,7 +360,7 @@ TEST_F(SaveSheetTest, LongFolderAndImageNamesAreUsedWhole) {
   job.outputFolder.Assign(out.PathOf(folder).c_str());
   job.imageName.Assign(name.c_str());
   std::vector<MessageBoxSeen> boxes;
-  EXPECT_EQ(1, Save(IDOK, boxes));
+  EXPECT_TRUE(Save(IDOK, boxes));
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(FileExists(out.PathOf(folder + "\\" + name + ".jpg").c_str()));
 }
@@ -372,7 +373,7 @@ TEST_F(SaveSheetTest, SerialTooLongForAFileNameFailsWithTheWarning) {
   job.dirCol = 300;
   job.serialNumber = 12;
   std::vector<MessageBoxSeen> boxes;
-  EXPECT_EQ(0, Save(IDOK, boxes));
+  EXPECT_FALSE(Save(IDOK, boxes));
   ASSERT_EQ(1u, boxes.size());
   EXPECT_SAVE_FAILED_WARNING(boxes[0]);
   WIN32_FIND_DATAA entry;
@@ -445,7 +446,7 @@ WorkerOutcome SaveOnWorkerThread(const MovieJob& job,
 
 TEST_F(SaveSheetTest, OnAWorkerThreadNoWindowIsReadAndTheBoxesAreTheWorkers) {
   ASSERT_TRUE(MakeFileOfSize(movies.PathOf("b.avi"), 3000));
-  job.bmp = true;
+  job.format = ImageFormat::kBmp;
   job.folderRun = true;
   job.confirmOverwrite = true;
   job.dirExFlag = 1;

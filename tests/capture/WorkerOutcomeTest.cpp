@@ -88,7 +88,7 @@ TEST_F(WorkerOutcomeTest, FileRunSavesJpegWhenChosen) {
   MovieJob job;
   FillJob(job, TestMovie("bars320.mp4"));
   job.imageName.Assign("contact");
-  job.bmp = false;
+  job.format = ImageFormat::kJpeg;
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(SheetPosts({320, 120}, 2, 120, 2, 2, 1), run.events);
@@ -120,7 +120,7 @@ TEST_F(WorkerOutcomeTest, FolderRunOpensItsMovieInTheFolderAndNamesTheSheet) {
     FillJob(job, TestMovieFolder());
     MakeFolderRunJob(job, TestMovieFolder(), row.movie);
     job.imageName.Assign(row.imageName);
-    job.bmp = false;
+    job.format = ImageFormat::kJpeg;
     job.dirFlag = row.dirFlag;
     job.dirCol = 3;
     job.serialNumber = 7;

@@ -82,7 +82,7 @@ void FillFileJob(MovieJob& job,
   job.effect = Effect::None;
   job.outputFolder.Assign(outputFolder.c_str());
   job.imageName.Assign("sheet");
-  job.bmp = true;
+  job.format = ImageFormat::kBmp;
   job.folderRun = false;
   job.dirFlag = 0;
   job.dirExFlag = 0;

@@ -29,13 +29,15 @@ struct NamingCase {
   const char* expected;
   const char* outputFolder = "D:\\out";
   const char* imageName = "image";
-  bool bmp = false;
+  ImageFormat format = ImageFormat::kJpeg;
 };
 
 const NamingCase kNamingCases[] = {
     {"file run", false, 0, 0, 0, 0, "", kNoMovieFile, "D:\\out\\image.jpg"},
     {"file run, BMP", false, 0, 0, 0, 0, "", kNoMovieFile, "D:\\out\\image.bmp", "D:\\out", "image",
-     true},
+     ImageFormat::kBmp},
+    {"file run, PNG", false, 0, 0, 0, 0, "", kNoMovieFile, "D:\\out\\image.png", "D:\\out", "image",
+     ImageFormat::kPng},
     {"file run ignores the folder settings", false, 1, 1, 3, 7, "clip.avi", kNoMovieFile,
      "D:\\out\\image.jpg"},
     {"serial padded to three digits", true, 1, 0, 3, 7, "", kNoMovieFile, "D:\\out\\image007.jpg"},
@@ -43,7 +45,7 @@ const NamingCase kNamingCases[] = {
      "D:\\out\\image123.jpg"},
     {"serial without padding", true, 1, 0, 0, 5, "", kNoMovieFile, "D:\\out\\image5.jpg"},
     {"serial, BMP", true, 1, 0, 4, 42, "", kNoMovieFile, "D:\\out\\image0042.bmp", "D:\\out",
-     "image", true},
+     "image", ImageFormat::kBmp},
     {"any non-zero Dir_Flag names by serial", true, 0xFFFF, 1, 0, 9, "clip.avi", kNoMovieFile,
      "D:\\out\\image9.jpg"},
     {"empty image name gives the number alone", true, 1, 0, 0, 5, "", kNoMovieFile,
@@ -52,7 +54,7 @@ const NamingCase kNamingCases[] = {
      "D:\\out\\image-03.jpg"},
     {"movie name", true, 0, 0, 0, 0, "clip.avi", 1000, "D:\\out\\clip.jpg"},
     {"movie name, BMP", true, 0, 0, 0, 0, "clip.avi", 1000, "D:\\out\\clip.bmp", "D:\\out", "image",
-     true},
+     ImageFormat::kBmp},
     {"ext and size: one byte below a MiB", true, 0, 1, 0, 0, "clip.avi", 1048575,
      "D:\\out\\clip[avi][1023KB].jpg"},
     {"ext and size: 1.5 MiB rounds down", true, 0, 1, 0, 0, "clip.avi", 1572864,
@@ -103,7 +105,7 @@ TEST(BuildOutputPath, NamingTable) {
     OutputNameInput input;
     input.outputFolder = row.outputFolder;
     input.imageName = row.imageName;
-    input.bmp = row.bmp;
+    input.format = row.format;
     input.folderRun = row.folderRun;
     input.dirFlag = row.dirFlag;
     input.dirExFlag = row.dirExFlag;

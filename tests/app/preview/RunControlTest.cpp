@@ -173,7 +173,7 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     EXPECT_EQ(row.folderMode ? movies.path : std::string(), job.movieFolder.Chars());
     EXPECT_EQ(output.path, job.outputFolder.Chars());
     EXPECT_STREQ("snap", job.imageName.Chars());
-    EXPECT_FALSE(job.bmp);
+    EXPECT_EQ(ImageFormat::kJpeg, job.format);
     EXPECT_EQ(60, job.layout.cellWidth);
     EXPECT_EQ(40, job.layout.cellHeight);
     EXPECT_FALSE(job.layout.sizeInPercent);
