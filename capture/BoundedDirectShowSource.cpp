@@ -55,6 +55,7 @@ struct BoundedDirectShowSource::Channel {
   TextBuffer failureText;
   DirectShowSource::Failure failure = DirectShowSource::Failure::kNone;
   SIZE frameSize = {0, 0};
+  LONGLONG frameTime = 0;
   LONGLONG earliest = 0;
   LONGLONG latest = 0;
   DibImage frame;
@@ -112,6 +113,7 @@ int BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
     return 0;
   }
   frameSize_ = answer.frameSize;
+  frameTime_ = answer.frameTime;
   earliest_ = answer.earliest;
   latest_ = answer.latest;
   return 1;
@@ -130,15 +132,24 @@ int BoundedDirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
       frame.Height() != own.Height() || frame.Stride() != own.Stride())
     return 0;
   channel_->moment = moment;
+  haveSpan_ = false;
   if (!Call(Request::kFrameAt, limits_.frameMs) || !channel_->result)
     return 0;
   std::memcpy(frame.Bits(), own.Bits(), static_cast<size_t>(own.Stride()) * own.Height());
+  haveSpan_ = true;
+  lastMoment_ = moment;
   return 1;
+}
+
+bool BoundedDirectShowSource::LastFrameSpan(FrameSpan& span) const {
+  return haveSpan_ && DirectShowSource::GridSpan(lastMoment_, frameTime_, span);
 }
 
 void BoundedDirectShowSource::Close() {
   EndThread();
   frameSize_ = {0, 0};
+  frameTime_ = 0;
+  haveSpan_ = false;
   earliest_ = latest_ = 0;
   failure_ = DirectShowSource::Failure::kNone;
 }
@@ -193,6 +204,7 @@ unsigned __stdcall BoundedDirectShowSource::ThreadMain(void* context) {
       channel.result = source.Open(channel.path.c_str(), channel.failureText);
       channel.failure = source.LastFailure();
       channel.frameSize = source.FrameSize();
+      channel.frameTime = source.FrameTime();
       source.SeekableRange(channel.earliest, channel.latest);
       if (channel.result)
         channel.frame.Create(channel.frameSize.cx, channel.frameSize.cy, kFrameBitCount, nullptr);

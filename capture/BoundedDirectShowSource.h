@@ -33,6 +33,7 @@ class BoundedDirectShowSource : public FrameSource {
   SIZE FrameSize() const override { return frameSize_; }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool LastFrameSpan(FrameSpan& span) const override;
   void Close() override;
 
   DirectShowSource::Failure LastFailure() const { return failure_; }
@@ -58,6 +59,9 @@ class BoundedDirectShowSource : public FrameSource {
   std::shared_ptr<Channel> channel_;
   HANDLE thread_ = nullptr;
   SIZE frameSize_ = {0, 0};
+  LONGLONG frameTime_ = 0;
+  LONGLONG lastMoment_ = 0;
+  bool haveSpan_ = false;
   LONGLONG earliest_ = 0;
   LONGLONG latest_ = 0;
   DirectShowSource::Failure failure_ = DirectShowSource::Failure::kNone;

@@ -2,6 +2,9 @@
 
 #include <process.h>
 
+#include <algorithm>
+
+#include "base/FileHelpers.h"
 #include "base/HelperThread.h"
 #include "base/TextBuffer.h"
 #include "capture/CaptureTexts.h"
@@ -12,18 +15,29 @@
 #include "capture/StopRequest.h"
 #include "capture/WorkerObserver.h"
 #include "capture/WorkerWarning.h"
+#include "imaging/BlankFrame.h"
 #include "imaging/DibImage.h"
 #include "imaging/Effects.h"
 #include "imaging/Resampler.h"
+#include "sheet/HeaderText.h"
+#include "sheet/MovieSummary.h"
 #include "sheet/SheetLayout.h"
 
 namespace {
 
 const char kCreateDibFailed[] = "error CreateDIB";
+const char kTooLargeForJpeg[] = "JPEGで保存できる大きさ（縦横65500ピクセル）を超えています";
 constexpr int kFrameBitCount = 32;
 // The longest the preview gets to paint a new cell before the next one is read.
 constexpr DWORD kCellPauseMs = 50;
 constexpr unsigned kDefaultStackSize = 0;
+// How far past its moment a cell may look for a frame that is not blank: 10 s, and never more
+// than a third of the way to the next cell, so the spacing stays even.
+constexpr LONGLONG kBlankReach = 10 * kMediaTimePerSecond;
+constexpr LONGLONG kBlankReachParts = 3;
+// The step to the next frame when a source cannot say where its frame ends: one frame at 30 a
+// second.
+constexpr LONGLONG kBlindStep = kMediaTimePerSecond / 30;
 
 }  // namespace
 
@@ -83,10 +97,15 @@ int CaptureWorker::MakeSheet() {
   const SIZE shownSize = source_.ShownSize();
   layoutInput.frameWidth = shownSize.cx;
   layoutInput.frameHeight = shownSize.cy;
-  const SheetLayout layout = ComputeSheetLayout(layoutInput);
+  SheetLayout layout = ComputeSheetLayout(layoutInput);
   // A sheet whose size wraps or whose cells cannot be counted is one that cannot be created.
-  if (!SheetCanBeMade(layout)) {
+  if (!SheetCanBeMade(layout) || (job_.headerBand && !MeasureHeader(layout))) {
     WorkerWarning(job_, kCreateDibFailed);
+    return 0;
+  }
+  // Said before the work, not after it when the save fails.
+  if (job_.format == ImageFormat::kJpeg && !FitsJpeg(layout)) {
+    WorkerWarning(job_, kTooLargeForJpeg);
     return 0;
   }
   source_.PlanCells({layout.drawnWidth, layout.drawnHeight});
@@ -94,6 +113,7 @@ int CaptureWorker::MakeSheet() {
     WorkerWarning(job_, kCreateDibFailed);
     return 0;
   }
+  PaintHeader();
   if (job_.observer)
     job_.observer->SheetReady(layout.sheetWidth, layout.sheetHeight);
 
@@ -104,6 +124,7 @@ int CaptureWorker::MakeSheet() {
   planInput.timeEnd = job_.timeEnd;
   planInput.cellCount = CellCount(layout);
   const SamplingPlan plan = ComputeSamplingPlan(planInput);
+  PrepareStamps(layout, planInput.latest);
   source_.ExpectMoments(plan.firstMoment, plan.interval, planInput.cellCount);
   switch (FillSheet(layout, plan, frame)) {
     case Filling::kStopped:
@@ -129,6 +150,7 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
   stopped_ = false;
   int framesRead = 0;
   LONGLONG moment = plan.firstMoment;
+  const LONGLONG reach = std::min(kBlankReach, plan.interval / kBlankReachParts);
   const int cellCount = CellCount(layout);
   for (int index = 0; index < cellCount; ++index) {
     const int column = index % layout.columns;
@@ -138,7 +160,7 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
       if (stopped_)
         return Filling::kStopped;
       if (job_.observer)
-        job_.observer->RowStarted(index / layout.columns * layout.boxHeight);
+        job_.observer->RowStarted(CellPosition(layout, index).y - layout.offsetY);
     }
     if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
       return Filling::kStopped;
@@ -146,12 +168,13 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
     if (!twoFrames)
       helper.Join();
     // A frame that cannot be read leaves its cell black; the next cell goes on as usual.
-    const bool read = source_.FrameAt(moment, target) != 0;
+    LONGLONG time = moment;
+    const bool read = ReadCell(moment, reach, target, time);
     framesRead += read ? 1 : 0;
     helper.Join();
     if (stopped_)
       return Filling::kStopped;
-    pending_ = {&layout, &target, read, index / layout.columns, column};
+    pending_ = {&layout, &target, read, index, time};
     helper.Run(FinishCellOn, this);
     moment += plan.interval;
   }
@@ -160,6 +183,75 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
     return Filling::kStopped;
   AwaitPaint();
   return framesRead > 0 ? Filling::kFilled : Filling::kNothingRead;
+}
+
+bool CaptureWorker::ReadCell(LONGLONG moment, LONGLONG reach, DibImage& frame, LONGLONG& time) {
+  if (!source_.FrameAt(moment, frame))
+    return false;
+  FrameSpan span;
+  bool known = source_.LastFrameSpan(span);
+  time = known ? span.start : moment;
+  if (!job_.skipBlank || !BlankFrame::IsBlank(frame))
+    return true;
+  const LONGLONG firstTime = time;
+  LONGLONG next = known ? span.end : moment + kBlindStep;
+  while (next <= moment + reach && stopRequest_.load(std::memory_order_relaxed) == kRunGoesOn) {
+    if (!source_.FrameAt(next, frame))
+      break;
+    known = source_.LastFrameSpan(span);
+    if (!BlankFrame::IsBlank(frame)) {
+      time = known ? span.start : next;
+      return true;
+    }
+    const LONGLONG after = known ? span.end : next + kBlindStep;
+    if (after <= next)
+      break;
+    next = after;
+  }
+  // Blank all the way: the frame of the moment stays.
+  time = firstTime;
+  return source_.FrameAt(moment, frame) != 0;
+}
+
+bool CaptureWorker::MeasureHeader(SheetLayout& layout) {
+  headerLines_.clear();
+  // Without a font the sheet goes on without its header.
+  if (!header_.SetUp(layout.sheetWidth))
+    return true;
+  MovieSummary summary;
+  summary.fileName = job_.movieName.Chars();
+  if (FileExists(job_.moviePath.Chars()))
+    summary.fileBytes = static_cast<int64_t>(FileSizeOf(job_.moviePath.Chars()));
+  LONGLONG earliest = 0;
+  LONGLONG latest = 0;
+  source_.SeekableRange(earliest, latest);
+  summary.duration = latest;
+  const SIZE shown = source_.ShownSize();
+  summary.width = shown.cx;
+  summary.height = shown.cy;
+  source_.DescribeStreams(summary);
+  const std::vector<std::string> lines = HeaderText::Lines(summary);
+  for (size_t line = 0; line < lines.size(); ++line) {
+    const int index = static_cast<int>(line);
+    const HeaderText::Measure measure = [this, index](const char* text) {
+      return header_.Measure(index, text);
+    };
+    headerLines_.push_back(HeaderText::Shorten(lines[line], header_.Room(), measure));
+  }
+  return AddHeader(layout, header_.Height(static_cast<int>(headerLines_.size())));
+}
+
+void CaptureWorker::PaintHeader() {
+  if (!headerLines_.empty())
+    header_.Paint(sheet_.Image(), headerLines_);
+}
+
+void CaptureWorker::PrepareStamps(const SheetLayout& layout, LONGLONG latest) {
+  stamping_ = false;
+  if (!job_.stampTimes || !stamps_.SetUp(layout.drawnHeight))
+    return;
+  const StampText::Measure measure = [this](const char* text) { return stamps_.Measure(text); };
+  stamping_ = StampText::FormFor(latest, stamps_.Room(layout.drawnWidth), measure, stampForm_);
 }
 
 void CaptureWorker::FinishCellOn(void* worker) {
@@ -173,8 +265,15 @@ void CaptureWorker::FinishCell() {
   cell_.Release();
   if (pending.read) {
     resampler_.Resample(*pending.frame, cell_, layout.drawnWidth, layout.drawnHeight);
-    if (cell_.Bitmap())
+    if (cell_.Bitmap()) {
       ApplyEffect(cell_, job_.effect);
+      // After the effect: the stamp stays legible on a blurred or tinted cell.
+      if (stamping_) {
+        const RECT whole = {0, 0, layout.drawnWidth, layout.drawnHeight};
+        stamps_.Paint(cell_, whole, StampText::Format(pending.time, stampForm_).c_str(),
+                      StampCorner::kBottomRight);
+      }
+    }
   }
   AwaitPaint();
   // A stop asked for while the cell before was painted keeps this one off the sheet.
@@ -183,9 +282,8 @@ void CaptureWorker::FinishCell() {
     return;
   }
   if (pending.read && cell_.Bitmap()) {
-    sheet_.Image().Paste(pending.column * layout.boxWidth + layout.offsetX,
-                         pending.row * layout.boxHeight + layout.offsetY, cell_, 0, 0,
-                         layout.drawnWidth, layout.drawnHeight);
+    const POINT at = CellPosition(layout, pending.cell);
+    sheet_.Image().Paste(at.x, at.y, cell_, 0, 0, layout.drawnWidth, layout.drawnHeight);
   }
   ShowCell();
 }

@@ -5,9 +5,15 @@
 #include <chrono>
 #include <cstdint>
 
+#include <string>
+#include <vector>
 #include "base/ScopedHandle.h"
+
 #include "imaging/DibImage.h"
+#include "imaging/HeaderPainter.h"
 #include "imaging/Resampler.h"
+#include "imaging/StampPainter.h"
+#include "sheet/StampText.h"
 
 class FrameSource;
 struct MovieJob;
@@ -46,6 +52,16 @@ class CaptureWorker {
   enum class Filling { kFilled, kStopped, kNothingRead };
   // Every cell of the sheet, row by row, until a stop request.
   Filling FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
+  // Reads the frame of the cell at `moment` into `frame`; with blank frames skipped, the first
+  // frame after a blank one that is not blank, within `reach` of the moment, when there is one.
+  // `time` is the frame's own time. False when nothing could be read.
+  bool ReadCell(LONGLONG moment, LONGLONG reach, DibImage& frame, LONGLONG& time);
+  // The band above the grid, painted on the new sheet; its height is made room for in `layout`.
+  // False when the header was asked for but the sheet cannot take it.
+  bool MeasureHeader(SheetLayout& layout);
+  void PaintHeader();
+  // Sets the stamps up for the sheet's cells; no stamps when they would not fit.
+  void PrepareStamps(const SheetLayout& layout, LONGLONG latest);
   // What follows the reading of a cell, on the helper thread while the next frame is read: the
   // scaling and effect, the wait for the cell before to be painted, the paste and the post.
   static void FinishCellOn(void* worker);
@@ -67,13 +83,20 @@ class CaptureWorker {
     const SheetLayout* layout;
     const DibImage* frame;
     bool read;
-    int row;
-    int column;
+    int cell;
+    LONGLONG time;
   };
   PendingCell pending_ = {};
   DibImage cell_;
   // Used by the helper only; its tables serve every cell of the sheet.
   Resampler resampler_;
   bool stopped_ = false;
+  // The time stamps: set up per sheet, painted by the helper.
+  StampPainter stamps_;
+  StampText::Form stampForm_ = StampText::Form::kHoursMinutesSeconds;
+  bool stamping_ = false;
+  // The header's lines, shortened to fit, and their painter.
+  std::vector<std::string> headerLines_;
+  HeaderPainter header_;
   ScopedHandle thread_;
 };

@@ -111,6 +111,8 @@ void DirectShowSource::Close() {
   mediaControl_.Reset();
   graphBuilder_.Reset();
   frameSize_ = {0, 0};
+  frameTime_ = 0;
+  haveSpan_ = false;
   failure_ = Failure::kNone;
   if (comInitialized_) {
     CoUninitialize();
@@ -172,6 +174,7 @@ int DirectShowSource::ReadConnectedVideo() {
   if (video) {
     const BITMAPINFOHEADER& header = reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat)->bmiHeader;
     frameSize_ = {header.biWidth, header.biHeight};
+    frameTime_ = reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat)->AvgTimePerFrame;
   }
   FreeMediaTypeParts(type);
   return video;
@@ -227,6 +230,7 @@ void DirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
 }
 
 int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  haveSpan_ = false;
   if (!mediaSeeking_ || !mediaControl_ || !sampleGrabber_ || !frame.Bits())
     return 0;
   // The stop position stays where it is (the end of the movie): under Wine a stop equal to the
@@ -254,5 +258,19 @@ int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
   const HRESULT copied =
       sampleGrabber_->GetCurrentBuffer(&size, reinterpret_cast<long*>(frame.Bits()));
   mediaControl_->Stop();
+  haveSpan_ = copied == S_OK;
+  lastMoment_ = moment;
   return copied == S_OK;
+}
+
+bool DirectShowSource::LastFrameSpan(FrameSpan& span) const {
+  return haveSpan_ && GridSpan(lastMoment_, frameTime_, span);
+}
+
+bool DirectShowSource::GridSpan(LONGLONG moment, LONGLONG frameTime, FrameSpan& span) {
+  if (frameTime <= 0 || moment < 0)
+    return false;
+  span.start = moment / frameTime * frameTime;
+  span.end = span.start + frameTime;
+  return true;
 }

@@ -21,6 +21,14 @@ class DirectShowSource : public FrameSource {
   SIZE FrameSize() const override { return frameSize_; }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
+  // The grabber gives no time with its picture: the span is the frame period's step that holds
+  // the moment, exact for a movie of one frame rate whose first frame starts at 0.
+  bool LastFrameSpan(FrameSpan& span) const override;
+
+  // The frame period the stream declares (100 ns); 0 when it declares none.
+  LONGLONG FrameTime() const { return frameTime_; }
+  // The span of the frame at `moment` in a movie of `frameTime` per frame; false without one.
+  static bool GridSpan(LONGLONG moment, LONGLONG frameTime, FrameSpan& span);
   void Close() override;
 
   // The message for a RenderFile result other than S_OK: "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです" for
@@ -46,6 +54,9 @@ class DirectShowSource : public FrameSource {
   ComPtr<IBaseFilter> grabberFilter_;
   ComPtr<ISampleGrabber> sampleGrabber_;
   SIZE frameSize_ = {0, 0};
+  LONGLONG frameTime_ = 0;
+  LONGLONG lastMoment_ = 0;
+  bool haveSpan_ = false;
   Failure failure_ = Failure::kNone;
   // Whether this thread's CoInitialize needs its CoUninitialize.
   bool comInitialized_ = false;

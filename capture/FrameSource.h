@@ -1,8 +1,17 @@
 #pragma once
 #include <windows.h>
 
+#include "sheet/MovieSummary.h"
+
 class DibImage;
 class TextBuffer;
+
+// Where a frame lies, in the units of moments (100 ns), counted from the movie's first frame as a
+// player's clock counts: its start, and the start of the frame after it.
+struct FrameSpan {
+  LONGLONG start = 0;
+  LONGLONG end = 0;
+};
 
 // A movie opened for reading single frames: the capture worker knows only this.
 class FrameSource {
@@ -29,6 +38,13 @@ class FrameSource {
   // source that gives a picture of another size (one field) makes `frame` over at that size.
   // 1 when a frame was copied.
   virtual int FrameAt(LONGLONG moment, DibImage& frame) = 0;
+  // Where the frame the last successful FrameAt gave lies; false when the source cannot tell.
+  virtual bool LastFrameSpan(FrameSpan& span) const {
+    (void)span;
+    return false;
+  }
+  // Fills in what the source knows of the movie's streams: frame rate and codecs.
+  virtual void DescribeStreams(MovieSummary& summary) const { (void)summary; }
   // The moments FrameAt will be asked for next, in this order: `count` of them, `first` and
   // every `interval` after it. A source may start reading them ahead; it must still give any
   // moment asked for.

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/TextBuffer.h"
@@ -18,7 +19,6 @@ extern "C" {
 #include "imaging/FrameOrientation.h"
 
 namespace {
-
 
 // The 100-ns units of the capture interface.
 constexpr AVRational kMediaTime = {1, 10000000};
@@ -51,10 +51,10 @@ bool IsMpegContainer(const AVInputFormat* format) {
 // Containers whose packets carry the time their picture is shown, by FFmpeg's demuxer names. An
 // MPEG stream's packets carry it as their PES time stamp; those that share a packet have none.
 bool StampsDisplayTimes(const AVInputFormat* format) {
-  return format && (std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0 ||
-                    std::strcmp(format->name, "matroska,webm") == 0 ||
-                    std::strcmp(format->name, "mpegts") == 0 ||
-                    std::strcmp(format->name, "mpeg") == 0);
+  return format &&
+         (std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0 ||
+          std::strcmp(format->name, "matroska,webm") == 0 ||
+          std::strcmp(format->name, "mpegts") == 0 || std::strcmp(format->name, "mpeg") == 0);
 }
 
 // A code-page-932 path as the UTF-8 the libraries' file protocol takes on Windows.
@@ -70,6 +70,33 @@ int ToUtf8Path(const char* path, std::vector<char>& utf8) {
     return 0;
   utf8.assign(static_cast<size_t>(bytes), '\0');
   return WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), bytes, nullptr, nullptr) > 0;
+}
+
+// The names players show; others as the libraries name them.
+std::string CodecName(AVCodecID id) {
+  static const struct {
+    AVCodecID id;
+    const char* name;
+  } kNames[] = {
+      {AV_CODEC_ID_H264, "H.264"},        {AV_CODEC_ID_HEVC, "HEVC"},
+      {AV_CODEC_ID_MPEG2VIDEO, "MPEG-2"}, {AV_CODEC_ID_MPEG1VIDEO, "MPEG-1"},
+      {AV_CODEC_ID_MPEG4, "MPEG-4"},      {AV_CODEC_ID_AV1, "AV1"},
+      {AV_CODEC_ID_VP9, "VP9"},           {AV_CODEC_ID_VP8, "VP8"},
+      {AV_CODEC_ID_WMV1, "WMV7"},         {AV_CODEC_ID_WMV2, "WMV8"},
+      {AV_CODEC_ID_WMV3, "WMV9"},         {AV_CODEC_ID_VC1, "VC-1"},
+      {AV_CODEC_ID_MJPEG, "Motion JPEG"}, {AV_CODEC_ID_AAC, "AAC"},
+      {AV_CODEC_ID_AC3, "AC-3"},          {AV_CODEC_ID_EAC3, "E-AC-3"},
+      {AV_CODEC_ID_MP3, "MP3"},           {AV_CODEC_ID_MP2, "MP2"},
+      {AV_CODEC_ID_OPUS, "Opus"},         {AV_CODEC_ID_VORBIS, "Vorbis"},
+      {AV_CODEC_ID_FLAC, "FLAC"},         {AV_CODEC_ID_WMAV2, "WMA"},
+      {AV_CODEC_ID_PCM_S16LE, "PCM"},     {AV_CODEC_ID_PCM_S24LE, "PCM"},
+  };
+  for (const auto& known : kNames) {
+    if (known.id == id)
+      return known.name;
+  }
+  const char* name = avcodec_get_name(id);
+  return name ? name : "";
 }
 
 int64_t FramePts(const AVFrame* frame) {
@@ -192,8 +219,8 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
     keyFrameDistance_ = MeasureKeyFrameDistance();
     ReadDisplayFacts();
     // HDR pictures are never right without their tone mapping, whoever reads them.
-    converter_.SetUp(display_, display_.IsHdr() ? PictureConverter::Way::kHdr
-                                                : PictureConverter::Way::kLibrary);
+    converter_.SetUp(
+        display_, display_.IsHdr() ? PictureConverter::Way::kHdr : PictureConverter::Way::kLibrary);
   }
   if (!SeekBefore(start_, 0)) {
     Close();
@@ -646,7 +673,46 @@ int LibavSource::UseDecoderThreads(int threads) {
 }
 
 int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
-  return Locate(moment) && converter_.Convert(best_, frame);
+  haveSpan_ = Locate(moment) && converter_.Convert(best_, frame);
+  if (haveSpan_)
+    lastSpan_ = SpanOf(best_);
+  return haveSpan_ ? 1 : 0;
+}
+
+void LibavSource::DescribeStreams(MovieSummary& summary) const {
+  if (!format_ || stream_ < 0)
+    return;
+  const AVStream* video = format_->streams[stream_];
+  const AVRational rate =
+      video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+  if (rate.num > 0 && rate.den > 0) {
+    summary.rateNumerator = rate.num;
+    summary.rateDenominator = rate.den;
+  }
+  summary.videoCodec = CodecName(video->codecpar->codec_id);
+  const int audio = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, stream_, nullptr, 0);
+  if (audio >= 0)
+    summary.audioCodec = CodecName(format_->streams[audio]->codecpar->codec_id);
+}
+
+bool LibavSource::LastFrameSpan(FrameSpan& span) const {
+  if (haveSpan_)
+    span = lastSpan_;
+  return haveSpan_;
+}
+
+FrameSpan LibavSource::SpanOf(const AVFrame* picture) const {
+  FrameSpan span;
+  if (!format_)
+    return span;
+  const AVRational base = format_->streams[stream_]->time_base;
+  const int64_t pts = FramePts(picture);
+  const int64_t from = pts != AV_NOPTS_VALUE && pts > start_ ? pts - start_ : 0;
+  const int64_t duration = picture->pkt_duration > 0 ? picture->pkt_duration : frameDuration_;
+  span.start = av_rescale_q(from, base, kMediaTime);
+  // Rounded up, so that the end, asked for as a moment, is the next frame and not this one.
+  span.end = av_rescale_q_rnd(from + duration, base, kMediaTime, AV_ROUND_UP);
+  return span;
 }
 
 int LibavSource::PictureAt(LONGLONG moment, AVFrame* picture) {
@@ -741,6 +807,7 @@ int64_t LibavSource::PictureBytes() const {
 }
 
 void LibavSource::Close() {
+  haveSpan_ = false;
   converter_.Reset();
   av_frame_free(&best_);
   av_frame_free(&received_);

@@ -35,7 +35,12 @@ class LibavSource : public FrameSource {
   void PlanCells(SIZE drawn) override { converter_.PlanCells(drawn); }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool LastFrameSpan(FrameSpan& span) const override;
+  void DescribeStreams(MovieSummary& summary) const override;
   void Close() override;
+
+  // Where `picture`, one of the open movie's decoded pictures, lies.
+  FrameSpan SpanOf(const AVFrame* picture) const;
 
   // Opens the movie at `path` (code page 932).
   OpenResult OpenMovie(const char* path);
@@ -165,6 +170,9 @@ class LibavSource : public FrameSource {
   bool sawKeyFrame_ = false;
   bool ended_ = false;
   bool haveBest_ = false;
+  // Where the frame the last FrameAt gave lies, while haveSpan_.
+  FrameSpan lastSpan_;
+  bool haveSpan_ = false;
   bool haveAhead_ = false;
   int64_t decodedUpTo_ = 0;
   // Whether a key frame's packet was sent since the last seek, and the display time of the last

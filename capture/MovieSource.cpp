@@ -37,6 +37,7 @@ MovieSource::~MovieSource() {
 
 int MovieSource::Open(const char* path, TextBuffer& failure) {
   Close();
+  streams_ = MovieSummary();
   readAhead_ = false;
   path_.Assign(path);
   // The libraries look first: what they find decides the engine.
@@ -47,6 +48,7 @@ int MovieSource::Open(const char* path, TextBuffer& failure) {
     movie.mpegStream = libav_.IsMpegStream();
     movie.wineConvertible = libav_.WineConvertible();
     movie.display = libav_.Display();
+    libav_.DescribeStreams(streams_);
   }
   PlatformFacts platform;
   platform.underWine = underWine_;
@@ -122,15 +124,21 @@ void MovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
 }
 
 int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  haveSpan_ = false;
   FrameSource* active = Active();
   if (!active)
     return 0;
   if (engine_ == Engine::kLibav) {
     const int ahead = reader_.Take(moment, frame);
-    if (ahead != ParallelReader::kNotAhead)
+    if (ahead != ParallelReader::kNotAhead) {
+      haveSpan_ = ahead == 1;
+      lastSpan_ = reader_.LastSpan();
       return ahead;
+    }
   }
   const int read = active->FrameAt(moment, frame);
+  if (read)
+    haveSpan_ = active->LastFrameSpan(lastSpan_);
   if (engine_ != Engine::kDirectShow)
     return read;
   if (read) {
@@ -139,9 +147,25 @@ int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   }
   // A damaged file DirectShow renders but cannot decode would give a sheet with nothing on it;
   // one it got stuck on, a sheet that ends in black cells.
-  if ((!directShowRead_ || directShow_.GaveUp()) && SwitchToLibrary())
-    return libav_.FrameAt(moment, frame);
+  if ((!directShowRead_ || directShow_.GaveUp()) && SwitchToLibrary()) {
+    const int library = libav_.FrameAt(moment, frame);
+    haveSpan_ = library && libav_.LastFrameSpan(lastSpan_);
+    return library;
+  }
   return 0;
+}
+
+void MovieSource::DescribeStreams(MovieSummary& summary) const {
+  summary.rateNumerator = streams_.rateNumerator;
+  summary.rateDenominator = streams_.rateDenominator;
+  summary.videoCodec = streams_.videoCodec;
+  summary.audioCodec = streams_.audioCodec;
+}
+
+bool MovieSource::LastFrameSpan(FrameSpan& span) const {
+  if (haveSpan_)
+    span = lastSpan_;
+  return haveSpan_;
 }
 
 bool MovieSource::SwitchToLibrary() {

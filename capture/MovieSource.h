@@ -31,6 +31,8 @@ class MovieSource : public FrameSource {
   void PlanCells(SIZE drawn) override;
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool LastFrameSpan(FrameSpan& span) const override;
+  void DescribeStreams(MovieSummary& summary) const override;
   // The libraries read the moments ahead through two decoders where they split into runs
   // between key frames (see ParallelReader).
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override;
@@ -64,5 +66,9 @@ class MovieSource : public FrameSource {
   SIZE drawn_ = {0, 0};
   bool directShowRead_ = false;
   bool switchTried_ = false;
+  FrameSpan lastSpan_;
+  // Frame rate and codecs as the libraries saw them at the open, whichever engine reads.
+  MovieSummary streams_;
+  bool haveSpan_ = false;
   bool readAhead_ = false;
 };

@@ -153,8 +153,10 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
     SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
   ReleaseSRWLockExclusive(&lock_);
   int result = slot.result;
-  if (result == 1)
+  if (result == 1) {
+    lastSpan_ = primary_->SpanOf(slot.picture);
     result = converter_.Convert(slot.picture, frame);
+  }
   av_frame_unref(slot.picture);
   if (result == kNotAhead) {
     Stop();

@@ -39,6 +39,8 @@ class ParallelReader {
   // that must be read another way: the reader has stopped, the primary source is the caller's
   // again.
   int Take(LONGLONG moment, DibImage& frame);
+  // Where the frame the last Take gave lies; valid after a Take that gave 1.
+  const FrameSpan& LastSpan() const { return lastSpan_; }
   // Ends the reading and hands the primary source back. Safe when nothing runs.
   void Stop();
 
@@ -73,6 +75,7 @@ class ParallelReader {
   std::unique_ptr<Slot[]> slots_;
   int slotCount_ = 0;
   SIZE frameSize_ = {0, 0};
+  FrameSpan lastSpan_;
   // Used by Take only, on the caller's thread.
   PictureConverter converter_;
   // Guarded by lock_: the next run to take and the next cell to be taken.

@@ -6,6 +6,7 @@
 #include "imaging/DibImage.h"
 #include "imaging/MemoryDc.h"
 #include "imaging/SelectedObject.h"
+#include "imaging/UiFont.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ constexpr int kTextHeightPerMargin = 4;
 constexpr COLORREF kLight = RGB(255, 255, 255);
 constexpr COLORREF kDark = RGB(0, 0, 0);
 constexpr int kMinBytesPerPixel = 3;
-
-// The message font, as message boxes show text: the UI font of the user's language.
-bool MessageFont(LOGFONTA& font) {
-  NONCLIENTMETRICSA metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-    return false;
-  font = metrics.lfMessageFont;
-  return true;
-}
 
 }  // namespace
 

@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-13
+stamp=$out/.version-14
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -176,4 +176,11 @@ ff -f lavfi -i "$bar,interlace=scan=tff:lowpass=off,setsar=1" "${mpeg2[@]}" -fla
   -t 1 "$fid/interlaced-tff.ts"
 ff -f lavfi -i "$bar,interlace=scan=bff:lowpass=off,setsar=1" "${x264[@]}" -flags +ilme+ildct -top 0 \
   -x264-params bff=1 -t 1 "$fid/interlaced-bff.ts"
+# Sheets that say what they show. fade.mp4: 8 s, black up to frame 75 (3 s), the barcode clip's
+# frames after it, so the first frame that is not blank is frame 75. slow.mp4: 20 s at one frame
+# every 2.5 s, whose frames start well before many moments within them.
+ff -f lavfi -i "nullsrc=s=320x240:r=25:d=8,format=gbrp,geq=r='if(lt(N,75),0,if(lt(Y,H/2),255*$bit,220))':g='if(lt(N,75),0,if(lt(Y,H/2),255*$bit,90))':b='if(lt(N,75),0,if(lt(Y,H/2),255*$bit,30))',format=yuv420p" \
+  -c:v libx264 -preset veryfast -g 50 -bf 3 "$out/fade.mp4"
+ff -f lavfi -i "nullsrc=s=320x240:r=2/5:d=20,format=gbrp,geq=r='if(lt(Y,H/2),255*$bit,220)':g='if(lt(Y,H/2),255*$bit,90)':b='if(lt(Y,H/2),255*$bit,30)',format=yuv420p" \
+  -c:v libx264 -preset veryfast -g 4 "$out/slow.mp4"
 touch "$stamp"

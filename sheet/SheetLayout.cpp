@@ -55,10 +55,23 @@ SheetLayout ComputeSheetLayout(const SheetLayoutInput& input) {
 
 bool SheetCanBeMade(const SheetLayout& layout) {
   const int64_t width = static_cast<int64_t>(layout.columns) * layout.boxWidth;
-  const int64_t height = static_cast<int64_t>(layout.rows) * layout.boxHeight;
+  const int64_t height = static_cast<int64_t>(layout.rows) * layout.boxHeight + layout.headerHeight;
   const int64_t cells = static_cast<int64_t>(layout.columns) * layout.rows;
   return width == layout.sheetWidth && height == layout.sheetHeight && width >= 1 && height >= 1 &&
          cells <= INT32_MAX;
+}
+
+bool AddHeader(SheetLayout& layout, int height) {
+  const int64_t grown = static_cast<int64_t>(layout.sheetHeight) + height;
+  if (height < 0 || grown > INT32_MAX)
+    return false;
+  layout.headerHeight += height;
+  layout.sheetHeight = static_cast<int>(grown);
+  return true;
+}
+
+bool FitsJpeg(const SheetLayout& layout) {
+  return layout.sheetWidth <= kJpegMaxSide && layout.sheetHeight <= kJpegMaxSide;
 }
 
 int CellCount(const SheetLayout& layout) {
@@ -71,7 +84,7 @@ POINT CellPosition(const SheetLayout& layout, int cell) {
   const int row = cell / columns;
   POINT position;
   position.x = Multiply32(column, layout.boxWidth) + layout.offsetX;
-  position.y = Multiply32(row, layout.boxHeight) + layout.offsetY;
+  position.y = Multiply32(row, layout.boxHeight) + layout.offsetY + layout.headerHeight;
   return position;
 }
 

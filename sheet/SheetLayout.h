@@ -25,7 +25,9 @@ struct SheetLayout {
   int columns = 1;
   int rows = 1;
   int sheetWidth = 0;
-  int sheetHeight = 0;
+  int sheetHeight = 0;  // the header's band included
+  // A band across the top above the grid; 0 for none.
+  int headerHeight = 0;
 };
 
 // The time window and the movie's seekable range, in 100-ns media time.
@@ -52,6 +54,13 @@ SheetLayout ComputeSheetLayout(const SheetLayoutInput& input);
 // Whether the sheet as laid out can be made: its sides, counted in 64 bits, are those of the
 // layout (no product wrapped), it has at least one pixel, and its cells can be counted in an int.
 bool SheetCanBeMade(const SheetLayout& layout);
+// Makes room for a header band `height` pixels high above the grid. False, with the layout as it
+// was, when the sheet would grow too tall to be made.
+bool AddHeader(SheetLayout& layout, int height);
+// The largest side a JPEG file can have.
+constexpr int kJpegMaxSide = 65500;
+// Whether the sheet can be saved as JPEG.
+bool FitsJpeg(const SheetLayout& layout);
 // rows x columns; meaningful when SheetCanBeMade.
 int CellCount(const SheetLayout& layout);
 // Top-left corner of the frame drawn for cell k; cells run row by row from the top, left to right.

@@ -1,0 +1,252 @@
+// Sheets that say what they show: each cell's time stamp, the header band, blank frames skipped,
+// and the JPEG size limit, on movies made for them (scripts/make-test-movies.sh).
+#include <windows.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WorkerTestSupport.h"
+#include "capture/MovieJob.h"
+#include "capture/MovieSource.h"
+#include "capture/SheetCanvas.h"
+#include "gtest/gtest.h"
+#include "imaging/DibImage.h"
+#include "imaging/StampPainter.h"
+#include "sheet/StampText.h"
+
+namespace {
+
+constexpr LONGLONG kSecond = 10000000;
+// slow.mp4: one frame every 2.5 s, 20 s long.
+constexpr LONGLONG kSlowFrame = 25000000;
+// fade.mp4: 8 s at 25 frames a second, black before frame 75.
+constexpr LONGLONG kFadeLength = 80000000;
+constexpr int kFirstPictureOfFade = 75;
+const char kTooLargeForJpeg[] = "JPEGで保存できる大きさ（縦横65500ピクセル）を超えています";
+
+bool SameArea(const DibImage& a, const RECT& area, const DibImage& b, POINT bAt) {
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    const BYTE* got = a.PixelAddress(area.left, y);
+    const BYTE* want = b.PixelAddress(bAt.x, bAt.y + y - area.top);
+    if (!got || !want || std::memcmp(got, want, (area.right - area.left) * 3) != 0)
+      return false;
+  }
+  return true;
+}
+
+class SheetExtrasTest : public ::testing::Test {
+ protected:
+  SheetExtrasTest() : bench_("extras-sheets") {}
+
+  void SetUp() override {
+    ASSERT_FALSE(TestMovie("").empty())
+        << "PINDAREL_TEST_MOVIES names no folder: scripts/test.sh makes the movies and sets it";
+  }
+
+  // A sheet of `movie` in `columns` x `rows` whole-frame cells, as BMP, with `adjust` applied to
+  // the job; a copy of the sheet is kept in `copy`.
+  WorkerRun Make(const char* movie,
+                 int columns,
+                 int rows,
+                 const std::function<void(MovieJob&)>& adjust,
+                 DibImage& copy) {
+    MovieJob job;
+    bench_.FillGridJob(job, TestMovie(movie), 1);
+    job.layout.columns = columns;
+    job.layout.rows = rows;
+    job.layout.cellWidth = 100;
+    job.layout.cellHeight = 100;
+    if (adjust)
+      adjust(job);
+    MovieSource source;
+    WorkerRun run = bench_.Run(source, job, sheet_);
+    const DibImage& made = sheet_.Image();
+    if (made.Bits() && copy.Create(made.Width(), made.Height(), 24, nullptr))
+      copy.Paste(0, 0, made, 0, 0, made.Width(), made.Height());
+    return run;
+  }
+
+  WorkerBench bench_;
+  SheetCanvas sheet_;
+};
+
+// The span a source gives for its frame is the frame's own, whichever engine reads the movie.
+TEST_F(SheetExtrasTest, EachFrameComesWithItsOwnTime) {
+  const char* const movies[] = {"bars320.mp4", "bars352.avi", "bars352.mkv", "mpeg2.ts",
+                                "bars320.wmv"};
+  const LONGLONG moments[] = {0, 3900000, 10300000, 19990000, 4 * kMediaTimePerFrame};
+  for (const char* movie : movies) {
+    SCOPED_TRACE(movie);
+    RunOnOwnThread([&] {
+      MovieSource source;
+      TextBuffer failure;
+      ASSERT_EQ(1, source.Open(TestMovie(movie).c_str(), failure));
+      for (LONGLONG moment : moments) {
+        SCOPED_TRACE(moment);
+        DibImage frame;
+        const SIZE size = source.FrameSize();
+        ASSERT_EQ(1, frame.Create(size.cx, size.cy, 32, nullptr));
+        ASSERT_EQ(1, source.FrameAt(moment, frame));
+        FrameSpan span;
+        ASSERT_TRUE(source.LastFrameSpan(span));
+        EXPECT_EQ(FrameShownAt(moment) * kMediaTimePerFrame, span.start);
+        EXPECT_EQ(span.start + kMediaTimePerFrame, span.end);
+      }
+      source.Close();
+    });
+  }
+}
+
+// Every cell's stamp is exactly the frame's own time painted into the cell's bottom-right corner:
+// the sheet with stamps is the sheet without them with those stamps painted on, and nothing else.
+TEST_F(SheetExtrasTest, StampsShowEachFramesOwnTimeInTheBottomRightCorner) {
+  DibImage plain;
+  ASSERT_TRUE(Make("slow.mp4", 3, 1, {}, plain).ended);
+  DibImage stamped;
+  const WorkerRun run = Make(
+      "slow.mp4", 3, 1, [](MovieJob& job) { job.stampTimes = true; }, stamped);
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.boxes.empty());
+  ASSERT_EQ(plain.Width(), stamped.Width());
+  ASSERT_EQ(plain.Height(), stamped.Height());
+  ASSERT_EQ(960, stamped.Width());
+  ASSERT_EQ(240, stamped.Height());
+
+  StampPainter painter;
+  ASSERT_TRUE(painter.SetUp(240));
+  const LONGLONG interval = 20 * kSecond / 3;
+  int differFromMoment = 0;
+  for (int cell = 0; cell < 3; ++cell) {
+    SCOPED_TRACE("cell " + std::to_string(cell));
+    const LONGLONG moment = interval / 2 + cell * interval;
+    const LONGLONG frameStart = moment / kSlowFrame * kSlowFrame;
+    const std::string text = StampText::Format(frameStart, StampText::Form::kHoursMinutesSeconds);
+    differFromMoment +=
+        text != StampText::Format(moment, StampText::Form::kHoursMinutesSeconds) ? 1 : 0;
+    DibImage expected;
+    ASSERT_EQ(1, expected.Create(320, 240, 24, nullptr));
+    expected.Paste(0, 0, plain, cell * 320, 0, 320, 240);
+    ASSERT_TRUE(painter.Paint(expected, {0, 0, 320, 240}, text.c_str(), StampCorner::kBottomRight));
+    EXPECT_TRUE(SameArea(stamped, {cell * 320, 0, cell * 320 + 320, 240}, expected, {0, 0}))
+        << "expected the stamp " << text;
+    // The stamp is there at all: the corner changed, the opposite one did not.
+    EXPECT_FALSE(SameArea(stamped, {cell * 320 + 240, 200, cell * 320 + 320, 240}, plain,
+                          {cell * 320 + 240, 200}));
+    EXPECT_TRUE(SameArea(stamped, {cell * 320, 0, cell * 320 + 80, 40}, plain, {cell * 320, 0}));
+  }
+  // Every moment (3.3 s, 9.99 s, 16.7 s) lies in a frame that began in an earlier second, so
+  // stamps of the moments asked for would have failed.
+  EXPECT_EQ(3, differFromMoment);
+}
+
+// A cell whose moment falls in a black stretch takes the first frame after it that is not
+// blank, within a third of the way to the next cell; when there is none, it keeps its frame.
+TEST_F(SheetExtrasTest, BlankFramesGiveWayToTheFirstPictureWithinReach) {
+  struct Case {
+    const char* label;
+    bool skip;
+    int columns;
+    std::vector<int> frames;  // the frame each cell shows; -1 for a black cell
+  };
+  // 2 cells: moments 2 s and 6 s, reach 1.33 s. 4 cells: 1, 3, 5 and 7 s, reach 0.67 s.
+  const Case cases[] = {
+      {"skipping off: the black frame stays", false, 2, {-1, 150}},
+      {"black at 2 s gives way to the picture at 3 s", true, 2, {kFirstPictureOfFade, 150}},
+      {"black all the way to 1.67 s: kept", true, 4, {-1, 75, 125, 175}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    DibImage sheet;
+    const bool skip = row.skip;
+    const WorkerRun run = Make(
+        "fade.mp4", row.columns, 1, [skip](MovieJob& job) { job.skipBlank = skip; }, sheet);
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.boxes.empty());
+    ASSERT_EQ(320 * row.columns, sheet.Width());
+    for (int cell = 0; cell < row.columns; ++cell) {
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      const RECT picture = {cell * 320, 0, cell * 320 + 320, 240};
+      if (row.frames[cell] < 0) {
+        EXPECT_FALSE(HasClipColourBelow(sheet, picture));
+        continue;
+      }
+      EXPECT_EQ(row.frames[cell], ReadFrameNumber(sheet, picture));
+      EXPECT_TRUE(HasClipColourBelow(sheet, picture));
+    }
+  }
+  static_assert(kFadeLength == 8 * kSecond, "the cases' moments are worked out for 8 s");
+}
+
+// The header band goes above the grid: the sheet grows by it, the cells move down by it, and
+// the preview is told of rows below it.
+TEST_F(SheetExtrasTest, HeaderBandGoesAboveTheGrid) {
+  DibImage sheet;
+  const WorkerRun run = Make(
+      "bars320.mp4", 2, 1, [](MovieJob& job) { job.headerBand = true; }, sheet);
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.boxes.empty());
+  ASSERT_EQ(640, sheet.Width());
+  const int band = sheet.Height() - 240;
+  ASSERT_GT(band, 20) << "a band of two lines at least";
+  ASSERT_LT(band, 120);
+  std::vector<WorkerEvent> expected = SheetPosts({640, sheet.Height()}, 2, 240, 2, 2, 1);
+  for (WorkerEvent& event : expected) {
+    if (event.kind == WorkerEvent::Kind::kRowStarted)
+      event.first += band;
+  }
+  EXPECT_EQ(expected, run.events);
+  for (int cell = 0; cell < 2; ++cell) {
+    const RECT picture = {cell * 320, band, cell * 320 + 320, band + 240};
+    EXPECT_EQ(ExpectedFrame(cell, 2), ReadFrameNumber(sheet, picture));
+    EXPECT_TRUE(HasClipColourBelow(sheet, picture));
+  }
+  // The band: its own dark colour in the corners, light letters somewhere on it.
+  const BYTE* corner = sheet.PixelAddress(sheet.Width() - 1, 0);
+  ASSERT_NE(nullptr, corner);
+  EXPECT_EQ(24, corner[0]);
+  EXPECT_EQ(24, corner[1]);
+  EXPECT_EQ(24, corner[2]);
+  int light = 0;
+  for (int y = 0; y < band; ++y) {
+    for (int x = 0; x < sheet.Width(); ++x)
+      light += sheet.PixelAddress(x, y)[1] > 200 ? 1 : 0;
+  }
+  EXPECT_GT(light, 100);
+}
+
+// A JPEG sheet taller than JPEG allows is refused before any work, header included, with a
+// message that says why.
+TEST_F(SheetExtrasTest, JpegSheetsTallerThanJpegAllowsAreRefused) {
+  struct Case {
+    const char* label;
+    int rows;
+    bool header;
+  };
+  const Case cases[] = {
+      {"656 rows of 100 pixels", 656, false},
+      {"655 rows fit, with the header they do not", 655, true},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    DibImage sheet;
+    const Case current = row;
+    const WorkerRun run = Make(
+        "bars320.mp4", 1, row.rows,
+        [current](MovieJob& job) {
+          job.layout.sizeInPercent = false;
+          job.layout.cellWidth = 16;
+          job.layout.cellHeight = 100;
+          job.headerBand = current.header;
+          job.format = ImageFormat::kJpeg;
+        },
+        sheet);
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(1u, run.boxes.size());
+    ExpectWorkerWarning(run.boxes[0], kTooLargeForJpeg);
+    EXPECT_EQ(PostsWithoutSheet(), run.events);
+  }
+}
+
+}  // namespace
