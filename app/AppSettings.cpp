@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
-// Numbers start at 0 and the extension list empty; the settings file fills them at start-up.
+// Numbers start at 0, the switches off and the extension list empty; the settings file fills them
+// at start-up.
 AppSettingsBlock::AppSettingsBlock()
     : OptionFlags(0),
       JPEGQuality(0),
@@ -13,4 +14,7 @@ AppSettingsBlock::AppSettingsBlock()
       Dir_Col(0),
       Dir_ExtName(kDirExtNameCapacity),
       PrevWndW(0),
-      PrevWndH(0) {}
+      PrevWndH(0),
+      Stamp(false),
+      Header(false),
+      SkipBlank(false) {}

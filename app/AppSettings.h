@@ -26,7 +26,8 @@ constexpr int kDirExtNameCapacity = 255;
 
 // The settings kept outside the main dialog's controls, owned by the application object; each field
 // is named after its key in the settings file ("Option" for OptionFlags). The 16-bit fields keep
-// the low 16 bits of whatever is stored into them. Zero and empty until the settings file is read.
+// the low 16 bits of whatever is stored into them. Zero, empty and off until the settings file is
+// read.
 struct AppSettingsBlock {
   AppSettingsBlock();
   AppSettingsBlock(const AppSettingsBlock&) = delete;
@@ -44,4 +45,8 @@ struct AppSettingsBlock {
   TextBuffer Dir_ExtName;  // ";"-separated movie extensions, capacity 255
   int32_t PrevWndW;        // outer size of the preview window in pixels
   int32_t PrevWndH;
+  // What a sheet says beyond its pictures (the sheet settings dialog); all off by default.
+  bool Stamp;      // each cell's time in its corner
+  bool Header;     // a band above the grid telling what the movie is
+  bool SkipBlank;  // a nearly uniform frame gives way to the next one that is not
 };

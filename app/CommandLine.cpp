@@ -15,7 +15,19 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-enum class SwitchKind { Help, Run, OutputFolder, ImageName, Bmp, Jpeg, Overwrite };
+enum class SwitchKind {
+  Help,
+  Run,
+  OutputFolder,
+  ImageName,
+  Bmp,
+  Jpeg,
+  Png,
+  Overwrite,
+  Stamp,
+  Header,
+  SkipBlank
+};
 
 struct SwitchName {
   const char* name;
@@ -23,10 +35,18 @@ struct SwitchName {
   bool takesValue;
 };
 constexpr SwitchName kSwitches[] = {
-    {"?", SwitchKind::Help, false},          {"run", SwitchKind::Run, false},
-    {"out", SwitchKind::OutputFolder, true}, {"name", SwitchKind::ImageName, true},
-    {"bmp", SwitchKind::Bmp, false},         {"jpeg", SwitchKind::Jpeg, false},
-    {"jpg", SwitchKind::Jpeg, false},        {"overwrite", SwitchKind::Overwrite, false},
+    {"?", SwitchKind::Help, false},
+    {"run", SwitchKind::Run, false},
+    {"out", SwitchKind::OutputFolder, true},
+    {"name", SwitchKind::ImageName, true},
+    {"bmp", SwitchKind::Bmp, false},
+    {"jpeg", SwitchKind::Jpeg, false},
+    {"jpg", SwitchKind::Jpeg, false},
+    {"png", SwitchKind::Png, false},
+    {"overwrite", SwitchKind::Overwrite, false},
+    {"stamp", SwitchKind::Stamp, false},
+    {"header", SwitchKind::Header, false},
+    {"skipblank", SwitchKind::SkipBlank, false},
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
@@ -91,8 +111,20 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
       case SwitchKind::Jpeg:
         options.imageType = ImageTypeSwitch::Jpeg;
         break;
+      case SwitchKind::Png:
+        options.imageType = ImageTypeSwitch::Png;
+        break;
       case SwitchKind::Overwrite:
         options.overwrite = true;
+        break;
+      case SwitchKind::Stamp:
+        options.stampTimes = true;
+        break;
+      case SwitchKind::Header:
+        options.headerBand = true;
+        break;
+      case SwitchKind::SkipBlank:
+        options.skipBlank = true;
         break;
     }
     return true;

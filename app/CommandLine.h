@@ -7,7 +7,7 @@
 const char* ArgumentsOf(const char* commandLine);
 
 // The image type a command line asks for.
-enum class ImageTypeSwitch { FromSettings, Bmp, Jpeg };
+enum class ImageTypeSwitch { FromSettings, Bmp, Jpeg, Png };
 
 // The arguments: leading switches, each beginning with "/", then one movie path or folder, the
 // whole rest of the line as the program has always taken it. Any switch but "/?" makes the run
@@ -19,6 +19,10 @@ struct CommandLineOptions {
   TextBuffer outputFolder;
   TextBuffer imageName;
   ImageTypeSwitch imageType = ImageTypeSwitch::FromSettings;
+  // Sheet options turned on for this run; without the switch the settings file's choice holds.
+  bool stampTimes = false;
+  bool headerBand = false;
+  bool skipBlank = false;
   // The answer to "overwrite?" in an unattended run: yes with the switch, otherwise no.
   bool overwrite = false;
   // Points into the parsed arguments; quotes are left for the main dialog to take off.

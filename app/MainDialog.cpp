@@ -11,6 +11,7 @@
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
 #include "app/SettingsFile.h"
+#include "app/SheetSettingsDialog.h"
 #include "app/TimeRangeDialog.h"
 #include "base/FileFinder.h"
 #include "base/ModuleFolder.h"
@@ -92,6 +93,18 @@ constexpr OptionCommand kOptionCommands[] = {
     {IDM_AUTO_OUTPUT_FOLDER, AutoOutputFolder}, {IDM_QUIET_FOLDER_ERRORS, QuietFolderErrors},
 };
 
+// The button of the image type a command line asks for.
+int ImageTypeButton(ImageTypeSwitch type) {
+  switch (type) {
+    case ImageTypeSwitch::Bmp:
+      return IDC_MAIN_BMP;
+    case ImageTypeSwitch::Png:
+      return IDC_MAIN_PNG;
+    default:
+      return IDC_MAIN_JPEG;
+  }
+}
+
 }  // namespace
 
 bool MainDialog::Initialize() {
@@ -164,10 +177,12 @@ void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
     SetItemText(IDC_MAIN_OUTPUT_FOLDER, options.outputFolder.Chars());
   if (options.imageName.Length() > 0)
     SetItemText(IDC_MAIN_IMAGE_NAME, options.imageName.Chars());
-  if (options.imageType != ImageTypeSwitch::FromSettings) {
-    CheckRadioButton(Hwnd(), IDC_MAIN_BMP, IDC_MAIN_JPEG,
-                     options.imageType == ImageTypeSwitch::Bmp ? IDC_MAIN_BMP : IDC_MAIN_JPEG);
-  }
+  if (options.imageType != ImageTypeSwitch::FromSettings)
+    CheckRadioButton(Hwnd(), IDC_MAIN_BMP, IDC_MAIN_PNG, ImageTypeButton(options.imageType));
+  // Into the settings, which an unattended run never writes back: on for this run only.
+  settings_.Stamp = settings_.Stamp || options.stampTimes;
+  settings_.Header = settings_.Header || options.headerBand;
+  settings_.SkipBlank = settings_.SkipBlank || options.skipBlank;
 }
 
 bool MainDialog::FolderMode() const {
@@ -178,7 +193,7 @@ void MainDialog::ReadJobFields(MovieJob& job) const {
   GetWholeItemText(IDC_MAIN_INPUT_PATH, job.moviePath);
   GetWholeItemText(IDC_MAIN_OUTPUT_FOLDER, job.outputFolder);
   GetWholeItemText(IDC_MAIN_IMAGE_NAME, job.imageName);
-  job.format = IsButtonChecked(IDC_MAIN_BMP) != 0 ? ImageFormat::kBmp : ImageFormat::kJpeg;
+  job.format = ChosenFormat();
   job.layout.cellWidth = static_cast<int>(GetItemInt(IDC_MAIN_WIDTH, FALSE));
   job.layout.cellHeight = static_cast<int>(GetItemInt(IDC_MAIN_HEIGHT, FALSE));
   job.layout.sizeInPercent = IsButtonChecked(IDC_MAIN_SIZE_PERCENT) != 0;
@@ -198,6 +213,15 @@ void MainDialog::ShowHost(bool shown) {
 void MainDialog::EndProgram() {
   // Posted: the windows being destroyed finish their own messages first.
   Post(WM_COMMAND, IDC_MAIN_EXIT, 0);
+}
+
+ImageFormat MainDialog::ChosenFormat() const {
+  if (IsButtonChecked(IDC_MAIN_BMP))
+    return ImageFormat::kBmp;
+  if (IsButtonChecked(IDC_MAIN_PNG))
+    return ImageFormat::kPng;
+  // Also when no button is checked, as the settings file's default is.
+  return ImageFormat::kJpeg;
 }
 
 bool MainDialog::OptionSet(uint16_t flag) const {
@@ -344,6 +368,11 @@ bool MainDialog::ShowOptionDialog(UINT command) {
     case IDM_FOLDER_SETTINGS: {
       FolderSettingsDialog dialog(settings_);
       dialog.ShowModal(IDD_FOLDER_SETTINGS, Hwnd());
+      return true;
+    }
+    case IDM_SHEET_SETTINGS: {
+      SheetSettingsDialog dialog(settings_);
+      dialog.ShowModal(IDD_SHEET_SETTINGS, Hwnd());
       return true;
     }
     default:

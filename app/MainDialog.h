@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/RunHost.h"
+#include "sheet/ImageFormat.h"
 #include "ui/window/Dialog.h"
 
 struct AppSettingsBlock;
@@ -28,7 +29,8 @@ class MainDialog : public Dialog, public RunHost {
   // name and the output folder, as the options say.
   void SetInputPath(const char* path);
   // An unattended run's command line: the movie or folder (the mode follows what the path is),
-  // then the output folder, image name and type its switches give.
+  // then the output folder, image name and type its switches give; the sheet options its
+  // switches turn on are turned on in the settings, which an unattended run does not save.
   void ApplyCommandLine(const CommandLineOptions& options);
   bool ValidateInputs() override;
   bool FolderMode() const override;
@@ -51,6 +53,8 @@ class MainDialog : public Dialog, public RunHost {
   void BrowseOutputFolder();
   void OpenHelp() const;
   bool OptionSet(uint16_t flag) const;
+  // The format of the checked image type button.
+  ImageFormat ChosenFormat() const;
 
   AppSettingsBlock& settings_;
   RunControl& run_;

@@ -177,6 +177,9 @@ void RunControl::ReadJob() {
   job_.confirmOverwrite = (settings_.OptionFlags & ConfirmOverwrite) != 0;
   job_.jpegQuality = settings_.JPEGQuality;
   job_.progressive = settings_.Progress;
+  job_.stampTimes = settings_.Stamp;
+  job_.headerBand = settings_.Header;
+  job_.skipBlank = settings_.SkipBlank;
   job_.quietWarnings = folderRun_ && (settings_.OptionFlags & QuietFolderErrors);
   job_.notifier = &notifier_;
   job_.overwriteAnswer = overwriteAnswer_;

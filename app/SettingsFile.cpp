@@ -49,6 +49,9 @@ enum class Kind {
   Number32,        // a 32-bit settings field, stored as a signed number
   Number16,        // a 16-bit settings field: low 16 bits in, widened without sign out
   RadioPair,       // 0 checks `control`, anything else `control` + 1; saved as 0 or 1
+  ImageType,       // ImgType: a RadioPair of BMP and JPEG, saved as JPEG's 1 when PNG is chosen
+  PngChoice,       // Png: non-zero checks PNG alone; saved only when PNG is chosen
+  OnOff,           // a settings switch: non-zero is on; saved as 1 and only when on
   ItemText,        // the text of an edit field
   ItemNumber,      // an edit field holding an unsigned number (0 when empty or not a number)
   CheckBox,        // non-zero checks the box; saved as 0 or 1
@@ -65,6 +68,7 @@ struct SettingKey {
   int defaultNumber;           // default of integer keys
   const char* defaultText;     // default of text keys
   TextBuffer* list = nullptr;  // ExtensionList
+  bool* flag = nullptr;        // OnOff
 };
 
 // A signed field seen as its unsigned twin: the file holds the same 32 bits either way.
@@ -73,8 +77,10 @@ uint32_t* Bits32(int32_t* field) {
 }
 
 // Every key after "winx" and "winy", in file order; loading and saving walk the same list so
-// every key read is written and every key written is read.
-constexpr int kKeyCount = 25;
+// every key read is written and every key written is read. The keys after Dir_Col are written
+// only when set, so a file with all of them off is the file earlier versions wrote, and those
+// versions read a PNG choice as JPEG.
+constexpr int kKeyCount = 29;
 std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
   return {{
       {"PrevWndW", Kind::Number32, 0, Bits32(&settings.PrevWndW), nullptr, kDefaultPrevWndW,
@@ -86,7 +92,7 @@ std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
       {"InFile", Kind::ItemText, IDC_MAIN_INPUT_PATH, nullptr, nullptr, 0, ""},
       {"OutDir", Kind::ItemText, IDC_MAIN_OUTPUT_FOLDER, nullptr, nullptr, 0, ""},
       {"OutFile", Kind::ItemText, IDC_MAIN_IMAGE_NAME, nullptr, nullptr, 0, kDefaultImageName},
-      {"ImgType", Kind::RadioPair, IDC_MAIN_BMP, nullptr, nullptr, kJpegType, nullptr},
+      {"ImgType", Kind::ImageType, IDC_MAIN_BMP, nullptr, nullptr, kJpegType, nullptr},
       {"JPEGQuality", Kind::Number16, 0, nullptr, &settings.JPEGQuality, kDefaultJPEGQuality,
        nullptr},
       {"Progress", Kind::Number16, 0, nullptr, &settings.Progress, 0, nullptr},
@@ -106,6 +112,11 @@ std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
       {"Dir_ExFlag", Kind::Number16, 0, nullptr, &settings.Dir_ExFlag, 0, nullptr},
       {"Dir_StartNo", Kind::Number32, 0, Bits32(&settings.Dir_StartNo), nullptr, 0, nullptr},
       {"Dir_Col", Kind::Number16, 0, nullptr, &settings.Dir_Col, 0, nullptr},
+      {"Stamp", Kind::OnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Stamp},
+      {"Header", Kind::OnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Header},
+      {"SkipBlank", Kind::OnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.SkipBlank},
+      // After ImgType, which it overrides.
+      {"Png", Kind::PngChoice, IDC_MAIN_PNG, nullptr, nullptr, 0, nullptr},
   }};
 }
 
@@ -148,7 +159,17 @@ void LoadKey(Dialog& dialog, const ProfileReader& reader, const SettingKey& key,
       *key.field16 = static_cast<uint16_t>(value);
       break;
     case Kind::RadioPair:
+    case Kind::ImageType:
       CheckPair(dialog, key.control, value);
+      break;
+    case Kind::PngChoice:
+      if (value)
+        CheckRadioButton(dialog.Hwnd(), IDC_MAIN_BMP, IDC_MAIN_PNG, IDC_MAIN_PNG);
+      else
+        dialog.CheckButton(key.control, BST_UNCHECKED);
+      break;
+    case Kind::OnOff:
+      *key.flag = value != 0;
       break;
     case Kind::ItemNumber:
       dialog.SetItemInt(key.control, static_cast<UINT>(value), FALSE);
@@ -193,6 +214,18 @@ void SaveKey(Dialog& dialog, FileWriter& writer, const SettingKey& key, TextBuff
       break;
     case Kind::RadioPair:
       WriteInt(writer, key.key, dialog.IsButtonChecked(key.control + 1));
+      break;
+    case Kind::ImageType:
+      WriteInt(writer, key.key,
+               dialog.IsButtonChecked(IDC_MAIN_JPEG) || dialog.IsButtonChecked(IDC_MAIN_PNG));
+      break;
+    case Kind::PngChoice:
+      if (dialog.IsButtonChecked(key.control))
+        WriteInt(writer, key.key, kChecked);
+      break;
+    case Kind::OnOff:
+      if (*key.flag)
+        WriteInt(writer, key.key, kChecked);
       break;
     case Kind::ItemText:
       text.Clear();

@@ -75,6 +75,7 @@ bool DialogTour::Run(const std::string& programPath) {
   return ShootDialog("about", IDM_ABOUT, nullptr) &&
          ShootDialog("jpeg", IDM_JPEG_SETTINGS, nullptr) &&
          ShootDialog("folder", IDM_FOLDER_SETTINGS, nullptr) &&
+         ShootDialog("sheet", IDM_SHEET_SETTINGS, nullptr) &&
          ShootDialog("time", IDC_MAIN_TIME_SETTINGS,
                      GetDlgItem(mainDialog_, IDC_MAIN_TIME_SETTINGS));
 }

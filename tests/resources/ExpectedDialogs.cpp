@@ -49,9 +49,10 @@ constexpr ExpectedControl kMainControls[] = {
     {IDC_MAIN_OUTPUT_FOLDER, kEdit, kTextEdit, "", 58, 52, 145, 13},
     {IDC_MAIN_BROWSE_OUTPUT, kButton, kPushButton, kBrowse, 206, 52, 27, 13},
     {IDC_STATIC, kStatic, kLabel, "画像ﾌｧｲﾙ名", 6, 71, 40, 8},
-    {IDC_MAIN_IMAGE_NAME, kEdit, kTextEdit, "", 58, 68, 116, 13},
-    {IDC_MAIN_BMP, kButton, kPushRadioFirst, "BMP", 178, 68, 27, 13},
-    {IDC_MAIN_JPEG, kButton, kPushRadio, "JPEG", 205, 68, 27, 13},
+    {IDC_MAIN_IMAGE_NAME, kEdit, kTextEdit, "", 58, 68, 92, 13},
+    {IDC_MAIN_BMP, kButton, kPushRadioFirst, "BMP", 154, 68, 26, 13},
+    {IDC_MAIN_JPEG, kButton, kPushRadio, "JPEG", 180, 68, 26, 13},
+    {IDC_MAIN_PNG, kButton, kPushRadio, "PNG", 206, 68, 26, 13},
     {IDC_STATIC, kStatic, kLabel, "幅", 16, 123, 8, 8},
     {IDC_MAIN_WIDTH, kEdit, kRightEdit, "", 30, 121, 28, 13},
     {IDC_STATIC, kStatic, kLabel, "横に並べる数", 69, 123, 41, 8},
@@ -148,6 +149,20 @@ constexpr ExpectedControl kTimeControls[] = {
      "※終了位置を0にすると、終わりまでとなります。", 21, 62, 142, 10},
 };
 
+constexpr ExpectedControl kSheetControls[] = {
+    {IDC_SHEET_STAMP_TIMES, kButton, kCheckBox,
+     // 各コマに時刻を表示する(&T)
+     "各コマに時刻を表示する(&T)", 12, 10, 156, 12},
+    {IDC_SHEET_HEADER_BAND, kButton, kCheckBox,
+     // 動画の情報をヘッダーに表示する(&H)
+     "動画の情報をヘッダーに表示する(&H)", 12, 26, 156, 12},
+    {IDC_SHEET_SKIP_BLANK, kButton, kCheckBox,
+     // 無地のコマ（暗転など）を避ける(&B)
+     "無地のコマ（暗転など）を避ける(&B)", 12, 42, 156, 12},
+    {IDOK, kButton, kDefaultButton, "OK", 69, 66, 50, 14},
+    {IDCANCEL, kButton, kPushButton, "ｷｬﾝｾﾙ", 122, 66, 50, 14},
+};
+
 }  // namespace
 
 const char kDialogFace[] = "ＭＳ Ｐゴシック";
@@ -165,6 +180,8 @@ const ExpectedDialog kExpectedDialogs[] = {
      IDOK, kFolderControls, std::size(kFolderControls)},
     {"time", IDD_TIME_RANGE, false, kOptionDialogStyle, 0, "時間範囲設定", "", 170, 105, IDOK,
      kTimeControls, std::size(kTimeControls)},
+    {"sheet", IDD_SHEET_SETTINGS, false, kOptionDialogStyle, 0, "一覧画像の設定", "", 180, 86, IDOK,
+     kSheetControls, std::size(kSheetControls)},
 };
 
 const size_t kExpectedDialogCount = std::size(kExpectedDialogs);

@@ -104,6 +104,8 @@ TEST(MenuResources, MainMenuHoldsThePopupsAndCommands) {
            {IDM_JPEG_SETTINGS, "JPEG設定(&J)", false},
            // フォルダ変換設定(&F)
            {IDM_FOLDER_SETTINGS, "フォルダ変換設定(&F)", false},
+           // 一覧画像の設定(&S)
+           {IDM_SHEET_SETTINGS, "一覧画像の設定(&S)", false},
            {0, nullptr, false},
            // プレビューウィンドウを自動で閉じる(&C)
            {IDM_AUTO_CLOSE_PREVIEW, "プレビューウィンドウを自動で閉じる(&C)", false},

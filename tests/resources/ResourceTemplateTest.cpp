@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "DialogTemplate.h"
@@ -329,18 +328,18 @@ TEST(DialogManager, TabOrderFollowsTemplateOrder) {
   }
 }
 
-// Pushing one button of a radio pair releases the other and leaves every other control alone;
+// Pushing one button of a radio group releases the others and leaves every other control alone;
 // the check box between the folder dialog's pair is not part of it.
-TEST(DialogManager, RadioPairsExcludeEachOther) {
+TEST(DialogManager, RadioGroupsExcludeEachOther) {
   struct RadioCase {
     int dialogId;
-    std::vector<std::pair<int, int>> pairs;
+    std::vector<std::vector<int>> groups;
     int bystander;  // a check box that must keep its state, or 0
   };
   const RadioCase cases[] = {
       {IDD_MAIN,
        {{IDC_MAIN_FILE_MODE, IDC_MAIN_FOLDER_MODE},
-        {IDC_MAIN_BMP, IDC_MAIN_JPEG},
+        {IDC_MAIN_BMP, IDC_MAIN_JPEG, IDC_MAIN_PNG},
         {IDC_MAIN_SIZE_PIXELS, IDC_MAIN_SIZE_PERCENT}},
        IDC_MAIN_KEEP_ASPECT},
       {IDD_FOLDER_SETTINGS, {{IDC_FOLDER_MOVIE_NAME, IDC_FOLDER_SERIAL}}, IDC_FOLDER_ADD_EXT_SIZE},
@@ -355,22 +354,24 @@ TEST(DialogManager, RadioPairsExcludeEachOther) {
     };
     auto click = [&](int id) { SendMessageA(dialog.Item(id), BM_CLICK, 0, 0); };
     SendMessageA(dialog.Item(test.bystander), BM_SETCHECK, BST_CHECKED, 0);
-    for (const auto& pair : test.pairs)
-      click(pair.first);
-    for (const auto& pair : test.pairs) {
-      SCOPED_TRACE(pair.second);
-      click(pair.second);
-      EXPECT_TRUE(checked(pair.second));
-      EXPECT_FALSE(checked(pair.first));
-      for (const auto& other : test.pairs) {
-        if (other != pair) {
-          EXPECT_TRUE(checked(other.first)) << other.first;
+    for (const auto& group : test.groups)
+      click(group.front());
+    for (const auto& group : test.groups) {
+      // Every button of the group in turn, then back to the first.
+      std::vector<int> presses(group.begin() + 1, group.end());
+      presses.push_back(group.front());
+      for (int pressed : presses) {
+        SCOPED_TRACE(pressed);
+        click(pressed);
+        for (int button : group)
+          EXPECT_EQ(button == pressed, checked(button)) << button;
+        for (const auto& other : test.groups) {
+          if (other != group) {
+            EXPECT_TRUE(checked(other.front())) << other.front();
+          }
         }
+        EXPECT_TRUE(checked(test.bystander));
       }
-      EXPECT_TRUE(checked(test.bystander));
-      click(pair.first);
-      EXPECT_TRUE(checked(pair.first));
-      EXPECT_FALSE(checked(pair.second));
     }
   }
 }

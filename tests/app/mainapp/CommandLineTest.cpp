@@ -58,6 +58,10 @@ struct SwitchCase {
   ImageTypeSwitch imageType;
   bool overwrite;
   const char* moviePath;
+  // The sheet options; off in the rows that leave them out.
+  bool stampTimes = false;
+  bool headerBand = false;
+  bool skipBlank = false;
 };
 
 const SwitchCase kSwitchCases[] = {
@@ -78,6 +82,19 @@ const SwitchCase kSwitchCases[] = {
      "", ImageTypeSwitch::FromSettings, false, "a b.avi /bmp"},
     {"blanks and tabs between switches", " \t/run\t /bmp  m.avi", true, "", "",
      ImageTypeSwitch::Bmp, false, "m.avi"},
+    {"png alone", "/png m.avi", true, "", "", ImageTypeSwitch::Png, false, "m.avi"},
+    {"png then bmp: the last type wins", "/PNG /bmp m.avi", true, "", "", ImageTypeSwitch::Bmp,
+     false, "m.avi"},
+    {"time stamps alone", "/stamp m.avi", true, "", "", ImageTypeSwitch::FromSettings, false,
+     "m.avi", true, false, false},
+    {"header band alone", "/header m.avi", true, "", "", ImageTypeSwitch::FromSettings, false,
+     "m.avi", false, true, false},
+    {"blank frames alone", "/skipblank m.avi", true, "", "", ImageTypeSwitch::FromSettings, false,
+     "m.avi", false, false, true},
+    {"every new switch, any case, quoted", "/Stamp \"/HEADER\" /SkipBlank /png \"C:\\x y\\m.avi\"",
+     true, "", "", ImageTypeSwitch::Png, false, "\"C:\\x y\\m.avi\"", true, true, true},
+    {"after the path they are the path's", "m.avi /stamp /png", false, "", "",
+     ImageTypeSwitch::FromSettings, false, "m.avi /stamp /png"},
 };
 
 TEST(CommandLineTest, LeadingSwitchesThenTheRestIsTheMoviePath) {
@@ -93,6 +110,9 @@ TEST(CommandLineTest, LeadingSwitchesThenTheRestIsTheMoviePath) {
     EXPECT_EQ(c.imageType, options.imageType);
     EXPECT_EQ(c.overwrite, options.overwrite);
     EXPECT_STREQ(c.moviePath, options.moviePath);
+    EXPECT_EQ(c.stampTimes, options.stampTimes);
+    EXPECT_EQ(c.headerBand, options.headerBand);
+    EXPECT_EQ(c.skipBlank, options.skipBlank);
   }
 }
 
@@ -119,6 +139,10 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
       {"/out m.avi", "/out", kNoValue},
       {"/name:\"\" m.avi", "/name:", kNoValue},
       {"/bmp:yes m.avi", "/bmp:yes", kUnknown},
+      {"/png:1 m.avi", "/png:1", kUnknown},
+      {"/stamp:on m.avi", "/stamp:on", kUnknown},
+      {"/skip m.avi", "/skip", kUnknown},
+      {"/headers m.avi", "/headers", kUnknown},
       {"/", "/", kUnknown},
   };
   for (const BadSwitchCase& c : cases) {

@@ -9,6 +9,8 @@
 
 #include "app/AppSettings.h"
 #include "app/Application.h"
+#include "app/CommandLine.h"
+#include "capture/MovieJob.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 #include "tests/app/mainapp/MainAppTestSupport.h"
@@ -23,11 +25,13 @@ constexpr int kQuietMs = 300;
 
 // "画像出力フォルダ": title of the folder browser.
 const char kOutputFolderTitle[] = "画像出力フォルダ";
-// Captions of the option dialogs: "バージョン情報", "JPEG設定", "フォルダ変換設定", "時間範囲設定".
+// Captions of the option dialogs: "バージョン情報", "JPEG設定", "フォルダ変換設定", "時間範囲設定",
+// "一覧画像の設定".
 const char kAboutCaption[] = "バージョン情報";
 const char kJpegCaption[] = "JPEG設定";
 const char kFolderCaption[] = "フォルダ変換設定";
 const char kTimeCaption[] = "時間範囲設定";
+const char kSheetCaption[] = "一覧画像の設定";
 
 // The folder browser's title line.
 constexpr int kBrowseTitle = 0x3742;
@@ -660,6 +664,7 @@ TEST_F(MainDialogTest, OptionDialogsOpenModallyOverTheMainDialog) {
       {IDM_JPEG_SETTINGS, kJpegCaption, IDCANCEL},
       {IDM_FOLDER_SETTINGS, kFolderCaption, IDCANCEL},
       {IDC_MAIN_TIME_SETTINGS, kTimeCaption, IDCANCEL},
+      {IDM_SHEET_SETTINGS, kSheetCaption, IDCANCEL},
   };
   ASSERT_TRUE(Open());
   for (const Case& c : cases) {
@@ -670,6 +675,89 @@ TEST_F(MainDialogTest, OptionDialogsOpenModallyOverTheMainDialog) {
     EXPECT_EQ(dialog(), seen.owner);
     EXPECT_FALSE(seen.ownerEnabled);
     EXPECT_TRUE(IsWindowEnabled(dialog())) << "enabled again once the dialog has ended";
+  }
+}
+
+// The sheet settings dialog, chosen from the options menu, works on the application's own
+// settings: OK keeps the boxes clicked, Cancel keeps what was there.
+TEST_F(MainDialogTest, SheetSettingsFromTheMenuChangeTheApplicationsSettingsOnOkOnly) {
+  struct Case {
+    const char* label;
+    int close;
+    bool stamp, header, skipBlank;  // afterwards
+  };
+  const Case cases[] = {
+      {"OK", IDOK, true, false, true},
+      {"cancel", IDCANCEL, false, true, false},
+  };
+  ASSERT_TRUE(Open());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    app.settings.Stamp = false;
+    app.settings.Header = true;
+    app.settings.SkipBlank = false;
+    bool shown[3] = {};
+    OpenedDialog seen = CommandWithDialog(dialog(), IDM_SHEET_SETTINGS, [&](HWND sheet) {
+      shown[0] = IsDlgButtonChecked(sheet, IDC_SHEET_STAMP_TIMES) == BST_CHECKED;
+      shown[1] = IsDlgButtonChecked(sheet, IDC_SHEET_HEADER_BAND) == BST_CHECKED;
+      shown[2] = IsDlgButtonChecked(sheet, IDC_SHEET_SKIP_BLANK) == BST_CHECKED;
+      for (int box : {IDC_SHEET_STAMP_TIMES, IDC_SHEET_HEADER_BAND, IDC_SHEET_SKIP_BLANK})
+        SendDlgItemMessageA(sheet, box, BM_CLICK, 0, 0);
+      PressButton(sheet, c.close);
+    });
+    ASSERT_TRUE(seen.appeared);
+    EXPECT_EQ(kSheetCaption, seen.caption);
+    EXPECT_FALSE(shown[0]);
+    EXPECT_TRUE(shown[1]);
+    EXPECT_FALSE(shown[2]);
+    EXPECT_EQ(c.stamp, app.settings.Stamp);
+    EXPECT_EQ(c.header, app.settings.Header);
+    EXPECT_EQ(c.skipBlank, app.settings.SkipBlank);
+  }
+}
+
+// An unattended command line sets the image type buttons, which the job's format follows, and
+// turns on the sheet options it names; those it does not name stay as the settings file left them.
+TEST_F(MainDialogTest, CommandLineChoosesTheFormatAndTurnsSheetOptionsOn) {
+  struct Case {
+    const char* arguments;
+    int before;  // the image type button the settings file checked
+    int checked;
+    ImageFormat format;
+    bool stamp, header, skipBlank;
+  };
+  const Case cases[] = {
+      {"/png m.avi", IDC_MAIN_BMP, IDC_MAIN_PNG, ImageFormat::kPng, false, true, false},
+      {"/bmp m.avi", IDC_MAIN_PNG, IDC_MAIN_BMP, ImageFormat::kBmp, false, true, false},
+      {"/jpeg m.avi", IDC_MAIN_PNG, IDC_MAIN_JPEG, ImageFormat::kJpeg, false, true, false},
+      {"/run m.avi", IDC_MAIN_PNG, IDC_MAIN_PNG, ImageFormat::kPng, false, true, false},
+      {"/run m.avi", IDC_MAIN_BMP, IDC_MAIN_BMP, ImageFormat::kBmp, false, true, false},
+      {"/stamp m.avi", IDC_MAIN_JPEG, IDC_MAIN_JPEG, ImageFormat::kJpeg, true, true, false},
+      {"/skipblank /header m.avi", IDC_MAIN_JPEG, IDC_MAIN_JPEG, ImageFormat::kJpeg, false, true,
+       true},
+      {"/stamp /header /skipblank /png m.avi", IDC_MAIN_JPEG, IDC_MAIN_PNG, ImageFormat::kPng, true,
+       true, true},
+  };
+  ASSERT_TRUE(Open());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    CheckRadioButton(dialog(), IDC_MAIN_BMP, IDC_MAIN_PNG, c.before);
+    app.settings.Stamp = false;
+    app.settings.Header = true;
+    app.settings.SkipBlank = false;
+    CommandLineOptions options;
+    TextBuffer problem;
+    const char* message = nullptr;
+    ASSERT_TRUE(ParseArguments(c.arguments, options, problem, message));
+    app.mainDialog.ApplyCommandLine(options);
+    for (int type : {IDC_MAIN_BMP, IDC_MAIN_JPEG, IDC_MAIN_PNG})
+      EXPECT_EQ(type == c.checked, IsDlgButtonChecked(dialog(), type) == BST_CHECKED) << type;
+    MovieJob job;
+    app.mainDialog.ReadJobFields(job);
+    EXPECT_EQ(c.format, job.format);
+    EXPECT_EQ(c.stamp, app.settings.Stamp);
+    EXPECT_EQ(c.header, app.settings.Header);
+    EXPECT_EQ(c.skipBlank, app.settings.SkipBlank);
   }
 }
 

@@ -22,6 +22,10 @@ bool IsBmp(const std::string& bytes) {
   return bytes.size() > 54 && bytes.compare(0, 2, "BM") == 0;
 }
 
+bool IsPng(const std::string& bytes) {
+  return bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0;
+}
+
 #define SKIP_WITHOUT_MOVIES()                                              \
   do {                                                                     \
     if (TestMovieFolder().empty())                                         \
@@ -46,6 +50,27 @@ TEST(UnattendedRunTest, OneMovieGoesWhereTheSwitchesSayAndTheSettingsFileStaysAs
   EXPECT_EQ(out + "\\sheet.bmp\r\n", result.output);
   EXPECT_EQ("", result.errors);
   EXPECT_TRUE(IsBmp(ReadWholeFile(out + "\\sheet.bmp")));
+  EXPECT_EQ(settings, program.Settings());
+}
+
+// The PNG switch makes a PNG sheet with the name's ".png"; it and the sheet option switches hold
+// for this run only: the settings file, which chose BMP with every option off, stays as it was.
+TEST(UnattendedRunTest, PngAndTheSheetSwitchesHoldForTheRunOnly) {
+  SKIP_WITHOUT_MOVIES();
+  ProgramCopy program("unattended_png");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  const std::string settings = "[set]\r\nOutFile=other\r\nImgType=0\r\n";
+  ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", settings));
+  const std::string out = program.folder().path;
+
+  const ProgramResult result = program.Run("/png /stamp /header /skipblank /out:" + Quoted(out) +
+                                               " /name:sheet " + Quoted(TestMovie("bars320.mp4")),
+                                           kRunTimeoutMs);
+
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_EQ(out + "\\sheet.png\r\n", result.output);
+  EXPECT_EQ("", result.errors);
+  EXPECT_TRUE(IsPng(ReadWholeFile(out + "\\sheet.png")));
   EXPECT_EQ(settings, program.Settings());
 }
 
@@ -151,7 +176,8 @@ TEST(UnattendedRunTest, SlashQuestionMarkListsTheSwitches) {
   const ProgramResult result = program.Run("/?", kRunTimeoutMs);
   EXPECT_EQ(0u, result.exitCode);
   EXPECT_EQ(0u, result.output.find("Pindarel 1.08 - 動画の一覧画像を作成\r\n")) << result.output;
-  for (const char* item : {"/run", "/out:", "/name:", "/bmp", "/jpeg", "/overwrite", "/?"})
+  for (const char* item : {"/run", "/out:", "/name:", "/bmp", "/jpeg", "/png", "/stamp", "/header",
+                           "/skipblank", "/overwrite", "/?"})
     EXPECT_NE(std::string::npos, result.output.find(std::string("  ") + item)) << item;
   EXPECT_EQ("", result.errors);
   EXPECT_EQ(kMissingFile, program.Settings());

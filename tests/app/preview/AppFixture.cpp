@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
 #include "app/AppSettings.h"
-#include "app/SettingsFile.h"
 #include "app/PreviewMessages.h"
+#include "app/SettingsFile.h"
 #include "capture/StopRequest.h"
 #include "resources/resource.h"
 
@@ -62,6 +62,7 @@ void AppFixture::SetRunFields(const RunFields& fields) {
   dialog.SetItemInt(IDC_MAIN_ROWS, static_cast<UINT>(fields.rows), 0);
   dialog.CheckButton(IDC_MAIN_BMP, fields.jpeg ? BST_UNCHECKED : BST_CHECKED);
   dialog.CheckButton(IDC_MAIN_JPEG, fields.jpeg ? BST_CHECKED : BST_UNCHECKED);
+  dialog.CheckButton(IDC_MAIN_PNG, BST_UNCHECKED);
   dialog.CheckButton(IDC_MAIN_TIME_ENABLE, BST_UNCHECKED);
 }
 

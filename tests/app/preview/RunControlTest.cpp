@@ -125,13 +125,19 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     const char* label;
     bool folderMode;
     uint16_t options;
-    bool quiet;  // quiet warnings: a folder run with QuietFolderErrors only
+    bool quiet;      // quiet warnings: a folder run with QuietFolderErrors only
+    int typeButton;  // the image type button checked
+    ImageFormat format;
+    bool stamp, header, skipBlank;  // the sheet settings, passed on as they are
   };
   const Row rows[] = {
-      {"file run", false, ConfirmOverwrite, false},
-      {"file run ignores QuietFolderErrors", false, QuietFolderErrors, false},
-      {"folder run", true, 0, false},
-      {"folder run, QuietFolderErrors", true, QuietFolderErrors | ConfirmOverwrite, true},
+      {"file run", false, ConfirmOverwrite, false, IDC_MAIN_JPEG, ImageFormat::kJpeg, false, false,
+       false},
+      {"file run ignores QuietFolderErrors", false, QuietFolderErrors, false, IDC_MAIN_PNG,
+       ImageFormat::kPng, true, false, true},
+      {"folder run", true, 0, false, IDC_MAIN_BMP, ImageFormat::kBmp, false, true, false},
+      {"folder run, QuietFolderErrors", true, QuietFolderErrors | ConfirmOverwrite, true,
+       IDC_MAIN_PNG, ImageFormat::kPng, true, true, true},
   };
   // The effect list as start-up fills it.
   for (const char* name : kEffectNames)
@@ -148,6 +154,9 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     app.settings.Dir_ExFlag = 1;
     app.settings.Dir_Col = 4;
     app.settings.Dir_StartNo = 12;
+    app.settings.Stamp = row.stamp;
+    app.settings.Header = row.header;
+    app.settings.SkipBlank = row.skipBlank;
     RunFields fields;
     fields.folderMode = row.folderMode;
     fields.input = row.folderMode ? movies.path : movies.PathOf("b.avi");
@@ -159,6 +168,7 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     fields.rows = 4;
     fields.jpeg = true;
     SetRunFields(fields);
+    CheckRadioButton(app.mainDialog.Hwnd(), IDC_MAIN_BMP, IDC_MAIN_PNG, row.typeButton);
     app.mainDialog.CheckButton(IDC_MAIN_TIME_ENABLE, BST_CHECKED);
     SendDlgItemMessageA(app.mainDialog.Hwnd(), IDC_MAIN_EFFECT, CB_SETCURSEL, 4, 0);
     MessageBoxAnswerer answerer(IDOK);
@@ -173,7 +183,7 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     EXPECT_EQ(row.folderMode ? movies.path : std::string(), job.movieFolder.Chars());
     EXPECT_EQ(output.path, job.outputFolder.Chars());
     EXPECT_STREQ("snap", job.imageName.Chars());
-    EXPECT_EQ(ImageFormat::kJpeg, job.format);
+    EXPECT_EQ(row.format, job.format);
     EXPECT_EQ(60, job.layout.cellWidth);
     EXPECT_EQ(40, job.layout.cellHeight);
     EXPECT_FALSE(job.layout.sizeInPercent);
@@ -191,6 +201,9 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     EXPECT_EQ((row.options & ConfirmOverwrite) != 0, job.confirmOverwrite);
     EXPECT_EQ(42, job.jpegQuality);
     EXPECT_EQ(1, job.progressive);
+    EXPECT_EQ(row.stamp, job.stampTimes);
+    EXPECT_EQ(row.header, job.headerBand);
+    EXPECT_EQ(row.skipBlank, job.skipBlank);
     EXPECT_EQ(row.quiet, job.quietWarnings);
     EXPECT_EQ(static_cast<WorkerObserver*>(&app.previewWindow), job.observer);
 

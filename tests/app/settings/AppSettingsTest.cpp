@@ -24,6 +24,9 @@ static_assert(std::is_same<decltype(AppSettingsBlock::Dir_Col), uint16_t>::value
 static_assert(std::is_same<decltype(AppSettingsBlock::Dir_ExtName), TextBuffer>::value, "");
 static_assert(std::is_same<decltype(AppSettingsBlock::PrevWndW), int32_t>::value, "");
 static_assert(std::is_same<decltype(AppSettingsBlock::PrevWndH), int32_t>::value, "");
+static_assert(std::is_same<decltype(AppSettingsBlock::Stamp), bool>::value, "");
+static_assert(std::is_same<decltype(AppSettingsBlock::Header), bool>::value, "");
+static_assert(std::is_same<decltype(AppSettingsBlock::SkipBlank), bool>::value, "");
 static_assert(!std::is_copy_constructible<AppSettingsBlock>::value, "never copied");
 static_assert(!std::is_copy_assignable<AppSettingsBlock>::value, "never copied");
 
@@ -49,6 +52,9 @@ TEST_F(AppSettingsTest, ZeroAndEmptyBeforeTheSettingsFileIsRead) {
   EXPECT_EQ(0, s.Dir_Col);
   EXPECT_EQ(0, s.PrevWndW);
   EXPECT_EQ(0, s.PrevWndH);
+  EXPECT_FALSE(s.Stamp);
+  EXPECT_FALSE(s.Header);
+  EXPECT_FALSE(s.SkipBlank);
   EXPECT_EQ(255, s.Dir_ExtName.Capacity());
   EXPECT_EQ(0, s.Dir_ExtName.Length());
   fresh->~AppSettingsBlock();

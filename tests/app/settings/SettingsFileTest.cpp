@@ -107,7 +107,7 @@ class SettingsFileTest : public testing::Test {
     SetDlgItemTextA(Window(), IDC_MAIN_INPUT_PATH, kMoviePath);
     SetDlgItemTextA(Window(), IDC_MAIN_OUTPUT_FOLDER, "D:\\out");
     SetDlgItemTextA(Window(), IDC_MAIN_IMAGE_NAME, "sheet");
-    SelectRadio(Window(), IDC_MAIN_BMP, IDC_MAIN_JPEG);
+    CheckRadioButton(Window(), IDC_MAIN_BMP, IDC_MAIN_PNG, IDC_MAIN_BMP);
     settings.JPEGQuality = 70;
     settings.Progress = 1;
     SetDlgItemTextA(Window(), IDC_MAIN_WIDTH, "320");
@@ -168,6 +168,129 @@ TEST_F(SettingsFileTest, SavesEveryKeyInOrderAndFormat) {
       "Dir_Col=3\r\n";
   EXPECT_EQ(expected, File());
   EXPECT_EQ(28, LineCount(File()));
+}
+
+// The sheet options and the PNG choice: one line each after the others, and only when on, so a
+// file with all of them off is byte for byte what SavesEveryKeyInOrderAndFormat expects.
+TEST_F(SettingsFileTest, SheetOptionsAndPngAreWrittenLastAndOnlyWhenOn) {
+  struct OnCase {
+    const char* label;
+    bool stamp;
+    bool header;
+    bool skipBlank;
+    bool png;
+    const char* imgType;
+    const char* lines;  // what follows Dir_Col
+  };
+  const OnCase cases[] = {
+      {"all off", false, false, false, false, "ImgType=0", ""},
+      {"time stamps", true, false, false, false, "ImgType=0", "Stamp=1\r\n"},
+      {"header band", false, true, false, false, "ImgType=0", "Header=1\r\n"},
+      {"blank frames skipped", false, false, true, false, "ImgType=0", "SkipBlank=1\r\n"},
+      // ImgType as for JPEG, which is what a reader without the Png key then shows.
+      {"PNG", false, false, false, true, "ImgType=1", "Png=1\r\n"},
+      {"everything", true, true, true, true, "ImgType=1",
+       "Stamp=1\r\nHeader=1\r\nSkipBlank=1\r\nPng=1\r\n"},
+  };
+  SetKnownState();
+  Save();
+  const std::string allOff = File();
+  for (const OnCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetKnownState();
+    settings.Stamp = c.stamp;
+    settings.Header = c.header;
+    settings.SkipBlank = c.skipBlank;
+    if (c.png)
+      CheckRadioButton(Window(), IDC_MAIN_BMP, IDC_MAIN_PNG, IDC_MAIN_PNG);
+    Save();
+    std::string expected = allOff;
+    expected.replace(expected.find("ImgType=0"), 9, c.imgType);
+    expected += c.lines;
+    const std::string first = File();
+    EXPECT_EQ(expected, first);
+
+    // The next start of the program reads them back, and writes the same file again.
+    AppSettingsBlock loaded;
+    MainTemplateDialog fresh;
+    ASSERT_TRUE(fresh.Open());
+    LoadSettings(fresh, loaded, folder.path.c_str());
+    EXPECT_EQ(c.stamp, loaded.Stamp);
+    EXPECT_EQ(c.header, loaded.Header);
+    EXPECT_EQ(c.skipBlank, loaded.SkipBlank);
+    EXPECT_EQ(!c.png, IsDlgButtonChecked(fresh.Hwnd(), IDC_MAIN_BMP) == BST_CHECKED);
+    EXPECT_FALSE(IsDlgButtonChecked(fresh.Hwnd(), IDC_MAIN_JPEG));
+    EXPECT_EQ(c.png, IsDlgButtonChecked(fresh.Hwnd(), IDC_MAIN_PNG) == BST_CHECKED);
+    SaveSettings(fresh, loaded, folder.path.c_str());
+    EXPECT_EQ(first, File());
+  }
+}
+
+// A file an earlier version wrote turns every new option off, however the dialog and the block
+// stood before, and is written back unchanged.
+TEST_F(SettingsFileTest, FileWithoutTheNewKeysReadsAllOff) {
+  const std::string earlier =
+      std::string("[set]\r\nwinx=10\r\nwiny=20\r\n") + kDefaultFileAfterPosition;
+  ASSERT_TRUE(WriteFile(earlier));
+  settings.Stamp = true;
+  settings.Header = true;
+  settings.SkipBlank = true;
+  CheckRadioButton(Window(), IDC_MAIN_BMP, IDC_MAIN_PNG, IDC_MAIN_PNG);
+  Load();
+  EXPECT_FALSE(settings.Stamp);
+  EXPECT_FALSE(settings.Header);
+  EXPECT_FALSE(settings.SkipBlank);
+  EXPECT_FALSE(IsDlgButtonChecked(Window(), IDC_MAIN_BMP));
+  EXPECT_TRUE(IsDlgButtonChecked(Window(), IDC_MAIN_JPEG));
+  EXPECT_FALSE(IsDlgButtonChecked(Window(), IDC_MAIN_PNG));
+  Save();
+  EXPECT_EQ(earlier, File());
+}
+
+// One stored line of a new key, what loading it gives, and what the next save writes.
+struct NewKeyCase {
+  const char* label;
+  const char* lines;
+  bool stamp;
+  bool header;
+  bool skipBlank;
+  int checkedType;  // the one image type button checked
+  const char* savedImgType;
+  const char* savedLines;  // after Dir_Col
+};
+
+TEST_F(SettingsFileTest, NewKeysLoadAndSaveBack) {
+  const NewKeyCase cases[] = {
+      {"any non-zero is on", "Stamp=2\r\nHeader=-1\r\nSkipBlank=7", true, true, true, IDC_MAIN_JPEG,
+       "ImgType=1", "Stamp=1\r\nHeader=1\r\nSkipBlank=1\r\n"},
+      {"zero is off and not written", "Stamp=0\r\nHeader=0\r\nSkipBlank=0\r\nPng=0", false, false,
+       false, IDC_MAIN_JPEG, "ImgType=1", ""},
+      {"letters are off", "SkipBlank=yes", false, false, false, IDC_MAIN_JPEG, "ImgType=1", ""},
+      {"Png wins over a BMP ImgType", "ImgType=0\r\nPng=1", false, false, false, IDC_MAIN_PNG,
+       "ImgType=1", "Png=1\r\n"},
+      {"Png before ImgType in the file still wins", "Png=3\r\nImgType=0", false, false, false,
+       IDC_MAIN_PNG, "ImgType=1", "Png=1\r\n"},
+      {"Png=0 leaves BMP", "ImgType=0\r\nPng=0", false, false, false, IDC_MAIN_BMP, "ImgType=0",
+       ""},
+  };
+  const int types[] = {IDC_MAIN_BMP, IDC_MAIN_JPEG, IDC_MAIN_PNG};
+  for (const NewKeyCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    AppSettingsBlock loaded;
+    ASSERT_TRUE(WriteFile(std::string("[set]\r\n") + c.lines + "\r\n"));
+    Load(loaded);
+    EXPECT_EQ(c.stamp, loaded.Stamp);
+    EXPECT_EQ(c.header, loaded.Header);
+    EXPECT_EQ(c.skipBlank, loaded.SkipBlank);
+    for (int type : types)
+      EXPECT_EQ(type == c.checkedType, IsDlgButtonChecked(Window(), type) == BST_CHECKED) << type;
+    Save(loaded);
+    const std::string file = File();
+    EXPECT_EQ(c.savedImgType, LineOf(file, "ImgType"));
+    const std::string dirCol = "Dir_Col=0\r\n";
+    ASSERT_NE(std::string::npos, file.find(dirCol));
+    EXPECT_EQ(c.savedLines, file.substr(file.find(dirCol) + dirCol.size()));
+  }
 }
 
 TEST_F(SettingsFileTest, RoundTripRestoresEveryControlAndField) {
@@ -400,6 +523,27 @@ TEST_F(SettingsFileTest, RadioPairsLoadedTwiceKeepOneButtonChecked) {
   EXPECT_TRUE(IsDlgButtonChecked(Window(), IDC_MAIN_JPEG));
   EXPECT_FALSE(IsDlgButtonChecked(Window(), IDC_MAIN_SIZE_PIXELS));
   EXPECT_TRUE(IsDlgButtonChecked(Window(), IDC_MAIN_SIZE_PERCENT));
+}
+
+TEST_F(SettingsFileTest, ImageTypesLoadedInTurnKeepOneButtonChecked) {
+  struct TypeCase {
+    const char* lines;
+    int checked;
+  };
+  // Each file after the one before it, so that every change of button is met.
+  const TypeCase cases[] = {
+      {"ImgType=0", IDC_MAIN_BMP},  {"ImgType=0\r\nPng=1", IDC_MAIN_PNG},
+      {"ImgType=1", IDC_MAIN_JPEG}, {"ImgType=1\r\nPng=1", IDC_MAIN_PNG},
+      {"ImgType=0", IDC_MAIN_BMP},  {"Png=1", IDC_MAIN_PNG},
+      {"", IDC_MAIN_JPEG},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ASSERT_TRUE(WriteFile(std::string("[set]\r\n") + c.lines + "\r\n"));
+    Load();
+    for (int type : {IDC_MAIN_BMP, IDC_MAIN_JPEG, IDC_MAIN_PNG})
+      EXPECT_EQ(type == c.checked, IsDlgButtonChecked(Window(), type) == BST_CHECKED) << type;
+  }
 }
 
 TEST_F(SettingsFileTest, StoredPositionIsUsedAsGiven) {
