@@ -5,6 +5,7 @@
 //   its own thread fills a sheet of CELLS boxes of 320 x 180 (10 columns, or the squarest grid
 //   when CELLS is no multiple of 10), each frame fitted with its aspect kept, no effect, and
 //   saves it as BMP in the temporary folder; this thread pumps the worker's messages meanwhile.
+//   ENGINE auto+extras: auto with time stamps, the header band and blank frames skipped.
 //   ENGINE libav-raw: only the open and one FrameAt for every moment, on this thread: no
 //   scaling, no sheet, no pause.
 // It prints one line:
@@ -46,18 +47,21 @@ constexpr int kPreferredColumns = 10;
 constexpr int kFrameBitCount = 32;
 constexpr int kMaxCells = 10000;
 const char kUsage[] =
-    "usage: bench_sheet.exe MOVIE CELLS directshow|libav|auto|libav-raw [--moments]\n";
+    "usage: bench_sheet.exe MOVIE CELLS directshow|libav|auto|auto+extras|libav-raw "
+    "[--moments]\n";
 
 enum class Engine { kDirectShow, kLibav, kAuto, kLibavRaw };
 
 struct EngineName {
   const char* name;
   Engine engine;
+  bool extras;
 };
-const EngineName kEngineNames[] = {{"directshow", Engine::kDirectShow},
-                                   {"libav", Engine::kLibav},
-                                   {"auto", Engine::kAuto},
-                                   {"libav-raw", Engine::kLibavRaw}};
+const EngineName kEngineNames[] = {{"directshow", Engine::kDirectShow, false},
+                                   {"libav", Engine::kLibav, false},
+                                   {"auto", Engine::kAuto, false},
+                                   {"auto+extras", Engine::kAuto, true},
+                                   {"libav-raw", Engine::kLibavRaw, false}};
 
 // The grid of the sheet: 10 columns when the cells fill whole rows of 10, else the divisor
 // pair nearest a square (4 x 4 for 16).
@@ -187,6 +191,7 @@ int TemporaryFolder(TextBuffer& folder) {
 
 // The capture worker on its own thread, as a run of the program starts it.
 int RunWorker(Engine engine,
+              bool extras,
               const char* engineName,
               const char* path,
               int cells,
@@ -209,6 +214,7 @@ int RunWorker(Engine engine,
   }
   MovieJob job;
   FillJob(job, path, cells, folder.Chars());
+  job.stampTimes = job.headerBand = job.skipBlank = extras;
   // The chooser has picked once the sheet exists, and keeps its pick until the worker closes it.
   const std::function<void()> onSheetReady = [&] {
     if (engine == Engine::kAuto)
@@ -274,5 +280,5 @@ int main(int argc, char** argv) {
   }
   if (engine->engine == Engine::kLibavRaw)
     return RunRaw(path, cells, movieName.Chars());
-  return RunWorker(engine->engine, engine->name, path, cells, movieName.Chars());
+  return RunWorker(engine->engine, engine->extras, engine->name, path, cells, movieName.Chars());
 }

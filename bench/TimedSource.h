@@ -16,6 +16,8 @@ class TimedSource : public FrameSource {
   void PlanCells(SIZE drawn) override { inner_.PlanCells(drawn); }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool LastFrameSpan(FrameSpan& span) const override { return inner_.LastFrameSpan(span); }
+  void DescribeStreams(MovieSummary& summary) const override { inner_.DescribeStreams(summary); }
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override {
     inner_.ExpectMoments(first, interval, count);
   }

@@ -16,6 +16,8 @@
 # when the first takes longer than $LONG_RUN seconds.
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
 # benchmark's window answers at once, so the pause column is 0 and no_pause equals vs_ffmpeg.
+# auto+extras and Pindarel.exe+extras make the same sheet with its time stamps, header band and
+# blank-frame skipping on, to set beside auto and Pindarel.exe.
 # CELLS, ENGINES and MOVIE_NAMES narrow or widen a run (lists with blanks); a movie named like
 # 1080p30-150s-g250 is made when first asked for, and so is one named like tv1080i-600s: a
 # Japanese broadcast recording's shape, 1440x1080 interlaced MPEG-2 (29.97 frames a second, a key
@@ -38,7 +40,7 @@ MOVIES=$BUILD/bench-movies
 OUT=$BUILD/bench-sheet
 LONG_RUN=${LONG_RUN:-20}
 read -ra CELL_COUNTS <<<"${CELLS:-16 100}"
-read -ra ENGINES <<<"${ENGINES:-directshow auto libav libav-raw}"
+read -ra ENGINES <<<"${ENGINES:-directshow auto auto+extras libav libav-raw}"
 CELL_WIDTH=320
 mkdir -p "$MOVIES" "$OUT"
 
@@ -157,7 +159,8 @@ ffmpeg_pass() {
 
 # Pindarel.exe, unattended: one sheet of the movie in the grid of the cell count.
 program_run() {
-  local movie=$1 grid columns rows start
+  local movie=$1 grid columns rows start switches=()
+  [ "${3:-}" = extras ] && switches=(/stamp /header /skipblank)
   grid=$(grid_of "$2")
   columns=${grid%x*}
   rows=${grid#*x}
@@ -165,7 +168,7 @@ program_run() {
   printf '[set]\r\nWidth=%d\r\nHeight=%d\r\nCol=%d\r\nRow=%d\r\nSizeType=0\r\nAspect=0\r\nImgType=0\r\n' \
     "$CELL_WIDTH" $((CELL_WIDTH * 9 / 16)) "$columns" "$rows" >"$PROGRAM/Pindarel.ini"
   start=$(now)
-  (cd "$PROGRAM" && "$WINE" Pindarel.exe "/out:$(windows_path "$OUT")" /name:program /bmp \
+  (cd "$PROGRAM" && "$WINE" Pindarel.exe "/out:$(windows_path "$OUT")" /name:program /bmp "${switches[@]}" \
     "$(windows_path "$movie")" </dev/null >/dev/null 2>>"$OUT/wine.log") ||
     { echo "Pindarel.exe failed on $movie: see $OUT/wine.log" >&2; return 1; }
   awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
@@ -214,6 +217,8 @@ for name in "${MOVIE_NAMES[@]}"; do
     done
     seconds=$(timed_cases program_run "$movie" "$cells") || fail "Pindarel.exe failed"
     echo "$name $cells Pindarel.exe $seconds - - -" >>"$OUT/rows.txt"
+    seconds=$(timed_cases program_run "$movie" "$cells" extras) || fail "Pindarel.exe failed"
+    echo "$name $cells Pindarel.exe+extras $seconds - - -" >>"$OUT/rows.txt"
     seconds=$(timed_cases ffmpeg_seek "$movie" "$frames" "$rate") || fail "ffmpeg seek failed"
     echo "$name $cells ffmpeg-seek $seconds 0 - -" >>"$OUT/rows.txt"
     seconds=$(timed_cases ffmpeg_pass "$movie" "$frames" "$(grid_of "$cells")") || fail "ffmpeg pass failed"

@@ -249,4 +249,48 @@ TEST_F(SheetExtrasTest, JpegSheetsTallerThanJpegAllowsAreRefused) {
   }
 }
 
+// With every new option off a sheet is the very file the program made before they existed: the
+// sizes and FNV-1a hashes of the sheets (2 x 2 cells of 50 %, BMP) that build made of these
+// generated movies, through its own engine choice.
+TEST_F(SheetExtrasTest, WithEverythingOffTheSheetIsTheSameFileAsBefore) {
+  struct Case {
+    const char* movie;
+    size_t bytes;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {"bars320.mp4", 230454, 0xb2ee423aa078e268ull},
+      {"bars352.avi", 209142, 0x0406b61b26a4edf1ull},
+      {"bars352.mkv", 209142, 0x3eb53a7454c92a53ull},
+      {"mpeg2.ts", 209142, 0xfc5296812700eef2ull},
+      {"bars320.wmv", 230454, 0x647a41266f45f4cbull},
+      {"fidelity\\anamorphic1440.ts", 6220854, 0x7b673d98cb3f0caeull},
+      {"fidelity\\interlaced-tff.ts", 1244214, 0x620e914d6b4dc867ull},
+      {"fidelity\\rot90.mp4", 172854, 0x3447b8dee212caa1ull},
+      {"fidelity\\hlg.mkv", 172854, 0x192947464ff71e31ull},
+      {"fidelity\\dvd169.vob", 1769526, 0x3f8a52c07bd4c22cull},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.movie);
+    DibImage sheet;
+    const WorkerRun run = Make(
+        row.movie, 2, 2,
+        [](MovieJob& job) {
+          job.layout.cellWidth = 50;
+          job.layout.cellHeight = 50;
+        },
+        sheet);
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.boxes.empty());
+    const std::string file = ReadWholeFile(bench_.output.PathOf("sheet.bmp"));
+    EXPECT_EQ(row.bytes, file.size());
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (char byte : file) {
+      hash ^= static_cast<uint8_t>(byte);
+      hash *= 0x100000001b3ull;
+    }
+    EXPECT_EQ(row.hash, hash);
+  }
+}
+
 }  // namespace
