@@ -6,7 +6,8 @@
 #   run   a run on a movie: the preview while it fills (run-filling.png) and once the sheet is
 #         saved (run-finished.png).
 # The second argument picks one of them ("all", the default, takes both in one start).
-# Environment: DPI (96 by default; 144 shows the program as on a 150% display, in a Wine prefix of
+# Environment: EXTRAS=1 (the run's sheet with its time stamps, header and blank-frame skipping,
+# turned on in the settings file the program starts with), DPI (96 by default; 144 shows the program as on a 150% display, in a Wine prefix of
 # its own), MOVIE (the movie the program is given; the demo movie of scripts/make-demo-movie.sh by
 # default), SHEETS (the folder the run saves its sheet to; a scratch folder by default),
 # SHOTS_BUILD (a build folder where only the program and the tool are built; build/out, built
@@ -36,6 +37,7 @@ rm -f "$out"/*.png
 # The program runs from a folder of its own, so that its settings file there is a new user's.
 program=$(mktemp -d "$BUILD/screenshots-program.XXXXXX")
 cp "$build/Pindarel.exe" "$build"/*.dll "$program/"
+[ "${EXTRAS:-0}" = 1 ] && printf '[set]\r\nStamp=1\r\nHeader=1\r\nSkipBlank=1\r\n' >"$program/Pindarel.ini"
 sheets=${SHEETS:-$program}
 mkdir -p "$sheets"
 
