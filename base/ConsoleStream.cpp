@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "base/TextSeparators.h"
+
 namespace {
 
-const char kLineEnd[] = "\r\n";
 const char kConsoleOutput[] = "CONOUT$";
 
 bool WriteAll(HANDLE handle, const char* bytes, DWORD count) {
@@ -65,5 +66,5 @@ bool ConsoleStream::WriteLine(const char* text) const {
   if (GetConsoleMode(handle_, &mode))
     return WriteToConsole(handle_, text);
   return WriteAll(handle_, text, static_cast<DWORD>(lstrlenA(text))) &&
-         WriteAll(handle_, kLineEnd, sizeof(kLineEnd) - 1);
+         WriteAll(handle_, kLineBreak, sizeof(kLineBreak) - 1);
 }

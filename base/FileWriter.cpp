@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "base/TextSeparators.h"
+
 namespace {
-const char kNewLine[] = "\r\n";
-const DWORD kNewLineBytes = sizeof(kNewLine) - 1;
+const DWORD kLineBreakBytes = sizeof(kLineBreak) - 1;
 }  // namespace
 
 FileWriter::~FileWriter() {
@@ -18,13 +19,13 @@ bool FileWriter::Open(const char* path) {
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;
-  handle = file;
+  handle_ = file;
   return true;
 }
 
 DWORD FileWriter::Write(const void* data, DWORD byteCount) {
   DWORD written = 0;
-  if (!WriteFile(handle, data, byteCount, &written, nullptr))
+  if (!WriteFile(handle_, data, byteCount, &written, nullptr))
     return 0;
   return written;
 }
@@ -34,12 +35,12 @@ DWORD FileWriter::WriteText(const char* text) {
 }
 
 DWORD FileWriter::WriteNewLine() {
-  return Write(kNewLine, kNewLineBytes);
+  return Write(kLineBreak, kLineBreakBytes);
 }
 
 void FileWriter::Close() {
-  if (handle) {
-    CloseHandle(handle);
-    handle = nullptr;
+  if (handle_) {
+    CloseHandle(handle_);
+    handle_ = nullptr;
   }
 }

@@ -17,5 +17,5 @@ class FileWriter {
   void Close();
 
  private:
-  HANDLE handle = nullptr;
+  HANDLE handle_ = nullptr;
 };

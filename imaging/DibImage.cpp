@@ -77,12 +77,12 @@ bool WriteAll(HANDLE file, const void* data, DWORD size) {
 
 }  // namespace
 
-bool DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* palette) {
+bool DibImage::Create(int width, int height, int bitCount, const RGBQUAD* palette) {
   Release();
-  if (newWidth <= 0 || newHeight <= 0 || !IsSupportedDepth(bitCount))
+  if (width <= 0 || height <= 0 || !IsSupportedDepth(bitCount))
     return false;
   // The geometry fields are 32-bit; a bitmap whose size they cannot hold is refused.
-  if (RowBytes(newWidth, bitCount / kBitsPerByte) * newHeight > INT_MAX)
+  if (RowBytes(width, bitCount / kBitsPerByte) * height > INT_MAX)
     return false;
 
   BYTE* block = static_cast<BYTE*>(std::calloc(1, HeaderBlockSize(bitCount)));
@@ -90,8 +90,8 @@ bool DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* 
     return false;
   BITMAPINFOHEADER* header = reinterpret_cast<BITMAPINFOHEADER*>(block);
   header->biSize = sizeof(BITMAPINFOHEADER);
-  header->biWidth = newWidth;
-  header->biHeight = newHeight;  // positive: rows bottom-up
+  header->biWidth = width;
+  header->biHeight = height;  // positive: rows bottom-up
   header->biPlanes = 1;
   header->biBitCount = static_cast<WORD>(bitCount);
   header->biCompression = (bitCount == 16 || bitCount == 32) ? BI_BITFIELDS : BI_RGB;
@@ -104,54 +104,55 @@ bool DibImage::Create(int newWidth, int newHeight, int bitCount, const RGBQUAD* 
     std::memcpy(afterHeader, palette, kPaletteEntries * sizeof(RGBQUAD));
 
   void* pixels = nullptr;
-  bitmap.Reset(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(block), DIB_RGB_COLORS,
-                                &pixels, nullptr, 0));
+  bitmap_.Reset(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(block), DIB_RGB_COLORS,
+                                 &pixels, nullptr, 0));
   std::free(block);
-  if (!bitmap.Handle())
+  if (!bitmap_.Handle())
     return false;
   BITMAP geometry = {};
-  GetObject(bitmap.Handle(), sizeof(geometry), &geometry);
-  width = geometry.bmWidth;
-  height = geometry.bmHeight;
-  bytesPerPixel = geometry.bmBitsPixel / kBitsPerByte;
-  stride = static_cast<int>(RowBytes(width, bytesPerPixel));
-  bits = static_cast<BYTE*>(geometry.bmBits);
-  topRowOffset = (height - 1) * stride;
+  GetObject(bitmap_.Handle(), sizeof(geometry), &geometry);
+  width_ = geometry.bmWidth;
+  height_ = geometry.bmHeight;
+  bytesPerPixel_ = geometry.bmBitsPixel / kBitsPerByte;
+  stride_ = static_cast<int>(RowBytes(width_, bytesPerPixel_));
+  bits_ = static_cast<BYTE*>(geometry.bmBits);
+  topRowOffset_ = (height_ - 1) * stride_;
   return true;
 }
 
 void DibImage::Release() {
-  bitmap.Release();
-  width = 0;
-  height = 0;
-  stride = 0;
-  bytesPerPixel = 0;
-  bits = nullptr;
-  topRowOffset = 0;
+  bitmap_.Release();
+  width_ = 0;
+  height_ = 0;
+  stride_ = 0;
+  bytesPerPixel_ = 0;
+  bits_ = nullptr;
+  topRowOffset_ = 0;
 }
 
 BYTE* DibImage::PixelAddress(int x, int y) const {
-  if (!bitmap.Handle() || x < 0 || y < 0 || x >= width || y >= height)
+  if (!bitmap_.Handle() || x < 0 || y < 0 || x >= width_ || y >= height_)
     return nullptr;
-  return bits + topRowOffset + x * bytesPerPixel - static_cast<ptrdiff_t>(y) * stride;
+  return bits_ + topRowOffset_ + x * bytesPerPixel_ - static_cast<ptrdiff_t>(y) * stride_;
 }
 
 void DibImage::StretchCopyTo(DibImage& dest, bool halftone) const {
-  if (!bitmap.Handle() || !dest.bitmap.Handle() || &dest == this)
+  if (!bitmap_.Handle() || !dest.bitmap_.Handle() || &dest == this)
     return;
   const MemoryDc destDc;
   const MemoryDc srcDc;
   if (!destDc.Dc() || !srcDc.Dc())
     return;
-  const SelectedObject destSelected(destDc.Dc(), dest.bitmap.Handle());
-  const SelectedObject srcSelected(srcDc.Dc(), bitmap.Handle());
+  const SelectedObject destSelected(destDc.Dc(), dest.bitmap_.Handle());
+  const SelectedObject srcSelected(srcDc.Dc(), bitmap_.Handle());
   if (halftone) {
     SetStretchBltMode(destDc.Dc(), HALFTONE);
     SetBrushOrgEx(destDc.Dc(), 0, 0, nullptr);
   } else {
     SetStretchBltMode(destDc.Dc(), COLORONCOLOR);
   }
-  StretchBlt(destDc.Dc(), 0, 0, dest.width, dest.height, srcDc.Dc(), 0, 0, width, height, SRCCOPY);
+  StretchBlt(destDc.Dc(), 0, 0, dest.width_, dest.height_, srcDc.Dc(), 0, 0, width_, height_,
+             SRCCOPY);
   // The caller goes on to touch dest's pixels directly.
   GdiFlush();
 }
@@ -164,14 +165,14 @@ void DibImage::Paste(int destX,
                      int cx,
                      int cy) {
   // The copy is byte for byte, so only pictures of one pixel size can be pasted.
-  if (!bitmap.Handle() || !source.bitmap.Handle() || bytesPerPixel != source.bytesPerPixel)
+  if (!bitmap_.Handle() || !source.bitmap_.Handle() || bytesPerPixel_ != source.bytesPerPixel_)
     return;
-  CopySpan across = {destX, srcX, cx ? cx : source.width};
-  CopySpan down = {destY, srcY, cy ? cy : source.height};
-  if (!across.Clip(width, source.width) || !down.Clip(height, source.height))
+  CopySpan across = {destX, srcX, cx ? cx : source.width_};
+  CopySpan down = {destY, srcY, cy ? cy : source.height_};
+  if (!across.Clip(width_, source.width_) || !down.Clip(height_, source.height_))
     return;
 
-  const size_t rowBytes = static_cast<size_t>(across.length) * bytesPerPixel;
+  const size_t rowBytes = static_cast<size_t>(across.length) * bytesPerPixel_;
   for (LONGLONG row = 0; row < down.length; ++row) {
     BYTE* to = PixelAddress(static_cast<int>(across.dest), static_cast<int>(down.dest + row));
     const BYTE* from =
@@ -181,56 +182,56 @@ void DibImage::Paste(int destX,
 }
 
 void DibImage::Draw(HDC hdc, int destX, int destY, int cx, int cy, int srcX, int srcY) const {
-  if (!bitmap.Handle() || bytesPerPixel < kMinDrawBytesPerPixel)
+  if (!bitmap_.Handle() || bytesPerPixel_ < kMinDrawBytesPerPixel)
     return;
   // Device coordinates must stay representable; the device context clips the rest.
-  CopySpan across = {destX, srcX, cx ? cx : width};
-  CopySpan down = {destY, srcY, cy ? cy : height};
-  if (!across.Clip(INT_MAX, width) || !down.Clip(INT_MAX, height))
+  CopySpan across = {destX, srcX, cx ? cx : width_};
+  CopySpan down = {destY, srcY, cy ? cy : height_};
+  if (!across.Clip(INT_MAX, width_) || !down.Clip(INT_MAX, height_))
     return;
 
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = height_;
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = static_cast<WORD>(bytesPerPixel * kBitsPerByte);
+  info.bmiHeader.biBitCount = static_cast<WORD>(bytesPerPixel_ * kBitsPerByte);
   info.bmiHeader.biCompression = BI_RGB;
   const int rows = static_cast<int>(down.length);
   // The source y counts from the bottom row, as the rows are stored bottom-up.
-  const int srcYFromBottom = height - rows - static_cast<int>(down.src);
+  const int srcYFromBottom = height_ - rows - static_cast<int>(down.src);
   SetDIBitsToDevice(hdc, static_cast<int>(across.dest), static_cast<int>(down.dest),
                     static_cast<DWORD>(across.length), static_cast<DWORD>(rows),
-                    static_cast<int>(across.src), srcYFromBottom, 0, static_cast<UINT>(height),
-                    bits, &info, DIB_RGB_COLORS);
+                    static_cast<int>(across.src), srcYFromBottom, 0, static_cast<UINT>(height_),
+                    bits_, &info, DIB_RGB_COLORS);
 }
 
 bool DibImage::SaveBmp(const char* path) const {
-  if (!bitmap.Handle() || bytesPerPixel != kBmpBytesPerPixel)
+  if (!bitmap_.Handle() || bytesPerPixel_ != kBmpBytesPerPixel)
     return false;
   HANDLE file =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;
 
-  const DWORD pixelBytes = static_cast<DWORD>(stride) * static_cast<DWORD>(height);
+  const DWORD pixelBytes = static_cast<DWORD>(stride_) * static_cast<DWORD>(height_);
   BITMAPFILEHEADER fileHeader = {};
   fileHeader.bfType = kBmpSignature;
   fileHeader.bfSize = kBmpHeadersSize + pixelBytes;
   fileHeader.bfOffBits = kBmpHeadersSize;
   BITMAPINFOHEADER infoHeader = {};
   infoHeader.biSize = sizeof(BITMAPINFOHEADER);
-  infoHeader.biWidth = width;
-  infoHeader.biHeight = height;
+  infoHeader.biWidth = width_;
+  infoHeader.biHeight = height_;
   infoHeader.biPlanes = 1;
-  infoHeader.biBitCount = static_cast<WORD>(bytesPerPixel * kBitsPerByte);
+  infoHeader.biBitCount = static_cast<WORD>(bytesPerPixel_ * kBitsPerByte);
   infoHeader.biCompression = BI_RGB;
   infoHeader.biXPelsPerMeter = kBmpResolution;
   infoHeader.biYPelsPerMeter = kBmpResolution;
 
   const bool written = WriteAll(file, &fileHeader, sizeof(fileHeader)) &&
                        WriteAll(file, &infoHeader, sizeof(infoHeader)) &&
-                       WriteAll(file, bits, pixelBytes);
+                       WriteAll(file, bits_, pixelBytes);
   const bool closed = CloseHandle(file) != 0;
   if (written && closed)
     return true;
@@ -240,8 +241,8 @@ bool DibImage::SaveBmp(const char* path) const {
 }
 
 bool DibImage::SaveJpeg(const char* path, int quality, int progressive) const {
-  if (!bitmap.Handle() || bytesPerPixel != kJpegBytesPerPixel)
+  if (!bitmap_.Handle() || bytesPerPixel_ != kJpegBytesPerPixel)
     return false;
-  const JpegRows rows = {width, height, bits + topRowOffset, stride};
+  const JpegRows rows = {width_, height_, bits_ + topRowOffset_, stride_};
   return WriteJpeg(path, rows, quality, progressive);
 }

@@ -24,21 +24,21 @@ class DibImage {
   bool SaveBmp(const char* path) const;
   bool SaveJpeg(const char* path, int quality, int progressive) const;
 
-  HGDIOBJ Handle() const { return bitmap.Handle(); }
-  HBITMAP Bitmap() const { return static_cast<HBITMAP>(bitmap.Handle()); }
-  int Width() const { return width; }
-  int Height() const { return height; }
-  int Stride() const { return stride; }
-  int BytesPerPixel() const { return bytesPerPixel; }
-  BYTE* Bits() const { return bits; }
-  int TopRowOffset() const { return topRowOffset; }
+  HGDIOBJ Handle() const { return bitmap_.Handle(); }
+  HBITMAP Bitmap() const { return static_cast<HBITMAP>(bitmap_.Handle()); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Stride() const { return stride_; }
+  int BytesPerPixel() const { return bytesPerPixel_; }
+  BYTE* Bits() const { return bits_; }
+  int TopRowOffset() const { return topRowOffset_; }
 
  private:
-  GdiObject bitmap;
-  int width = 0;
-  int height = 0;
-  int stride = 0;
-  int bytesPerPixel = 0;
-  BYTE* bits = nullptr;
-  int topRowOffset = 0;
+  GdiObject bitmap_;
+  int width_ = 0;
+  int height_ = 0;
+  int stride_ = 0;
+  int bytesPerPixel_ = 0;
+  BYTE* bits_ = nullptr;
+  int topRowOffset_ = 0;
 };

@@ -6,12 +6,12 @@ GdiObject::~GdiObject() {
 
 void GdiObject::Reset(HGDIOBJ object) {
   Release();
-  handle = object;
+  handle_ = object;
 }
 
 void GdiObject::Release() {
-  if (handle) {
-    DeleteObject(handle);
-    handle = nullptr;
+  if (handle_) {
+    DeleteObject(handle_);
+    handle_ = nullptr;
   }
 }

@@ -12,8 +12,8 @@ class GdiObject {
   // Takes `object` over, deleting the one held before.
   void Reset(HGDIOBJ object);
   void Release();
-  HGDIOBJ Handle() const { return handle; }
+  HGDIOBJ Handle() const { return handle_; }
 
  private:
-  HGDIOBJ handle = nullptr;
+  HGDIOBJ handle_ = nullptr;
 };

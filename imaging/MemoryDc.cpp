@@ -1,8 +1,8 @@
 #include "imaging/MemoryDc.h"
 
-MemoryDc::MemoryDc() : dc(CreateCompatibleDC(nullptr)) {}
+MemoryDc::MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {}
 
 MemoryDc::~MemoryDc() {
-  if (dc)
-    DeleteDC(dc);
+  if (dc_)
+    DeleteDC(dc_);
 }

@@ -10,8 +10,8 @@ class MemoryDc {
   MemoryDc(const MemoryDc&) = delete;
   MemoryDc& operator=(const MemoryDc&) = delete;
 
-  HDC Dc() const { return dc; }
+  HDC Dc() const { return dc_; }
 
  private:
-  HDC dc = nullptr;
+  HDC dc_ = nullptr;
 };

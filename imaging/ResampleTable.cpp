@@ -43,31 +43,31 @@ bool ResampleTable::Allocate(int taps, int positions) {
   if (taps <= 0 || positions <= 0)
     return false;
   const size_t count = static_cast<size_t>(taps) * static_cast<size_t>(positions);
-  weights.reset(new (std::nothrow) int32_t[count]);
-  indices.reset(new (std::nothrow) int32_t[count]);
-  firsts.reset(new (std::nothrow) int64_t[positions]);
-  scratch.reset(new (std::nothrow) double[taps]);
-  if (!weights || !indices || !firsts || !scratch) {
+  weights_.reset(new (std::nothrow) int32_t[count]);
+  indices_.reset(new (std::nothrow) int32_t[count]);
+  firsts_.reset(new (std::nothrow) int64_t[positions]);
+  scratch_.reset(new (std::nothrow) double[taps]);
+  if (!weights_ || !indices_ || !firsts_ || !scratch_) {
     Release();
     return false;
   }
-  tapCount = taps;
-  targetSize = positions;
+  tapCount_ = taps;
+  targetSize_ = positions;
   return true;
 }
 
 void ResampleTable::Release() {
-  weights.reset();
-  indices.reset();
-  firsts.reset();
-  scratch.reset();
-  tapCount = 0;
-  targetSize = 0;
+  weights_.reset();
+  indices_.reset();
+  firsts_.reset();
+  scratch_.reset();
+  tapCount_ = 0;
+  targetSize_ = 0;
 }
 
 void ResampleTable::StoreWeights(int position, const double* kernel, double sum) {
-  int32_t* row = weights.get() + static_cast<size_t>(position) * tapCount;
-  for (int j = 0; j < tapCount; ++j) {
+  int32_t* row = weights_.get() + static_cast<size_t>(position) * tapCount_;
+  for (int j = 0; j < tapCount_; ++j) {
     // The conversion truncates toward zero, as the fixed-point weights are defined.
     row[j] = static_cast<int32_t>((kernel[j] / sum) * kFixedOne);
   }
@@ -76,15 +76,15 @@ void ResampleTable::StoreWeights(int position, const double* kernel, double sum)
 bool ResampleTable::BuildUpsampling(int sourceSize, int targetSize) {
   if (sourceSize <= 0 || !Allocate(kUpsamplingTaps, targetSize))
     return false;
-  double* kernel = scratch.get();
+  double* kernel = scratch_.get();
   for (int i = 0; i < targetSize; ++i) {
     const double centre = (i + 0.5) * sourceSize / targetSize;
     const int64_t first = static_cast<int64_t>(std::floor(centre - 2.5));
-    firsts[i] = first;
+    firsts_[i] = first;
     double argument = (first + 0.5) - centre;
     double sum = 0.0;
-    int32_t* taps = indices.get() + static_cast<size_t>(i) * tapCount;
-    for (int j = 0; j < tapCount; ++j) {
+    int32_t* taps = indices_.get() + static_cast<size_t>(i) * tapCount_;
+    for (int j = 0; j < tapCount_; ++j) {
       taps[j] = ClampIndex(first + j, sourceSize);
       kernel[j] = LanczosKernel(argument);
       sum += kernel[j];
@@ -92,7 +92,7 @@ bool ResampleTable::BuildUpsampling(int sourceSize, int targetSize) {
     }
     StoreWeights(i, kernel, sum);
   }
-  scratch.reset();
+  scratch_.reset();
   return true;
 }
 
@@ -104,14 +104,14 @@ bool ResampleTable::BuildDownsampling(int sourceSize, int targetSize) {
       (static_cast<int64_t>(targetSize) + int64_t{kLobes} * sourceSize - 1) / targetSize;
   if (taps > INT32_MAX || !Allocate(static_cast<int>(taps), targetSize))
     return false;
-  double* kernel = scratch.get();
+  double* kernel = scratch_.get();
   for (int i = 0; i < targetSize; ++i) {
     const int64_t first =
         static_cast<int64_t>(std::floor(((i - 3) + 0.5) * sourceSize / targetSize + 0.5));
-    firsts[i] = first;
+    firsts_[i] = first;
     double sum = 0.0;
-    int32_t* positions = indices.get() + static_cast<size_t>(i) * tapCount;
-    for (int j = 0; j < tapCount; ++j) {
+    int32_t* positions = indices_.get() + static_cast<size_t>(i) * tapCount_;
+    for (int j = 0; j < tapCount_; ++j) {
       const int64_t p = first + j;
       positions[j] = ClampIndex(p, sourceSize);
       kernel[j] = LanczosKernel(((p + 0.5) * targetSize / sourceSize) - (i + 0.5));
@@ -119,6 +119,6 @@ bool ResampleTable::BuildDownsampling(int sourceSize, int targetSize) {
     }
     StoreWeights(i, kernel, sum);
   }
-  scratch.reset();
+  scratch_.reset();
   return true;
 }

@@ -20,22 +20,22 @@ class ResampleTable {
   bool BuildDownsampling(int sourceSize, int targetSize);
   void Release();
 
-  int TapCount() const { return tapCount; }
-  int TargetSize() const { return targetSize; }
-  const int32_t* Weights(int position) const { return weights.get() + Offset(position); }
-  const int32_t* Indices(int position) const { return indices.get() + Offset(position); }
+  int TapCount() const { return tapCount_; }
+  int TargetSize() const { return targetSize_; }
+  const int32_t* Weights(int position) const { return weights_.get() + Offset(position); }
+  const int32_t* Indices(int position) const { return indices_.get() + Offset(position); }
   // The source position of tap 0 before clamping: tap j reads position First + j, clamped.
-  int64_t First(int position) const { return firsts[position]; }
+  int64_t First(int position) const { return firsts_[position]; }
 
  private:
-  size_t Offset(int position) const { return static_cast<size_t>(position) * tapCount; }
+  size_t Offset(int position) const { return static_cast<size_t>(position) * tapCount_; }
   bool Allocate(int taps, int positions);
   void StoreWeights(int position, const double* kernel, double sum);
 
-  std::unique_ptr<int32_t[]> weights;
-  std::unique_ptr<int32_t[]> indices;
-  std::unique_ptr<int64_t[]> firsts;
-  std::unique_ptr<double[]> scratch;
-  int tapCount = 0;
-  int targetSize = 0;
+  std::unique_ptr<int32_t[]> weights_;
+  std::unique_ptr<int32_t[]> indices_;
+  std::unique_ptr<int64_t[]> firsts_;
+  std::unique_ptr<double[]> scratch_;
+  int tapCount_ = 0;
+  int targetSize_ = 0;
 };

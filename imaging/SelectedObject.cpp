@@ -1,13 +1,13 @@
 #include "imaging/SelectedObject.h"
 
 SelectedObject::SelectedObject(HDC target, HGDIOBJ object)
-    : dc(target), previous(target && object ? SelectObject(target, object) : nullptr) {
+    : dc_(target), previous_(target && object ? SelectObject(target, object) : nullptr) {
   // Only regions answer HGDI_ERROR, and they leave nothing to put back.
-  if (previous == HGDI_ERROR)
-    previous = nullptr;
+  if (previous_ == HGDI_ERROR)
+    previous_ = nullptr;
 }
 
 SelectedObject::~SelectedObject() {
-  if (previous)
-    SelectObject(dc, previous);
+  if (previous_)
+    SelectObject(dc_, previous_);
 }

@@ -11,6 +11,6 @@ class SelectedObject {
   SelectedObject& operator=(const SelectedObject&) = delete;
 
  private:
-  HDC dc;
-  HGDIOBJ previous;
+  HDC dc_;
+  HGDIOBJ previous_;
 };

@@ -8,10 +8,10 @@
 
 #include "base/FileHelpers.h"
 #include "base/TextBuffer.h"
+#include "base/TextSeparators.h"
 
 namespace {
 
-const char kSeparator[] = "\\";
 const char kBmpExtension[] = ".bmp";
 const char kJpegExtension[] = ".jpg";
 const char kPngExtension[] = ".png";
@@ -73,7 +73,7 @@ void AppendSerialName(const OutputNameInput& input, TextBuffer& path) {
 void AppendMovieName(const OutputNameInput& input, TextBuffer& path) {
   TextBuffer moviePath;
   moviePath.Assign(input.movieFolder);
-  moviePath.Append(kSeparator);
+  moviePath.Append(kPathSeparator);
   moviePath.Append(input.movieName);
 
   TextBuffer title;
@@ -95,7 +95,7 @@ void AppendMovieName(const OutputNameInput& input, TextBuffer& path) {
 
 void BuildOutputPath(const OutputNameInput& input, TextBuffer& path) {
   path.Assign(input.outputFolder);
-  path.Append(kSeparator);
+  path.Append(kPathSeparator);
   if (!input.folderRun)
     path.Append(input.imageName);
   else if (input.dirFlag != 0)

@@ -1,11 +1,11 @@
 #include "ui/controls/MenuRef.h"
 
 void MenuRef::Attach(HMENU target) {
-  menu = target;
+  menu_ = target;
 }
 
 DWORD MenuRef::CheckItem(UINT item, int byPosition, int mark) {
   const UINT flags =
       (byPosition ? MF_BYPOSITION : MF_BYCOMMAND) | (mark ? MF_CHECKED : MF_UNCHECKED);
-  return CheckMenuItem(menu, item, flags);
+  return CheckMenuItem(menu_, item, flags);
 }

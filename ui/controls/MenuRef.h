@@ -14,8 +14,8 @@ class MenuRef {
   // Any non-zero flag counts as set. The item's previous check state, or -1 if missing.
   DWORD CheckItem(UINT item, int byPosition, int mark);
 
-  HMENU Handle() const { return menu; }
+  HMENU Handle() const { return menu_; }
 
  private:
-  HMENU menu = nullptr;
+  HMENU menu_ = nullptr;
 };

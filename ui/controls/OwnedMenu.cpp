@@ -5,15 +5,15 @@ OwnedMenu::~OwnedMenu() {
 }
 
 void OwnedMenu::Reset(HMENU target) {
-  if (target == menu)
+  if (target == menu_)
     return;
   Release();
-  menu = target;
+  menu_ = target;
 }
 
 void OwnedMenu::Release() {
-  if (menu) {
-    DestroyMenu(menu);
-    menu = nullptr;
+  if (menu_) {
+    DestroyMenu(menu_);
+    menu_ = nullptr;
   }
 }

@@ -14,8 +14,8 @@ class OwnedMenu {
   void Reset(HMENU target);
   void Release();
 
-  HMENU Handle() const { return menu; }
+  HMENU Handle() const { return menu_; }
 
  private:
-  HMENU menu = nullptr;
+  HMENU menu_ = nullptr;
 };
