@@ -428,7 +428,7 @@ unsigned __stdcall SourceThread(void* argument) {
       const SamplingPlan plan = ComputeSamplingPlan(planInput);
       int read = 0;
       for (int cell = 0; cell < planInput.cellCount; ++cell)
-        read += source.FrameAt(plan.firstMoment + cell * plan.interval, frame);
+        read += source.FrameAt(plan.firstMoment + cell * plan.interval, frame) ? 1 : 0;
       movie.read = read > 0;
     }
   }

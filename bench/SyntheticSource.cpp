@@ -13,9 +13,9 @@ constexpr LONGLONG kShadeStep = kMediaTimePerSecond / 100;
 constexpr int kShades = 256;
 }  // namespace
 
-int SyntheticSource::Open(const char*, TextBuffer&) {
+bool SyntheticSource::Open(const char*, TextBuffer&) {
   open_ = true;
-  return 1;
+  return true;
 }
 
 SIZE SyntheticSource::FrameSize() const {
@@ -27,10 +27,10 @@ void SyntheticSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
   latest = open_ ? kLength : 0;
 }
 
-int SyntheticSource::FrameAt(LONGLONG moment, DibImage& frame) {
+bool SyntheticSource::FrameAt(LONGLONG moment, DibImage& frame) {
   if (!open_ || !frame.Bits() || frame.Width() != kFrameSize.cx || frame.Height() != kFrameSize.cy)
-    return 0;
+    return false;
   const int shade = static_cast<int>((moment / kShadeStep) % kShades);
   std::memset(frame.Bits(), shade, static_cast<size_t>(frame.Stride()) * frame.Height());
-  return 1;
+  return true;
 }

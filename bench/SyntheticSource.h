@@ -9,10 +9,10 @@ class SyntheticSource : public FrameSource {
  public:
   SyntheticSource() = default;
 
-  int Open(const char* path, TextBuffer& failure) override;
+  bool Open(const char* path, TextBuffer& failure) override;
   SIZE FrameSize() const override;
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
-  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override;
   void Close() override { open_ = false; }
 
  private:

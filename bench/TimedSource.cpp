@@ -2,9 +2,9 @@
 
 #include "bench/Clock.h"
 
-int TimedSource::Open(const char* path, TextBuffer& failure) {
+bool TimedSource::Open(const char* path, TextBuffer& failure) {
   const LONGLONG start = ClockTicks();
-  const int opened = inner_.Open(path, failure);
+  const bool opened = inner_.Open(path, failure);
   openTicks_ += ClockTicks() - start;
   return opened;
 }
@@ -16,12 +16,12 @@ void TimedSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
   openTicks_ += ClockTicks() - start;
 }
 
-int TimedSource::FrameAt(LONGLONG moment, DibImage& frame) {
+bool TimedSource::FrameAt(LONGLONG moment, DibImage& frame) {
   const LONGLONG start = ClockTicks();
-  const int read = inner_.FrameAt(moment, frame);
+  const bool read = inner_.FrameAt(moment, frame);
   frameTicks_ += ClockTicks() - start;
   ++framesAsked_;
-  framesRead_ += read;
+  framesRead_ += read ? 1 : 0;
   return read;
 }
 

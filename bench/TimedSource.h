@@ -10,12 +10,12 @@ class TimedSource : public FrameSource {
  public:
   explicit TimedSource(FrameSource& inner) : inner_(inner) {}
 
-  int Open(const char* path, TextBuffer& failure) override;
+  bool Open(const char* path, TextBuffer& failure) override;
   SIZE FrameSize() const override { return inner_.FrameSize(); }
   SIZE ShownSize() const override { return inner_.ShownSize(); }
   void PlanCells(SIZE drawn) override { inner_.PlanCells(drawn); }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
-  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override;
   bool LastFrameSpan(FrameSpan& span) const override { return inner_.LastFrameSpan(span); }
   void DescribeStreams(MovieSummary& summary) const override { inner_.DescribeStreams(summary); }
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override {

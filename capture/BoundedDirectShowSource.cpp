@@ -51,7 +51,7 @@ struct BoundedDirectShowSource::Channel {
   std::string path;
   LONGLONG moment = 0;
 
-  int result = 0;
+  bool result = false;
   TextBuffer failureText;
   DirectShowSource::Failure failure = DirectShowSource::Failure::kNone;
   SIZE frameSize = {0, 0};
@@ -76,7 +76,7 @@ int BoundedDirectShowSource::StuckThreads() {
   return stuckThreads.load();
 }
 
-int BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
+bool BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
   Close();
   gaveUp_ = false;
   channel_ = std::make_shared<Channel>();
@@ -84,7 +84,7 @@ int BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
     channel_.reset();
     failure_ = DirectShowSource::Failure::kSetUp;
     DirectShowSource::DescribeRenderFailure(HRESULT_FROM_WIN32(GetLastError()), failure);
-    return 0;
+    return false;
   }
   // The thread's own reference, which it lets go of when it ends.
   auto* threadsChannel = new std::shared_ptr<Channel>(channel_);
@@ -95,7 +95,7 @@ int BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
     channel_.reset();
     failure_ = DirectShowSource::Failure::kSetUp;
     DirectShowSource::DescribeRenderFailure(HRESULT_FROM_WIN32(GetLastError()), failure);
-    return 0;
+    return false;
   }
   thread_ = reinterpret_cast<HANDLE>(thread);
 
@@ -103,20 +103,20 @@ int BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
   if (!Call(Request::kOpen, limits_.openMs)) {
     failure_ = DirectShowSource::Failure::kRender;
     DirectShowSource::DescribeRenderFailure(VFW_E_TIMEOUT, failure);
-    return 0;
+    return false;
   }
   const Channel& answer = *channel_;
   failure_ = answer.failure;
   if (!answer.result) {
     failure.Assign(answer.failureText.Chars());
     EndThread();
-    return 0;
+    return false;
   }
   frameSize_ = answer.frameSize;
   frameTime_ = answer.frameTime;
   earliest_ = answer.earliest;
   latest_ = answer.latest;
-  return 1;
+  return true;
 }
 
 void BoundedDirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
@@ -124,21 +124,21 @@ void BoundedDirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest
   latest = latest_;
 }
 
-int BoundedDirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
+bool BoundedDirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
   if (!channel_)
-    return 0;
+    return false;
   const DibImage& own = channel_->frame;
   if (!frame.Bits() || !own.Bits() || frame.Width() != own.Width() ||
       frame.Height() != own.Height() || frame.Stride() != own.Stride())
-    return 0;
+    return false;
   channel_->moment = moment;
   haveSpan_ = false;
   if (!Call(Request::kFrameAt, limits_.frameMs) || !channel_->result)
-    return 0;
+    return false;
   std::memcpy(frame.Bits(), own.Bits(), static_cast<size_t>(own.Stride()) * own.Height());
   haveSpan_ = true;
   lastMoment_ = moment;
-  return 1;
+  return true;
 }
 
 bool BoundedDirectShowSource::LastFrameSpan(FrameSpan& span) const {

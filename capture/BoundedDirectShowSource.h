@@ -29,10 +29,10 @@ class BoundedDirectShowSource : public FrameSource {
   ~BoundedDirectShowSource() override;
 
   // A movie that does not open in time fails with "DirectShow error 0x8004022e" (VFW_E_TIMEOUT).
-  int Open(const char* path, TextBuffer& failure) override;
+  bool Open(const char* path, TextBuffer& failure) override;
   SIZE FrameSize() const override { return frameSize_; }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
-  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override;
   bool LastFrameSpan(FrameSpan& span) const override;
   void Close() override;
 

@@ -73,23 +73,23 @@ unsigned __stdcall CaptureWorker::ThreadMain(void* worker) {
 }
 
 void CaptureWorker::Run() {
-  const int saved = MakeSheet();
+  const bool saved = MakeSheet();
   source_.Close();
   if (job_.observer)
-    job_.observer->Finished(saved != 0);
+    job_.observer->Finished(saved);
 }
 
-int CaptureWorker::MakeSheet() {
+bool CaptureWorker::MakeSheet() {
   TextBuffer failure;
   if (!source_.Open(job_.moviePath.Chars(), failure)) {
     WorkerWarning(job_, failure.Chars());
-    return 0;
+    return false;
   }
   const SIZE frameSize = source_.FrameSize();
   DibImage frame;
   if (!frame.Create(frameSize.cx, frameSize.cy, kFrameBitCount, nullptr)) {
     WorkerWarning(job_, kCreateDibFailed);
-    return 0;
+    return false;
   }
 
   // Laid out for the picture as it is shown; the cells are scaled straight from the frames.
@@ -101,17 +101,17 @@ int CaptureWorker::MakeSheet() {
   // A sheet whose size wraps or whose cells cannot be counted is one that cannot be created.
   if (!SheetCanBeMade(layout) || (job_.headerBand && !MeasureHeader(layout))) {
     WorkerWarning(job_, kCreateDibFailed);
-    return 0;
+    return false;
   }
   // Said before the work, not after it when the save fails.
   if (job_.format == ImageFormat::kJpeg && !FitsJpeg(layout)) {
     WorkerWarning(job_, kTooLargeForJpeg);
-    return 0;
+    return false;
   }
   source_.PlanCells({layout.drawnWidth, layout.drawnHeight});
   if (!sheet_.CreateBlack(layout.sheetWidth, layout.sheetHeight)) {
     WorkerWarning(job_, kCreateDibFailed);
-    return 0;
+    return false;
   }
   PaintHeader();
   if (job_.observer)
@@ -128,11 +128,11 @@ int CaptureWorker::MakeSheet() {
   source_.ExpectMoments(plan.firstMoment, plan.interval, planInput.cellCount);
   switch (FillSheet(layout, plan, frame)) {
     case Filling::kStopped:
-      return 0;
+      return false;
     case Filling::kNothingRead:
       // An all-black sheet would be saved and reported as done.
       WorkerWarning(job_, CaptureTexts::kNoVideo);
-      return 0;
+      return false;
     case Filling::kFilled:
       break;
   }
@@ -210,7 +210,7 @@ bool CaptureWorker::ReadCell(LONGLONG moment, LONGLONG reach, DibImage& frame, L
   }
   // Blank all the way: the frame of the moment stays.
   time = firstTime;
-  return source_.FrameAt(moment, frame) != 0;
+  return source_.FrameAt(moment, frame);
 }
 
 bool CaptureWorker::MeasureHeader(SheetLayout& layout) {

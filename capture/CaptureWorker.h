@@ -46,9 +46,9 @@ class CaptureWorker {
 
  private:
   static unsigned __stdcall ThreadMain(void* worker);
-  // Everything between the open movie and the save. 1 when the sheet was saved; every failure
-  // has been reported when it returns 0.
-  int MakeSheet();
+  // Everything between the open movie and the save. True when the sheet was saved; every failure
+  // has been reported when it returns false.
+  bool MakeSheet();
   enum class Filling { kFilled, kStopped, kNothingRead };
   // Every cell of the sheet, row by row, until a stop request.
   Filling FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);

@@ -68,40 +68,40 @@ DirectShowSource::~DirectShowSource() {
   Close();
 }
 
-int DirectShowSource::Open(const char* path, TextBuffer& failure) {
+bool DirectShowSource::Open(const char* path, TextBuffer& failure) {
   Close();
   if (!BuildGraph()) {
     failure_ = Failure::kSetUp;
     failure.Assign(kOpenFailed);
-    return 0;
+    return false;
   }
   const HRESULT rendered = RenderMovie(path);
   // A partial render (such as a movie whose sound cannot be played) is a failure as well.
   if (rendered != S_OK) {
     failure_ = Failure::kRender;
     DescribeRenderFailure(rendered, failure);
-    return 0;
+    return false;
   }
   if (mediaSeeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME) != S_OK) {
     failure_ = Failure::kNoMediaTime;
     failure.Assign(kNoMediaTime);
-    return 0;
+    return false;
   }
   // Keeps a copy of every sample that passes the grabber, for FrameAt.
   sampleGrabber_->SetBufferSamples(TRUE);
   if (!ReadConnectedVideo()) {
     failure_ = Failure::kNoVideo;
     failure.Assign(CaptureTexts::kNoVideo);
-    return 0;
+    return false;
   }
   // Before the first cue: the video renderer would make a window and draw every cued frame.
   const HRESULT nullRendered = RenderToNullRenderer();
   if (nullRendered != S_OK) {
     failure_ = Failure::kRender;
     DescribeRenderFailure(nullRendered, failure);
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 void DirectShowSource::Close() {
@@ -129,23 +129,23 @@ void DirectShowSource::DescribeRenderFailure(HRESULT result, TextBuffer& text) {
   std::snprintf(text.Chars(), text.Size(), kRenderFailed, static_cast<unsigned>(result));
 }
 
-int DirectShowSource::BuildGraph() {
+bool DirectShowSource::BuildGraph() {
   const HRESULT init = CoInitialize(nullptr);
   // S_FALSE (already initialised) counts as failure, but still has to be balanced.
   comInitialized_ = SUCCEEDED(init);
   if (init != S_OK)
-    return 0;
+    return false;
   if (CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                        reinterpret_cast<void**>(graphBuilder_.Put())) != S_OK)
-    return 0;
+    return false;
   if (graphBuilder_->QueryInterface(IID_IMediaControl, mediaControl_.PutVoid()) != S_OK ||
       graphBuilder_->QueryInterface(IID_IMediaSeeking, mediaSeeking_.PutVoid()) != S_OK)
-    return 0;
+    return false;
   if (CoCreateInstance(kSampleGrabberClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                        grabberFilter_.PutVoid()) != S_OK)
-    return 0;
+    return false;
   if (grabberFilter_->QueryInterface(IID_ISampleGrabber, sampleGrabber_.PutVoid()) != S_OK)
-    return 0;
+    return false;
   graphBuilder_->AddFilter(grabberFilter_.Get(), kGrabberName);
 
   // Only uncompressed 32-bit video: the graph puts a decoder and a converter in front.
@@ -164,13 +164,13 @@ HRESULT DirectShowSource::RenderMovie(const char* path) {
   return graphBuilder_->RenderFile(widePath, nullptr);
 }
 
-int DirectShowSource::ReadConnectedVideo() {
+bool DirectShowSource::ReadConnectedVideo() {
   AM_MEDIA_TYPE type = {};
   sampleGrabber_->GetConnectedMediaType(&type);
   // The frame size is read from the format block, so a video type without a complete
   // VIDEOINFOHEADER is as useless as no video at all.
-  const int video = IsEqualGUID(type.majortype, MEDIATYPE_Video) && type.pbFormat &&
-                    type.cbFormat >= sizeof(VIDEOINFOHEADER);
+  const bool video = IsEqualGUID(type.majortype, MEDIATYPE_Video) && type.pbFormat &&
+                     type.cbFormat >= sizeof(VIDEOINFOHEADER);
   if (video) {
     const BITMAPINFOHEADER& header = reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat)->bmiHeader;
     frameSize_ = {header.biWidth, header.biHeight};
@@ -229,10 +229,10 @@ void DirectShowSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
   }
 }
 
-int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
+bool DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
   haveSpan_ = false;
   if (!mediaSeeking_ || !mediaControl_ || !sampleGrabber_ || !frame.Bits())
-    return 0;
+    return false;
   // The stop position stays where it is (the end of the movie): under Wine a stop equal to the
   // new position makes an empty segment, and the frame at the boundary is often dropped, so
   // the grabber keeps the previous cell's frame (MPEG program streams then deliver no frame at
@@ -241,7 +241,7 @@ int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
   // A refused seek would leave the previous cell's frame in the grabber.
   if (FAILED(mediaSeeking_->SetPositions(&current, AM_SEEKING_AbsolutePositioning, nullptr,
                                          AM_SEEKING_NoPositioning)))
-    return 0;
+    return false;
   // Pause cues the frame and the grabber keeps a copy of it. StopWhenReady in place of Pause
   // and Stop left the previous cell's frame in the grabber now and then under Wine.
   mediaControl_->Pause();
@@ -250,7 +250,7 @@ int DirectShowSource::FrameAt(LONGLONG moment, DibImage& frame) {
   OAFilterState state = State_Stopped;
   if (mediaControl_->GetState(kCueTimeoutMs, &state) != S_OK || state != State_Paused) {
     mediaControl_->Stop();
-    return 0;
+    return false;
   }
   // The frame image holds exactly one frame. The connected type's sample size is no bound:
   // Wine reports 1 for these types, which would let no frame through.

@@ -17,10 +17,10 @@ class DirectShowSource : public FrameSource {
   DirectShowSource() = default;
   ~DirectShowSource() override;
 
-  int Open(const char* path, TextBuffer& failure) override;
+  bool Open(const char* path, TextBuffer& failure) override;
   SIZE FrameSize() const override { return frameSize_; }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
-  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override;
   // The grabber gives no time with its picture: the span is the frame period's step that holds
   // the moment, exact for a movie of one frame rate whose first frame starts at 0.
   bool LastFrameSpan(FrameSpan& span) const override;
@@ -37,14 +37,14 @@ class DirectShowSource : public FrameSource {
   Failure LastFailure() const { return failure_; }
 
  private:
-  // COM on this thread and the graph with the grabber in it. 1 when every step succeeded.
-  int BuildGraph();
+  // COM on this thread and the graph with the grabber in it. True when every step succeeded.
+  bool BuildGraph();
   // RenderFile's result for the movie; ERROR_FILENAME_EXCED_RANGE (0x800700ce) when the path
   // does not fit the 512 UTF-16 units the call is given.
   HRESULT RenderMovie(const char* path);
-  // Reads the frame size of the type the grabber was connected with; 1 when that type is video
-  // with a complete VIDEOINFOHEADER.
-  int ReadConnectedVideo();
+  // Reads the frame size of the type the grabber was connected with; true when that type is
+  // video with a complete VIDEOINFOHEADER.
+  bool ReadConnectedVideo();
   // Puts the Null Renderer after the grabber in place of the video renderer RenderFile chose.
   HRESULT RenderToNullRenderer();
 

@@ -21,9 +21,9 @@ class FrameSource {
   FrameSource(const FrameSource&) = delete;
   FrameSource& operator=(const FrameSource&) = delete;
 
-  // Opens the movie at `path` (code page 932). 1 when frames can be read; else 0 with the
+  // Opens the movie at `path` (code page 932). True when frames can be read; else false with the
   // message for the user in `failure`.
-  virtual int Open(const char* path, TextBuffer& failure) = 0;
+  virtual bool Open(const char* path, TextBuffer& failure) = 0;
   // Size of the whole frames FrameAt gives.
   virtual SIZE FrameSize() const = 0;
   // The size the pictures are shown at: the frame size, widened where the pixels are not square.
@@ -36,8 +36,8 @@ class FrameSource {
   virtual void SeekableRange(LONGLONG& earliest, LONGLONG& latest) = 0;
   // Copies the frame shown at `moment` into `frame`, a 32-bit bottom-up image of FrameSize(); a
   // source that gives a picture of another size (one field) makes `frame` over at that size.
-  // 1 when a frame was copied.
-  virtual int FrameAt(LONGLONG moment, DibImage& frame) = 0;
+  // True when a frame was copied.
+  virtual bool FrameAt(LONGLONG moment, DibImage& frame) = 0;
   // Where the frame the last successful FrameAt gave lies; false when the source cannot tell.
   virtual bool LastFrameSpan(FrameSpan& span) const {
     (void)span;

@@ -58,16 +58,16 @@ bool StampsDisplayTimes(const AVInputFormat* format) {
 }
 
 // A code-page-932 path as the UTF-8 the libraries' file protocol takes on Windows.
-int ToUtf8Path(const char* path, std::vector<char>& utf8) {
+bool ToUtf8Path(const char* path, std::vector<char>& utf8) {
   const int wideUnits = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
   if (wideUnits <= 0)
-    return 0;
+    return false;
   std::vector<wchar_t> wide(static_cast<size_t>(wideUnits));
   if (!MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), wideUnits))
-    return 0;
+    return false;
   const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0)
-    return 0;
+    return false;
   utf8.assign(static_cast<size_t>(bytes), '\0');
   return WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), bytes, nullptr, nullptr) > 0;
 }
@@ -126,16 +126,16 @@ void LibavSource::StartClock() {
   deadline_ = GetTickCount64() + kCallTimeoutMs;
 }
 
-int LibavSource::Open(const char* path, TextBuffer& failure) {
+bool LibavSource::Open(const char* path, TextBuffer& failure) {
   switch (OpenMovie(path)) {
     case OpenResult::kOpened:
-      return 1;
+      return true;
     case OpenResult::kNoVideo:
       failure.Assign(CaptureTexts::kNoVideo);
-      return 0;
+      return false;
     default:
       failure.Assign(CaptureTexts::kUnsupportedFormat);
-      return 0;
+      return false;
   }
 }
 
@@ -372,21 +372,21 @@ void LibavSource::ReadDisplayFacts() {
   display_ = facts;
 }
 
-int LibavSource::OpenCodec() {
+bool LibavSource::OpenCodec() {
   const AVCodecParameters* parameters = format_->streams[stream_]->codecpar;
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
   if (!decoder)
-    return 0;
+    return false;
   codec_ = avcodec_alloc_context3(decoder);
   if (!codec_ || avcodec_parameters_to_context(codec_, parameters) < 0)
-    return 0;
+    return false;
   codec_->thread_count = decoderThreads_;
   return avcodec_open2(codec_, decoder, nullptr) >= 0;
 }
 
-int LibavSource::OpenDecoder() {
+bool LibavSource::OpenDecoder() {
   if (!OpenCodec() || codec_->width <= 0 || codec_->height <= 0)
-    return 0;
+    return false;
   frameSize_ = {codec_->width, codec_->height};
   packet_ = av_packet_alloc();
   best_ = av_frame_alloc();
@@ -491,7 +491,7 @@ void LibavSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
   latest = format_ ? av_rescale_q(length_, format_->streams[stream_]->time_base, kMediaTime) : 0;
 }
 
-int LibavSource::SeekBefore(int64_t target, int64_t margin) {
+bool LibavSource::SeekBefore(int64_t target, int64_t margin) {
   int64_t at = target - margin;
   if (at < start_)
     at = start_;
@@ -543,43 +543,43 @@ bool LibavSource::SendPacket(int64_t target) {
   return true;
 }
 
-int LibavSource::NextFrame(int64_t target) {
+bool LibavSource::NextFrame(int64_t target) {
   bool draining = false;
   for (int packets = 0; packets < kPacketLimit; ++packets) {
     const int received = avcodec_receive_frame(codec_, received_);
     if (received == 0) {
       ++counts_.frames;
-      return 1;
+      return true;
     }
     if (received == AVERROR_EOF) {
       ended_ = true;
-      return 0;
+      return false;
     }
     if (received != AVERROR(EAGAIN) || draining || Interrupted(this))
-      return 0;
+      return false;
     const int read = av_read_frame(format_, packet_);
     if (read < 0) {
       // The time ran out, or the file ended: then the decoder gives up what it still holds.
       if (read == AVERROR_EXIT || Interrupted(this))
-        return 0;
+        return false;
       draining = true;
       const int drained = avcodec_send_packet(codec_, nullptr);
       if (drained < 0 && drained != AVERROR_EOF)
-        return 0;
+        return false;
       continue;
     }
     const bool sent = packet_->stream_index != stream_ || SendPacket(target);
     av_packet_unref(packet_);
     if (!sent)
-      return 0;
+      return false;
   }
-  return 0;
+  return false;
 }
 
-int LibavSource::DecodeUpTo(int64_t target) {
+bool LibavSource::DecodeUpTo(int64_t target) {
   while (!ended_) {
     if (!NextFrame(target))
-      return ended_ ? 1 : 0;
+      return ended_;
     // After a seek, frames before the first key frame lean on pictures that were never decoded.
     const bool keyFrame = received_->key_frame || received_->pict_type == AV_PICTURE_TYPE_I;
     if (!sawKeyFrame_) {
@@ -609,10 +609,10 @@ int LibavSource::DecodeUpTo(int64_t target) {
       av_frame_unref(ahead_);
       av_frame_move_ref(ahead_, received_);
       haveAhead_ = true;
-      return 1;
+      return true;
     }
   }
-  return 1;
+  return true;
 }
 
 int64_t LibavSource::KeyFrameBefore(int64_t target) const {
@@ -655,28 +655,28 @@ int64_t LibavSource::ToStreamTime(LONGLONG moment) const {
          av_rescale_q_rnd(moment, kMediaTime, format_->streams[stream_]->time_base, AV_ROUND_DOWN);
 }
 
-int LibavSource::UseDecoderThreads(int threads) {
+bool LibavSource::UseDecoderThreads(int threads) {
   if (threads == decoderThreads_)
-    return (codec_ || !format_) ? 1 : 0;
+    return codec_ || !format_;
   decoderThreads_ = threads;
   if (!format_)
-    return 1;
+    return true;
   avcodec_free_context(&codec_);
   // The new decoder starts from nothing: the next read seeks.
   av_frame_unref(best_);
   av_frame_unref(ahead_);
   positioned_ = sawKeyFrame_ = ended_ = haveBest_ = haveAhead_ = false;
   if (OpenCodec())
-    return 1;
+    return true;
   avcodec_free_context(&codec_);
-  return 0;
+  return false;
 }
 
-int LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
+bool LibavSource::FrameAt(LONGLONG moment, DibImage& frame) {
   haveSpan_ = Locate(moment) && converter_.Convert(best_, frame);
   if (haveSpan_)
     lastSpan_ = SpanOf(best_);
-  return haveSpan_ ? 1 : 0;
+  return haveSpan_;
 }
 
 void LibavSource::DescribeStreams(MovieSummary& summary) const {
@@ -715,14 +715,14 @@ FrameSpan LibavSource::SpanOf(const AVFrame* picture) const {
   return span;
 }
 
-int LibavSource::PictureAt(LONGLONG moment, AVFrame* picture) {
+bool LibavSource::PictureAt(LONGLONG moment, AVFrame* picture) {
   av_frame_unref(picture);
   return Locate(moment) && av_frame_ref(picture, best_) == 0;
 }
 
-int LibavSource::Locate(LONGLONG moment) {
+bool LibavSource::Locate(LONGLONG moment) {
   if (!format_ || !codec_)
-    return 0;
+    return false;
   StartClock();
   const AVRational base = format_->streams[stream_]->time_base;
   const int64_t target = ToStreamTime(moment);
@@ -735,7 +735,7 @@ int LibavSource::Locate(LONGLONG moment) {
       haveAhead_ = false;
     }
     if (haveAhead_ || DecodeUpTo(target))
-      return 1;
+      return true;
   }
 
   // Past the end the last frame shows: the seek aims at it, where the stream still has packets.
@@ -749,24 +749,24 @@ int LibavSource::Locate(LONGLONG moment) {
     const bool fromStart = aim - margin <= start_;
     SeekBefore(aim, margin);
     if (!DecodeUpTo(target))
-      return 0;
+      return false;
     if (haveBest_)
-      return 1;
+      return true;
     // Nothing sound before the moment: the seek landed after it, unless this was the start,
     // where the first frame shows for every earlier moment.
     if (fromStart) {
       if (!haveAhead_)
-        return 0;
+        return false;
       av_frame_unref(best_);
       if (av_frame_ref(best_, ahead_) < 0)
-        return 0;
+        return false;
       haveBest_ = true;
-      return 1;
+      return true;
     }
     ++counts_.lateSeeks;
     margin = margin * 2 + av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base);
   }
-  return 0;
+  return false;
 }
 
 bool LibavSource::WineConvertible() const {

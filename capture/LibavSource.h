@@ -28,13 +28,13 @@ class LibavSource : public FrameSource {
   static void QuietLibraries();
   ~LibavSource() override;
 
-  int Open(const char* path, TextBuffer& failure) override;
+  bool Open(const char* path, TextBuffer& failure) override;
   // The size of a whole picture as FrameAt gives it: stored, turned as the movie says.
   SIZE FrameSize() const override { return converter_.FrameSize(); }
   SIZE ShownSize() const override { return display_.ShownSize(); }
   void PlanCells(SIZE drawn) override { converter_.PlanCells(drawn); }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
-  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override;
   bool LastFrameSpan(FrameSpan& span) const override;
   void DescribeStreams(MovieSummary& summary) const override;
   void Close() override;
@@ -74,14 +74,15 @@ class LibavSource : public FrameSource {
   void UseConversion(PictureConverter::Way way);
   PictureConverter::Way Conversion() const { return converter_.GetWay(); }
   // The picture FrameAt would convert, as the decoder gave it: `picture` takes a reference.
-  int PictureAt(LONGLONG moment, AVFrame* picture);
+  bool PictureAt(LONGLONG moment, AVFrame* picture);
   // Sets `converter` up to convert this movie's pictures as FrameAt does.
   void SetUpConverter(PictureConverter& converter) const { converter.CopySetUp(converter_); }
   // About what one decoded picture takes in memory.
   int64_t PictureBytes() const;
   // How many threads the decoder runs; 0, the default after every Close, lets the libraries
-  // choose. Takes effect at once on an open movie. 0 when the decoder could not be opened again.
-  int UseDecoderThreads(int threads);
+  // choose. Takes effect at once on an open movie. False when the decoder could not be opened
+  // again.
+  bool UseDecoderThreads(int threads);
   // Whether a key frame lies after the frame of `earlier` and at or before the moment `later`:
   // from there, `later` takes no more decoding than reading on from `earlier`. Per the
   // container's index; in MPEG streams, which keep none, when the moments lie a key-frame
@@ -104,12 +105,13 @@ class LibavSource : public FrameSource {
  private:
   struct Decoded;
 
+  // The libraries' interrupt callback, whose type wants an int: nonzero to give up.
   static int Interrupted(void* source);
   // Opens the movie, measuring it unless `measured` says what another opening found.
   OpenResult OpenFile(const char* path, const Measurements* measured);
   void StartClock();
-  int OpenDecoder();
-  int OpenCodec();
+  bool OpenDecoder();
+  bool OpenCodec();
   // Reads the display facts of the open stream; HDR metadata may take its first picture.
   void ReadDisplayFacts();
   int64_t ToStreamTime(LONGLONG moment) const;
@@ -129,19 +131,21 @@ class LibavSource : public FrameSource {
   // seek: the moment is within `window` of the last frame, or no key frame lies between (in
   // MPEG streams: the moment is closer than a key-frame distance).
   bool CanDecodeOn(int64_t target, int64_t window) const;
-  // Positions the demuxer at or before `target` and empties the decoder.
-  int SeekBefore(int64_t target, int64_t margin);
+  // Positions the demuxer at or before `target` and empties the decoder; false when the seek
+  // failed.
+  bool SeekBefore(int64_t target, int64_t margin);
   // Decodes on until a frame past `target` shows or the stream ends; the frame showing at
-  // `target` is then in best_. 0 when a read failed or the time ran out.
-  int DecodeUpTo(int64_t target);
-  // The next frame in display order into received_; 0 at the end of the stream or on failure.
+  // `target` is then in best_. False when a read failed or the time ran out.
+  bool DecodeUpTo(int64_t target);
+  // The next frame in display order into received_; false at the end of the stream or on
+  // failure.
   // With a `target` (INT64_MIN, the libraries' "no time", for none), pictures that cannot be
   // the one shown at it may be left undecoded.
-  int NextFrame(int64_t target = INT64_MIN);
+  bool NextFrame(int64_t target = INT64_MIN);
   // False when the decoder can take no more packets; a damaged one is left out.
   bool SendPacket(int64_t target);
-  // Puts the frame showing at `moment` into best_; 0 when none could be found.
-  int Locate(LONGLONG moment);
+  // Puts the frame showing at `moment` into best_; false when none could be found.
+  bool Locate(LONGLONG moment);
 
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;

@@ -35,7 +35,7 @@ MovieSource::~MovieSource() {
   Close();
 }
 
-int MovieSource::Open(const char* path, TextBuffer& failure) {
+bool MovieSource::Open(const char* path, TextBuffer& failure) {
   Close();
   streams_ = MovieSummary();
   readAhead_ = false;
@@ -56,12 +56,12 @@ int MovieSource::Open(const char* path, TextBuffer& failure) {
   if (choice_ != EngineChoice::kDirectShow) {
     libav_.UseConversion(WayOf(choice_));
     engine_ = Engine::kLibav;
-    return 1;
+    return true;
   }
   if (directShow_.Open(path, failure)) {
     libav_.Close();
     engine_ = Engine::kDirectShow;
-    return 1;
+    return true;
   }
   // Closing keeps no trace of why it failed; the reason is needed below.
   const bool directShowFoundNoVideo =
@@ -69,7 +69,7 @@ int MovieSource::Open(const char* path, TextBuffer& failure) {
   directShow_.Close();
   if (library == LibavSource::OpenResult::kOpened) {
     engine_ = Engine::kLibav;
-    return 1;
+    return true;
   }
   // Either engine may be the one that knows the file holds sound but no picture.
   if (library == LibavSource::OpenResult::kNoVideo || directShowFoundNoVideo)
@@ -77,7 +77,7 @@ int MovieSource::Open(const char* path, TextBuffer& failure) {
   else if (library == LibavSource::OpenResult::kNotAMovie)
     failure.Assign(CaptureTexts::kUnsupportedFormat);
   // Otherwise DirectShow's message stands.
-  return 0;
+  return false;
 }
 
 const FrameSource* MovieSource::Active() const {
@@ -123,20 +123,20 @@ void MovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
     readAhead_ = true;
 }
 
-int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
+bool MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   haveSpan_ = false;
   FrameSource* active = Active();
   if (!active)
-    return 0;
+    return false;
   if (engine_ == Engine::kLibav) {
     const int ahead = reader_.Take(moment, frame);
     if (ahead != ParallelReader::kNotAhead) {
       haveSpan_ = ahead == 1;
       lastSpan_ = reader_.LastSpan();
-      return ahead;
+      return ahead == 1;
     }
   }
-  const int read = active->FrameAt(moment, frame);
+  const bool read = active->FrameAt(moment, frame);
   if (read)
     haveSpan_ = active->LastFrameSpan(lastSpan_);
   if (engine_ != Engine::kDirectShow)
@@ -148,11 +148,11 @@ int MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   // A damaged file DirectShow renders but cannot decode would give a sheet with nothing on it;
   // one it got stuck on, a sheet that ends in black cells.
   if ((!directShowRead_ || directShow_.GaveUp()) && SwitchToLibrary()) {
-    const int library = libav_.FrameAt(moment, frame);
+    const bool library = libav_.FrameAt(moment, frame);
     haveSpan_ = library && libav_.LastFrameSpan(lastSpan_);
     return library;
   }
-  return 0;
+  return false;
 }
 
 void MovieSource::DescribeStreams(MovieSummary& summary) const {

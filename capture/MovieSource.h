@@ -25,12 +25,12 @@ class MovieSource : public FrameSource {
   // When neither engine opens the movie: "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです" for a file that holds
   // no movie at all, "ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません" for a movie without video, else DirectShow's
   // own message.
-  int Open(const char* path, TextBuffer& failure) override;
+  bool Open(const char* path, TextBuffer& failure) override;
   SIZE FrameSize() const override;
   SIZE ShownSize() const override;
   void PlanCells(SIZE drawn) override;
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
-  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override;
   bool LastFrameSpan(FrameSpan& span) const override;
   void DescribeStreams(MovieSummary& summary) const override;
   // The libraries read the moments ahead through two decoders where they split into runs

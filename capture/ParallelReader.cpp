@@ -88,15 +88,15 @@ void ParallelReader::DecodeOn(void* decoder) {
   self.reader->Decode(*self.source, self.opensSecond);
 }
 
-int ParallelReader::OpenSecond() {
+bool ParallelReader::OpenSecond() {
   if (second_.OpenBeside(measured_, path_.data()) != LibavSource::OpenResult::kOpened)
-    return 0;
+    return false;
   const SIZE size = second_.FrameSize();
   if (size.cx != frameSize_.cx || size.cy != frameSize_.cy || !second_.UseDecoderThreads(1)) {
     second_.Close();
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 void ParallelReader::Decode(LibavSource& source, bool opensSecond) {
@@ -113,7 +113,7 @@ void ParallelReader::Decode(LibavSource& source, bool opensSecond) {
       Slot& slot = slots_[static_cast<size_t>(cell % slotCount_)];
       int result = kNotAhead;
       if (AwaitSlot(cell))
-        result = source.PictureAt(moments_[static_cast<size_t>(cell)], slot.picture);
+        result = source.PictureAt(moments_[static_cast<size_t>(cell)], slot.picture) ? 1 : 0;
       Finish(slot, cell, result);
     }
     AcquireSRWLockExclusive(&lock_);
@@ -155,7 +155,7 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
   int result = slot.result;
   if (result == 1) {
     lastSpan_ = primary_->SpanOf(slot.picture);
-    result = converter_.Convert(slot.picture, frame);
+    result = converter_.Convert(slot.picture, frame) ? 1 : 0;
   }
   av_frame_unref(slot.picture);
   if (result == kNotAhead) {

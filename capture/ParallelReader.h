@@ -59,7 +59,7 @@ class ParallelReader {
 
   static void DecodeOn(void* decoder);
   void Decode(LibavSource& source, bool opensSecond);
-  int OpenSecond();
+  bool OpenSecond();
   // Waits until `cell` has a free slot; false when the reading stops first.
   bool AwaitSlot(int cell);
   void Finish(Slot& slot, int cell, int result);

@@ -83,10 +83,10 @@ PlaneView ViewOf(const AVFrame* picture, bool fieldOnly) {
   return view;
 }
 
-int EnsureImage(DibImage& image, int width, int height) {
+bool EnsureImage(DibImage& image, int width, int height) {
   if (image.Bits() && image.Width() == width && image.Height() == height &&
       image.BytesPerPixel() == kFrameBitCount / 8)
-    return 1;
+    return true;
   return image.Create(width, height, kFrameBitCount, nullptr);
 }
 
@@ -118,9 +118,9 @@ SIZE PictureConverter::FrameSize() const {
   return facts_.stored;
 }
 
-int PictureConverter::Convert(const AVFrame* picture, DibImage& frame) {
+bool PictureConverter::Convert(const AVFrame* picture, DibImage& frame) {
   if (picture->width != facts_.stored.cx || picture->height != facts_.stored.cy)
-    return 0;
+    return false;
   const bool interlaced = picture->interlaced_frame != 0;
   // The cell's extent along the picture's lines, before the picture is turned.
   const int cellLines = facts_.orientation.SwapsSides() ? drawn_.cx : drawn_.cy;
@@ -129,14 +129,14 @@ int PictureConverter::Convert(const AVFrame* picture, DibImage& frame) {
   const bool upright = facts_.orientation.IsIdentity();
   DibImage& target = upright ? frame : upright_;
   if (!ConvertPixels(picture, fieldOnly, target))
-    return 0;
+    return false;
   // Nothing that moves may show twice.
   if (interlaced && !fieldOnly && !Deinterlace(target, picture->top_field_first != 0))
-    return 0;
-  return upright ? 1 : OrientFrame(upright_, facts_.orientation, frame);
+    return false;
+  return upright || OrientFrame(upright_, facts_.orientation, frame);
 }
 
-int PictureConverter::ConvertPixels(const AVFrame* picture, bool fieldOnly, DibImage& image) {
+bool PictureConverter::ConvertPixels(const AVFrame* picture, bool fieldOnly, DibImage& image) {
   switch (way_) {
     case Way::kHdr:
       if (PlanarYuv(picture->format))
@@ -153,9 +153,9 @@ int PictureConverter::ConvertPixels(const AVFrame* picture, bool fieldOnly, DibI
   return ConvertWithLibrary(picture, fieldOnly, image);
 }
 
-int PictureConverter::ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const {
+bool PictureConverter::ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const {
   if (!EnsureImage(image, picture->width, picture->height))
-    return 0;
+    return false;
   const YuvMatrix matrix =
       facts_.EffectiveMatrix() == ColourMatrix::kBt709 ? YuvMatrix::kBt709 : YuvMatrix::kBt601;
   const Yuv420Planes planes = {picture->data[0],     picture->data[1],     picture->data[2],
@@ -164,11 +164,11 @@ int PictureConverter::ConvertAsWineDoes(const AVFrame* picture, DibImage& image)
   return ConvertYuv420ToBgrx(planes, matrix, image);
 }
 
-int PictureConverter::ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const {
+bool PictureConverter::ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const {
   const AVPixFmtDescriptor* desc = PlanarYuv(picture->format);
   const PlaneView view = ViewOf(picture, fieldOnly);
   if (!desc || !EnsureImage(image, picture->width, view.height))
-    return 0;
+    return false;
   YuvPlanes planes = {};
   for (int plane = 0; plane < 3; ++plane) {
     planes.plane[plane] = view.data[plane];
@@ -193,11 +193,11 @@ int PictureConverter::ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImag
   return toneMapper_.Convert(planes, image);
 }
 
-int PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image) {
+bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image) {
   const PlaneView view = ViewOf(picture, fieldOnly);
   const int width = picture->width;
   if (!EnsureImage(image, width, view.height))
-    return 0;
+    return false;
   bool fullRangeFormat = false;
   const AVPixelFormat format = PlainFormat(picture->format, fullRangeFormat);
   // Only the pixel format changes here; the sheet code does all scaling itself.
@@ -205,7 +205,7 @@ int PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly,
   scaler_ = sws_getCachedContext(scaler_, width, view.height, format, width, view.height,
                                  AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_)
-    return 0;
+    return false;
   if (scaler_ != before || scalerFormat_ != format || scalerSize_.cx != width ||
       scalerSize_.cy != view.height) {
     // Left alone, the scaler takes every picture for BT.601 in limited range.

@@ -31,17 +31,17 @@ class PictureConverter {
   Way GetWay() const { return way_; }
   // The size of a whole progressive picture as Convert gives it (turned).
   SIZE FrameSize() const;
-  // 1 when `picture` was converted into `frame`, which is made 32-bit at the size of what is given
-  // (one field is half the lines) when it is not that already.
-  int Convert(const AVFrame* picture, DibImage& frame);
+  // True when `picture` was converted into `frame`, which is made 32-bit at the size of what is
+  // given (one field is half the lines) when it is not that already.
+  bool Convert(const AVFrame* picture, DibImage& frame);
   void Reset();
 
  private:
   // Converts `picture` (or its first field alone) into `image` by the movie's way.
-  int ConvertPixels(const AVFrame* picture, bool fieldOnly, DibImage& image);
-  int ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image);
-  int ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const;
-  int ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const;
+  bool ConvertPixels(const AVFrame* picture, bool fieldOnly, DibImage& image);
+  bool ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image);
+  bool ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const;
+  bool ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const;
 
   DisplayFacts facts_;
   Way way_ = Way::kLibrary;

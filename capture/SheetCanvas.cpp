@@ -6,13 +6,13 @@ namespace {
 constexpr int kSheetBitCount = 24;
 }  // namespace
 
-int SheetCanvas::CreateBlack(int width, int height) {
+bool SheetCanvas::CreateBlack(int width, int height) {
   Lock lock(lock_);
   if (!image_.Create(width, height, kSheetBitCount, nullptr))
-    return 0;
+    return false;
   std::memset(image_.Bits(), 0,
               static_cast<size_t>(image_.Height()) * static_cast<size_t>(image_.Stride()));
-  return 1;
+  return true;
 }
 
 void SheetCanvas::Release() {

@@ -13,8 +13,8 @@ class SheetCanvas {
   SheetCanvas(const SheetCanvas&) = delete;
   SheetCanvas& operator=(const SheetCanvas&) = delete;
 
-  // A new black 24-bit sheet in place of the old one. 1 if made.
-  int CreateBlack(int width, int height);
+  // A new black 24-bit sheet in place of the old one. True if made.
+  bool CreateBlack(int width, int height);
   // Frees the sheet; safe twice.
   void Release();
   // The sheet's size, (0, 0) while there is none.

@@ -119,10 +119,10 @@ void ConvertYuv420RowPlain(const uint8_t* y,
   ConvertPixels(y, u, v, 0, width, FixedFor(matrix), bgrx);
 }
 
-int ConvertYuv420ToBgrx(const Yuv420Planes& planes, YuvMatrix matrix, DibImage& image) {
+bool ConvertYuv420ToBgrx(const Yuv420Planes& planes, YuvMatrix matrix, DibImage& image) {
   if (!image.Bits() || image.BytesPerPixel() != 4 || image.Width() != planes.width ||
       image.Height() != planes.height || planes.width <= 0 || planes.height <= 0)
-    return 0;
+    return false;
   const FixedMatrix& m = FixedFor(matrix);
   const int wholeBlocks = planes.width / 16 * 16;
   const int chromaRows = (planes.height + 1) / 2;
@@ -138,5 +138,5 @@ int ConvertYuv420ToBgrx(const Yuv420Planes& planes, YuvMatrix matrix, DibImage& 
       ConvertSixteen(y + x, u + x / 2, v + x / 2, m, bgrx + x * 4);
     ConvertPixels(y, u, v, wholeBlocks, planes.width, m, bgrx);
   }
-  return 1;
+  return true;
 }

@@ -27,9 +27,9 @@ YuvMatrix DefaultYuvMatrix(int height);
 // arithmetic for limited-range 4:2:0 to BGRx: 16-bit fixed point, each chroma sample serving
 // its 2 x 2 pixels (counted from the bottom row, as Wine turns the picture over first), luma
 // centred on 128 rather than offset by 16, and the fourth byte 255. This is what Wine's
-// DirectShow delivers as RGB32, byte for byte. 0, with nothing written, when
-// the image is not 32-bit of the planes' size.
-int ConvertYuv420ToBgrx(const Yuv420Planes& planes, YuvMatrix matrix, DibImage& image);
+// DirectShow delivers as RGB32, byte for byte. False, with nothing written,
+// when the image is not 32-bit of the planes' size.
+bool ConvertYuv420ToBgrx(const Yuv420Planes& planes, YuvMatrix matrix, DibImage& image);
 
 // The plain version of one row, for the SIMD one to be checked against.
 void ConvertYuv420RowPlain(const uint8_t* y,

@@ -82,7 +82,7 @@ TEST(BoundedDirectShowSourceTest, GivesTheFrameAtEachMomentWhateverTheCallersApa
       for (const MovieCase& row : movies) {
         SCOPED_TRACE(row.movie);
         TextBuffer failure;
-        ASSERT_EQ(1, source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+        ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
         EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
         EXPECT_EQ(row.frame.cy, source.FrameSize().cy);
         LONGLONG earliest = -1;
@@ -91,25 +91,25 @@ TEST(BoundedDirectShowSourceTest, GivesTheFrameAtEachMomentWhateverTheCallersApa
         EXPECT_EQ(0, earliest);
         EXPECT_EQ(kClipLength, latest);
         DibImage frame;
-        ASSERT_EQ(1, frame.Create(row.frame.cx, row.frame.cy, kFrameBitCount, nullptr));
+        ASSERT_TRUE(frame.Create(row.frame.cx, row.frame.cy, kFrameBitCount, nullptr));
         const RECT whole = {0, 0, row.frame.cx, row.frame.cy};
         for (LONGLONG moment : moments) {
           SCOPED_TRACE("moment " + std::to_string(moment));
-          EXPECT_EQ(1, source.FrameAt(moment, frame));
+          EXPECT_TRUE(source.FrameAt(moment, frame));
           EXPECT_EQ(static_cast<int>(moment / kMediaTimePerFrame), ReadFrameNumber(frame, whole));
           EXPECT_TRUE(HasClipColourBelow(frame, whole)) << "upside down or colours swapped";
         }
         // A frame image of another size is refused, not overrun.
         DibImage other;
-        ASSERT_EQ(1, other.Create(row.frame.cx / 2, row.frame.cy, kFrameBitCount, nullptr));
-        EXPECT_EQ(0, source.FrameAt(0, other));
+        ASSERT_TRUE(other.Create(row.frame.cx / 2, row.frame.cy, kFrameBitCount, nullptr));
+        EXPECT_FALSE(source.FrameAt(0, other));
         EXPECT_FALSE(source.GaveUp());
       }
       source.Close();
       EXPECT_EQ(0, source.FrameSize().cx);
       DibImage frame;
-      ASSERT_EQ(1, frame.Create(352, 198, kFrameBitCount, nullptr));
-      EXPECT_EQ(0, source.FrameAt(0, frame));
+      ASSERT_TRUE(frame.Create(352, 198, kFrameBitCount, nullptr));
+      EXPECT_FALSE(source.FrameAt(0, frame));
       source.Close();
       if (apartment.initialise)
         CoUninitialize();
@@ -138,7 +138,7 @@ TEST(BoundedDirectShowSourceTest, FailedOpenTellsWhy) {
     SCOPED_TRACE(row.label);
     BoundedDirectShowSource source;
     TextBuffer failure;
-    EXPECT_EQ(0, source.Open(row.path.c_str(), failure));
+    EXPECT_FALSE(source.Open(row.path.c_str(), failure));
     EXPECT_EQ(row.failure, failure.Chars());
     EXPECT_EQ(row.kind, source.LastFailure());
     EXPECT_FALSE(source.GaveUp());
@@ -159,7 +159,7 @@ TEST(BoundedDirectShowSourceTest, ACallPastItsLimitIsGivenUpOnAndItsThreadEndsAl
     BoundedDirectShowSource source(kTinyOpen);
     TextBuffer failure;
     const DWORD start = GetTickCount();
-    EXPECT_EQ(0, source.Open(movie.c_str(), failure));
+    EXPECT_FALSE(source.Open(movie.c_str(), failure));
     EXPECT_LT(GetTickCount() - start, kSlackMs);
     EXPECT_STREQ("DirectShow error 0x8004022e", failure.Chars());
     EXPECT_TRUE(source.GaveUp());
@@ -171,24 +171,24 @@ TEST(BoundedDirectShowSourceTest, ACallPastItsLimitIsGivenUpOnAndItsThreadEndsAl
     SCOPED_TRACE("frame");
     BoundedDirectShowSource source(kTinyFrame);
     TextBuffer failure;
-    ASSERT_EQ(1, source.Open(movie.c_str(), failure)) << failure.Chars();
+    ASSERT_TRUE(source.Open(movie.c_str(), failure)) << failure.Chars();
     DibImage frame;
-    ASSERT_EQ(1, frame.Create(352, 198, kFrameBitCount, nullptr));
+    ASSERT_TRUE(frame.Create(352, 198, kFrameBitCount, nullptr));
     constexpr BYTE kMark = 0x5a;
     FillWith(frame, kMark);
     const DWORD start = GetTickCount();
-    EXPECT_EQ(0, source.FrameAt(10200000, frame));
+    EXPECT_FALSE(source.FrameAt(10200000, frame));
     EXPECT_LT(GetTickCount() - start, kSlackMs);
     EXPECT_TRUE(source.GaveUp());
     // Nothing more is read of the movie; its size and length stand for the sheet.
-    EXPECT_EQ(0, source.FrameAt(0, frame));
+    EXPECT_FALSE(source.FrameAt(0, frame));
     EXPECT_EQ(352, source.FrameSize().cx);
     EXPECT_TRUE(StuckThreadsFallTo(stuckBefore)) << "the thread given up on does not end";
     EXPECT_TRUE(AllBytesAre(frame, kMark)) << "the thread wrote into the caller's frame";
     source.Close();
     EXPECT_TRUE(source.GaveUp()) << "kept after the close";
     // The next movie starts afresh.
-    EXPECT_EQ(1, source.Open(movie.c_str(), failure));
+    EXPECT_TRUE(source.Open(movie.c_str(), failure));
     EXPECT_FALSE(source.GaveUp());
   }
 }
@@ -200,16 +200,16 @@ TEST(BoundedDirectShowSourceTest, DISABLED_StuckMovieInAProcessOfItsOwn) {
   const BoundedDirectShowSource::Limits limits = BoundedDirectShowSource::kDefaultLimits;
   BoundedDirectShowSource source;
   TextBuffer failure;
-  ASSERT_EQ(1, source.Open(movie.c_str(), failure)) << failure.Chars();
+  ASSERT_TRUE(source.Open(movie.c_str(), failure)) << failure.Chars();
   DibImage frame;
-  ASSERT_EQ(1, frame.Create(source.FrameSize().cx, source.FrameSize().cy, kFrameBitCount, nullptr));
+  ASSERT_TRUE(frame.Create(source.FrameSize().cx, source.FrameSize().cy, kFrameBitCount, nullptr));
   int read = 0;
   int gaveUpAt = -1;
   const std::vector<LONGLONG> moments = SheetMoments(source, kCells);
   for (int cell = 0; cell < kCells; ++cell) {
     SCOPED_TRACE("cell " + std::to_string(cell));
     const DWORD start = GetTickCount();
-    read += source.FrameAt(moments[cell], frame);
+    read += source.FrameAt(moments[cell], frame) ? 1 : 0;
     const DWORD took = GetTickCount() - start;
     EXPECT_LT(took, limits.frameMs + kSlackMs);
     if (gaveUpAt < 0 && source.GaveUp()) {

@@ -58,7 +58,7 @@ void ExpectBlackMargins(const DibImage& sheet, const RECT& box, const RECT& pict
 
 // A copy of part of a sheet, as a 24-bit image of its own.
 void CopyArea(const DibImage& sheet, const RECT& area, DibImage& copy) {
-  ASSERT_EQ(1, copy.Create(area.right - area.left, area.bottom - area.top, 24, nullptr));
+  ASSERT_TRUE(copy.Create(area.right - area.left, area.bottom - area.top, 24, nullptr));
   copy.Paste(0, 0, sheet, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 

@@ -30,18 +30,18 @@ constexpr DWORD kReadWaitMs = 40;
 // Grey frames; it signals each call so the preview can see reading go on during its paint.
 class SignallingFrameSource : public FrameSource {
  public:
-  int Open(const char*, TextBuffer&) override { return 1; }
+  bool Open(const char*, TextBuffer&) override { return true; }
   SIZE FrameSize() const override { return kFrame; }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override {
     earliest = 0;
     latest = kClipLength;
   }
-  int FrameAt(LONGLONG, DibImage& frame) override {
+  bool FrameAt(LONGLONG, DibImage& frame) override {
     for (int y = 0; y < frame.Height(); ++y)
       std::memset(frame.PixelAddress(0, y), kGrey, static_cast<size_t>(frame.Width()) * 4);
     calls.fetch_add(1);
     SetEvent(called.Handle());
-    return 1;
+    return true;
   }
   void Close() override {}
 

@@ -114,13 +114,13 @@ bool IsDirectShowError(const std::string& text) {
 // DirectShow alone, counting the frames it gives and whether it opened the movie.
 class CountingDirectShowSource : public DirectShowSource {
  public:
-  int Open(const char* path, TextBuffer& failure) override {
-    opened = DirectShowSource::Open(path, failure) != 0;
+  bool Open(const char* path, TextBuffer& failure) override {
+    opened = DirectShowSource::Open(path, failure);
     return opened;
   }
-  int FrameAt(LONGLONG moment, DibImage& frame) override {
-    const int given = DirectShowSource::FrameAt(moment, frame);
-    framesGiven += given;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override {
+    const bool given = DirectShowSource::FrameAt(moment, frame);
+    framesGiven += given ? 1 : 0;
     return given;
   }
   bool opened = false;
@@ -130,9 +130,9 @@ class CountingDirectShowSource : public DirectShowSource {
 // The library engine alone, counting the frames it gives.
 class CountingLibavSource : public LibavSource {
  public:
-  int FrameAt(LONGLONG moment, DibImage& frame) override {
-    const int given = LibavSource::FrameAt(moment, frame);
-    framesGiven += given;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override {
+    const bool given = LibavSource::FrameAt(moment, frame);
+    framesGiven += given ? 1 : 0;
     return given;
   }
 

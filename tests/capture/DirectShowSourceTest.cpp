@@ -46,7 +46,7 @@ TEST(DirectShowSourceTest, GivesTheFrameAtEachMomentOfARealMovie) {
     for (const MovieCase& row : movies) {
       SCOPED_TRACE(row.movie);
       TextBuffer failure;
-      ASSERT_EQ(1, source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+      ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
       const SIZE size = source.FrameSize();
       EXPECT_EQ(row.frame.cx, size.cx);
       EXPECT_EQ(row.frame.cy, size.cy);
@@ -57,11 +57,11 @@ TEST(DirectShowSourceTest, GivesTheFrameAtEachMomentOfARealMovie) {
       EXPECT_EQ(kClipLength, latest);
 
       DibImage frame;
-      ASSERT_EQ(1, frame.Create(size.cx, size.cy, kFrameBitCount, nullptr));
+      ASSERT_TRUE(frame.Create(size.cx, size.cy, kFrameBitCount, nullptr));
       const RECT whole = {0, 0, size.cx, size.cy};
       for (LONGLONG moment : moments) {
         SCOPED_TRACE("moment " + std::to_string(moment));
-        EXPECT_EQ(1, source.FrameAt(moment, frame));
+        EXPECT_TRUE(source.FrameAt(moment, frame));
         EXPECT_EQ(static_cast<int>(moment / kMediaTimePerFrame), ReadFrameNumber(frame, whole));
         EXPECT_TRUE(HasClipColourBelow(frame, whole)) << "upside down or colours swapped";
       }
@@ -95,7 +95,7 @@ TEST(DirectShowSourceTest, FailedOpenTellsWhyAndClosesCleanly) {
     OnNewThread([&row] {
       DirectShowSource source;
       TextBuffer failure;
-      EXPECT_EQ(0, source.Open(row.path.c_str(), failure));
+      EXPECT_FALSE(source.Open(row.path.c_str(), failure));
       EXPECT_EQ(row.failure, failure.Chars());
       source.Close();
       EXPECT_EQ(0, source.FrameSize().cx);
@@ -112,7 +112,7 @@ TEST(DirectShowSourceTest, ThreadWithComAlreadyInitialisedFailsToOpen) {
     ASSERT_EQ(S_OK, CoInitialize(nullptr));
     DirectShowSource source;
     TextBuffer failure;
-    EXPECT_EQ(0, source.Open(TestMovie("bars352.avi").c_str(), failure));
+    EXPECT_FALSE(source.Open(TestMovie("bars352.avi").c_str(), failure));
     EXPECT_EQ(std::string(kOpenFailed), failure.Chars());
     source.Close();
     source.Close();
@@ -125,7 +125,7 @@ TEST(DirectShowSourceTest, ThreadWithComAlreadyInitialisedFailsToOpen) {
     ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     DirectShowSource source;
     TextBuffer failure;
-    EXPECT_EQ(0, source.Open(TestMovie("bars352.avi").c_str(), failure));
+    EXPECT_FALSE(source.Open(TestMovie("bars352.avi").c_str(), failure));
     EXPECT_EQ(std::string(kOpenFailed), failure.Chars());
     source.Close();
     source.Close();

@@ -82,7 +82,7 @@ void ExpectExactFramesOf(const ClipCase& clip, SourceMaker makeSource, bool outs
   SCOPED_TRACE(clip.movie);
   std::unique_ptr<FrameSource> source = makeSource();
   TextBuffer failure;
-  ASSERT_EQ(1, source->Open(TestMovie(clip.movie).c_str(), failure)) << failure.Chars();
+  ASSERT_TRUE(source->Open(TestMovie(clip.movie).c_str(), failure)) << failure.Chars();
   const SIZE size = source->FrameSize();
   EXPECT_EQ(clip.frame.cx, size.cx);
   EXPECT_EQ(clip.frame.cy, size.cy);
@@ -93,12 +93,12 @@ void ExpectExactFramesOf(const ClipCase& clip, SourceMaker makeSource, bool outs
   EXPECT_EQ(kClipLength, latest);
 
   DibImage frame;
-  ASSERT_EQ(1, frame.Create(size.cx, size.cy, kFrameBitCount, nullptr));
+  ASSERT_TRUE(frame.Create(size.cx, size.cy, kFrameBitCount, nullptr));
   const RECT whole = {0, 0, size.cx, size.cy};
   const std::vector<LONGLONG> moments = SheetMoments(*source, kSheetCells);
   for (int cell = 0; cell < kSheetCells; ++cell) {
     SCOPED_TRACE("cell " + std::to_string(cell) + " at " + std::to_string(moments[cell]));
-    ASSERT_EQ(1, source->FrameAt(moments[cell], frame));
+    ASSERT_TRUE(source->FrameAt(moments[cell], frame));
     EXPECT_EQ(ExpectedFrame(cell, kSheetCells), ReadFrameNumber(frame, whole));
     EXPECT_TRUE(HasClipColourBelow(frame, whole)) << "upside down or colours swapped";
   }
@@ -107,7 +107,7 @@ void ExpectExactFramesOf(const ClipCase& clip, SourceMaker makeSource, bool outs
     others.insert(others.end(), std::begin(kOutsideMoments), std::end(kOutsideMoments));
   for (LONGLONG moment : others) {
     SCOPED_TRACE("moment " + std::to_string(moment));
-    ASSERT_EQ(1, source->FrameAt(moment, frame));
+    ASSERT_TRUE(source->FrameAt(moment, frame));
     EXPECT_EQ(FrameShownAt(moment), ReadFrameNumber(frame, whole));
   }
   source->Close();
@@ -187,12 +187,12 @@ TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
     const bool opened = row.result == LibavSource::OpenResult::kOpened;
     EXPECT_EQ(opened, source.FrameSize().cx > 0);
     TextBuffer failure;
-    EXPECT_EQ(opened ? 1 : 0, source.Open(row.path.c_str(), failure));
+    EXPECT_EQ(opened, source.Open(row.path.c_str(), failure));
     EXPECT_EQ(std::string(row.failure), opened ? "" : failure.Chars());
     if (!opened) {
       DibImage frame;
-      ASSERT_EQ(1, frame.Create(16, 16, kFrameBitCount, nullptr));
-      EXPECT_EQ(0, source.FrameAt(0, frame)) << "a frame without a movie";
+      ASSERT_TRUE(frame.Create(16, 16, kFrameBitCount, nullptr));
+      EXPECT_FALSE(source.FrameAt(0, frame)) << "a frame without a movie";
     }
   }
   source.Close();
@@ -238,8 +238,8 @@ TEST(LibavSourceTest, ConvertingLikeWineGivesDirectShowsVeryPictures) {
       DirectShowSource directShow;
       LibavSource library;
       TextBuffer failure;
-      ASSERT_EQ(1, directShow.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
-      ASSERT_EQ(1, library.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
+      ASSERT_TRUE(directShow.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
+      ASSERT_TRUE(library.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
       ASSERT_TRUE(library.WineConvertible());
       library.UseConversion(PictureConverter::Way::kLikeWine);
       const SIZE size = directShow.FrameSize();
@@ -255,12 +255,12 @@ TEST(LibavSourceTest, ConvertingLikeWineGivesDirectShowsVeryPictures) {
       moments.insert(moments.end(), std::begin(extraMoments), std::end(extraMoments));
       DibImage shown;
       DibImage converted;
-      ASSERT_EQ(1, shown.Create(size.cx, size.cy, kFrameBitCount, nullptr));
-      ASSERT_EQ(1, converted.Create(size.cx, size.cy, kFrameBitCount, nullptr));
+      ASSERT_TRUE(shown.Create(size.cx, size.cy, kFrameBitCount, nullptr));
+      ASSERT_TRUE(converted.Create(size.cx, size.cy, kFrameBitCount, nullptr));
       for (LONGLONG moment : moments) {
         SCOPED_TRACE("moment " + std::to_string(moment));
-        ASSERT_EQ(1, directShow.FrameAt(moment, shown));
-        ASSERT_EQ(1, library.FrameAt(moment, converted));
+        ASSERT_TRUE(directShow.FrameAt(moment, shown));
+        ASSERT_TRUE(library.FrameAt(moment, converted));
         EXPECT_EQ(0, DifferingPixels(shown, converted));
       }
     });
@@ -332,11 +332,11 @@ TEST(LibavSourceTest, SeeksInTransportStreamsLandBeforeTheMomentAndDecodeLittle)
     source.SeekableRange(earliest, latest);
     EXPECT_EQ(kKeysTsLength, latest);
     DibImage frame;
-    ASSERT_EQ(1, frame.Create(320, 240, kFrameBitCount, nullptr));
+    ASSERT_TRUE(frame.Create(320, 240, kFrameBitCount, nullptr));
     const RECT whole = {0, 0, 320, 240};
     const LibavSource::ReadCounts before = source.Counts();
     for (LONGLONG moment : SheetMoments(source, row.cells)) {
-      ASSERT_EQ(1, source.FrameAt(moment, frame)) << moment;
+      ASSERT_TRUE(source.FrameAt(moment, frame)) << moment;
       EXPECT_EQ(KeysTsFrameAt(moment), ReadFrameNumber(frame, whole)) << moment;
     }
     const LibavSource::ReadCounts after = source.Counts();
@@ -354,10 +354,10 @@ TEST(LibavSourceTest, SeeksInTransportStreamsLandBeforeTheMomentAndDecodeLittle)
   LibavSource source;
   ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie("keys.ts").c_str()));
   DibImage frame;
-  ASSERT_EQ(1, frame.Create(320, 240, kFrameBitCount, nullptr));
+  ASSERT_TRUE(frame.Create(320, 240, kFrameBitCount, nullptr));
   const RECT whole = {0, 0, 320, 240};
   for (LONGLONG moment : moments) {
-    ASSERT_EQ(1, source.FrameAt(moment, frame)) << moment;
+    ASSERT_TRUE(source.FrameAt(moment, frame)) << moment;
     EXPECT_EQ(KeysTsFrameAt(moment), ReadFrameNumber(frame, whole)) << moment;
   }
   EXPECT_EQ(0, source.Counts().lateSeeks);

@@ -64,7 +64,7 @@ TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
       MovieSource source;
       EXPECT_EQ(Engine::kNone, source.ActiveEngine());
       TextBuffer failure;
-      ASSERT_EQ(1, source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+      ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
       EXPECT_EQ(MovieSource::EngineName(row.engine),
                 std::string(MovieSource::EngineName(source.ActiveEngine())));
       EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
@@ -106,7 +106,7 @@ TEST(MovieSourceTest, WhenNeitherEngineOpensTheMovieTheMessageSaysWhy) {
       SCOPED_TRACE(row.label);
       MovieSource source;
       TextBuffer failure;
-      EXPECT_EQ(0, source.Open(row.path.c_str(), failure));
+      EXPECT_FALSE(source.Open(row.path.c_str(), failure));
       EXPECT_EQ(row.failure, failure.Chars());
       EXPECT_EQ(Engine::kNone, source.ActiveEngine());
       EXPECT_EQ(0, source.FrameSize().cx);
@@ -116,8 +116,8 @@ TEST(MovieSourceTest, WhenNeitherEngineOpensTheMovieTheMessageSaysWhy) {
       EXPECT_EQ(0, earliest);
       EXPECT_EQ(0, latest);
       DibImage frame;
-      ASSERT_EQ(1, frame.Create(16, 16, 32, nullptr));
-      EXPECT_EQ(0, source.FrameAt(0, frame));
+      ASSERT_TRUE(frame.Create(16, 16, 32, nullptr));
+      EXPECT_FALSE(source.FrameAt(0, frame));
       source.Close();
     });
   }

@@ -33,19 +33,19 @@ class PatchyFrameSource : public FrameSource {
   // The calls of FrameAt, counted from 0, that give a frame.
   explicit PatchyFrameSource(std::set<int> readable) : readable_(std::move(readable)) {}
 
-  int Open(const char*, TextBuffer&) override { return 1; }
+  bool Open(const char*, TextBuffer&) override { return true; }
   SIZE FrameSize() const override { return kFrame; }
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override {
     earliest = 0;
     latest = kClipLength;
   }
-  int FrameAt(LONGLONG moment, DibImage& frame) override {
+  bool FrameAt(LONGLONG moment, DibImage& frame) override {
     moments.push_back(moment);
     if (!readable_.count(static_cast<int>(moments.size()) - 1))
-      return 0;
+      return false;
     for (int y = 0; y < frame.Height(); ++y)
       std::memset(frame.PixelAddress(0, y), kGrey, static_cast<size_t>(frame.Width()) * 4);
-    return 1;
+    return true;
   }
   void Close() override { ++closes; }
 

@@ -30,7 +30,7 @@ class ParallelReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(TestMovie("").empty()) << "PINDAREL_TEST_MOVIES names no folder";
-    ASSERT_EQ(1, frame_.Create(320, 240, kFrameBitCount, nullptr));
+    ASSERT_TRUE(frame_.Create(320, 240, kFrameBitCount, nullptr));
   }
 
   void Open(LibavSource& source, const char* movie) {
@@ -42,8 +42,8 @@ class ParallelReaderTest : public ::testing::Test {
     LibavSource alone;
     DibImage frame;
     EXPECT_EQ(LibavSource::OpenResult::kOpened, alone.OpenMovie(TestMovie(movie).c_str()));
-    EXPECT_EQ(1, frame.Create(320, 240, kFrameBitCount, nullptr));
-    EXPECT_EQ(1, alone.FrameAt(moment, frame));
+    EXPECT_TRUE(frame.Create(320, 240, kFrameBitCount, nullptr));
+    EXPECT_TRUE(alone.FrameAt(moment, frame));
     return Bytes(frame);
   }
 
@@ -97,7 +97,7 @@ TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
     if (!row.starts) {
       EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(row.first, frame_));
       // The source is untouched: it reads as before.
-      EXPECT_EQ(1, primary.FrameAt(row.first, frame_));
+      EXPECT_TRUE(primary.FrameAt(row.first, frame_));
       EXPECT_EQ(FrameOf(row.first), ReadFrameNumber(frame_, kWholeFrame));
     }
   }
@@ -138,7 +138,7 @@ TEST_F(ParallelReaderTest, FramesReadAheadAreTheFramesReadAlone) {
     }
     EXPECT_FALSE(reader.Running());
     // Back to the caller, before the moments it last read.
-    ASSERT_EQ(1, primary.FrameAt(kSecond, frame_));
+    ASSERT_TRUE(primary.FrameAt(kSecond, frame_));
     EXPECT_EQ(FrameOf(kSecond), ReadFrameNumber(frame_, kWholeFrame));
   }
 }
@@ -172,7 +172,7 @@ TEST_F(ParallelReaderTest, AnyOtherMomentEndsTheReadingAndTheSourceReadsOn) {
     EXPECT_FALSE(reader.Running());
     EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(kFirst + row.takenBefore * kInterval, frame_));
     for (const LONGLONG moment : {other, kFirst, kKeysLength - kSecond / 10}) {
-      ASSERT_EQ(1, primary.FrameAt(moment, frame_));
+      ASSERT_TRUE(primary.FrameAt(moment, frame_));
       EXPECT_EQ(FrameOf(moment), ReadFrameNumber(frame_, kWholeFrame)) << moment;
     }
   }

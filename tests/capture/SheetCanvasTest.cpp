@@ -54,7 +54,7 @@ bool IsGround(const BYTE* pixel) {
 // Draws the canvas from (srcX, srcY) into a target of the given size, filled with kGround
 // before; returns what Draw returned.
 SIZE DrawInto(const SheetCanvas& canvas, int srcX, int srcY, DibImage& target, SIZE size) {
-  EXPECT_EQ(1, target.Create(size.cx, size.cy, 24, nullptr));
+  EXPECT_TRUE(target.Create(size.cx, size.cy, 24, nullptr));
   Fill(target, kGround);
   const MemoryDc dc;
   EXPECT_TRUE(dc.Dc());
@@ -81,26 +81,26 @@ TEST(SheetCanvasTest, EmptyCanvasHasNoSizeAndDrawsNothing) {
 TEST(SheetCanvasTest, CreateBlackMakesABlack24BitSheetInPlaceOfTheOld) {
   SheetCanvas canvas;
   // An odd width, so rows carry padding, which is cleared as well.
-  ASSERT_EQ(1, canvas.CreateBlack(5, 3));
+  ASSERT_TRUE(canvas.CreateBlack(5, 3));
   EXPECT_EQ(5, canvas.Size().cx);
   EXPECT_EQ(3, canvas.Size().cy);
   EXPECT_EQ(3, canvas.Image().BytesPerPixel());
   EXPECT_TRUE(EveryByteZero(canvas.Image()));
 
   Paint(canvas.Image());
-  ASSERT_EQ(1, canvas.CreateBlack(7, 4));
+  ASSERT_TRUE(canvas.CreateBlack(7, 4));
   EXPECT_EQ(7, canvas.Size().cx);
   EXPECT_EQ(4, canvas.Size().cy);
   EXPECT_TRUE(EveryByteZero(canvas.Image())) << "the new sheet shows nothing of the old";
 
   // A sheet that cannot be made leaves none behind, not the old one.
   Paint(canvas.Image());
-  EXPECT_EQ(0, canvas.CreateBlack(0, 4));
+  EXPECT_FALSE(canvas.CreateBlack(0, 4));
   EXPECT_EQ(0, canvas.Size().cx);
   EXPECT_EQ(0, canvas.Size().cy);
   EXPECT_EQ(nullptr, canvas.Image().Bitmap());
 
-  ASSERT_EQ(1, canvas.CreateBlack(2, 2));
+  ASSERT_TRUE(canvas.CreateBlack(2, 2));
   canvas.Release();
   EXPECT_EQ(0, canvas.Size().cx);
   EXPECT_EQ(nullptr, canvas.Image().Bitmap());
@@ -110,7 +110,7 @@ TEST(SheetCanvasTest, CreateBlackMakesABlack24BitSheetInPlaceOfTheOld) {
 
 TEST(SheetCanvasTest, DrawPutsTheRestOfTheSheetFromTheSourcePointAtTheOrigin) {
   SheetCanvas canvas;
-  ASSERT_EQ(1, canvas.CreateBlack(6, 4));
+  ASSERT_TRUE(canvas.CreateBlack(6, 4));
   Paint(canvas.Image());
   const SIZE target = {8, 6};
   struct DrawCase {

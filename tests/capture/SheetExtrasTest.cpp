@@ -82,13 +82,13 @@ TEST_F(SheetExtrasTest, EachFrameComesWithItsOwnTime) {
     RunOnOwnThread([&] {
       MovieSource source;
       TextBuffer failure;
-      ASSERT_EQ(1, source.Open(TestMovie(movie).c_str(), failure));
+      ASSERT_TRUE(source.Open(TestMovie(movie).c_str(), failure));
       for (LONGLONG moment : moments) {
         SCOPED_TRACE(moment);
         DibImage frame;
         const SIZE size = source.FrameSize();
-        ASSERT_EQ(1, frame.Create(size.cx, size.cy, 32, nullptr));
-        ASSERT_EQ(1, source.FrameAt(moment, frame));
+        ASSERT_TRUE(frame.Create(size.cx, size.cy, 32, nullptr));
+        ASSERT_TRUE(source.FrameAt(moment, frame));
         FrameSpan span;
         ASSERT_TRUE(source.LastFrameSpan(span));
         EXPECT_EQ(FrameShownAt(moment) * kMediaTimePerFrame, span.start);
@@ -126,7 +126,7 @@ TEST_F(SheetExtrasTest, StampsShowEachFramesOwnTimeInTheBottomRightCorner) {
     differFromMoment +=
         text != StampText::Format(moment, StampText::Form::kHoursMinutesSeconds) ? 1 : 0;
     DibImage expected;
-    ASSERT_EQ(1, expected.Create(320, 240, 24, nullptr));
+    ASSERT_TRUE(expected.Create(320, 240, 24, nullptr));
     expected.Paste(0, 0, plain, cell * 320, 0, 320, 240);
     ASSERT_TRUE(painter.Paint(expected, {0, 0, 320, 240}, text.c_str(), StampCorner::kBottomRight));
     EXPECT_TRUE(SameArea(stamped, {cell * 320, 0, cell * 320 + 320, 240}, expected, {0, 0}))

@@ -104,7 +104,7 @@ class SaveSheetTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(preview.hwnd);
     ASSERT_TRUE(other.hwnd);
-    ASSERT_EQ(1, sheet.Create(kSheetWidth, kSheetHeight, 24, nullptr));
+    ASSERT_TRUE(sheet.Create(kSheetWidth, kSheetHeight, 24, nullptr));
     for (int y = 0; y < kSheetHeight; ++y) {
       for (int x = 0; x < kSheetWidth; ++x) {
         BYTE* pixel = sheet.PixelAddress(x, y);

@@ -156,9 +156,9 @@ WorkerRun RunWorkerWith(FrameSource& source,
   return run;
 }
 
-int WatchedMovieSource::Open(const char* path, TextBuffer& failure) {
+bool WatchedMovieSource::Open(const char* path, TextBuffer& failure) {
   framesGiven = 0;
-  const int opened = MovieSource::Open(path, failure);
+  const bool opened = MovieSource::Open(path, failure);
   engine = ActiveEngine();
   return opened;
 }
@@ -168,9 +168,9 @@ void WatchedMovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int co
   readAhead = ReadingAhead();
 }
 
-int WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
-  const int given = MovieSource::FrameAt(moment, frame);
-  framesGiven += given;
+bool WatchedMovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
+  const bool given = MovieSource::FrameAt(moment, frame);
+  framesGiven += given ? 1 : 0;
   engine = ActiveEngine();
   return given;
 }

@@ -103,8 +103,8 @@ struct WorkerBench {
 // frame (or, before any, which one its last Open chose) and how many frames it gave since.
 class WatchedMovieSource : public MovieSource {
  public:
-  int Open(const char* path, TextBuffer& failure) override;
-  int FrameAt(LONGLONG moment, DibImage& frame) override;
+  bool Open(const char* path, TextBuffer& failure) override;
+  bool FrameAt(LONGLONG moment, DibImage& frame) override;
 
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override;
 

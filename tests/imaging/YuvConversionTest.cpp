@@ -70,7 +70,7 @@ TEST(YuvConversionTest, PlainPicturesGiveTheLevelsOfTheFixedPointMatrix) {
     std::memset(planes.v.data(), row.v, planes.v.size());
     DibImage image;
     ASSERT_EQ(1, image.Create(20, 2, 32, nullptr));
-    ASSERT_EQ(1, ConvertYuv420ToBgrx(planes.View(), row.matrix, image));
+    ASSERT_TRUE(ConvertYuv420ToBgrx(planes.View(), row.matrix, image));
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 20; ++x) {
         const BYTE* pixel = image.PixelAddress(x, y);
@@ -99,7 +99,7 @@ TEST(YuvConversionTest, EveryRowMatchesThePlainConversionOfItsChromaRow) {
         }
         DibImage image;
         ASSERT_EQ(1, image.Create(width, height, 32, nullptr));
-        ASSERT_EQ(1, ConvertYuv420ToBgrx(planes.View(), matrix, image));
+        ASSERT_TRUE(ConvertYuv420ToBgrx(planes.View(), matrix, image));
         std::vector<uint8_t> plain(static_cast<size_t>(width) * 4);
         for (int row = 0; row < height; ++row) {
           const int fromBottom = height - 1 - row;
@@ -126,11 +126,11 @@ TEST(YuvConversionTest, RefusesAnImageOfAnotherSizeOrDepth) {
     DibImage image;
     ASSERT_EQ(1, image.Create(row.width, row.height, row.bitCount, nullptr));
     std::memset(image.Bits(), 0xEE, static_cast<size_t>(image.Stride()) * row.height);
-    EXPECT_EQ(0, ConvertYuv420ToBgrx(planes.View(), YuvMatrix::kBt601, image));
+    EXPECT_FALSE(ConvertYuv420ToBgrx(planes.View(), YuvMatrix::kBt601, image));
     EXPECT_EQ(0xEE, image.Bits()[0]) << "written although refused";
   }
   DibImage empty;
-  EXPECT_EQ(0, ConvertYuv420ToBgrx(planes.View(), YuvMatrix::kBt601, empty));
+  EXPECT_FALSE(ConvertYuv420ToBgrx(planes.View(), YuvMatrix::kBt601, empty));
 }
 
 TEST(YuvConversionTest, PicturesWithoutColourInformationAreBt709AboveStandardDefinition) {

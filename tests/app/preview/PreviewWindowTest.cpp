@@ -87,7 +87,7 @@ class PreviewWindowTest : public AppFixture {
     sheet.Release();
     if (w == 0 || h == 0)
       return;
-    ASSERT_EQ(1, sheet.CreateBlack(w, h));
+    ASSERT_TRUE(sheet.CreateBlack(w, h));
     FillSheet(sheet.Image(), PatternColour);
   }
 
