@@ -10,6 +10,7 @@
 #include "base/Notifier.h"
 #include "base/PathLimits.h"
 #include "base/TextBuffer.h"
+#include "base/TextSeparators.h"
 #include "capture/FrameSourceFactory.h"
 
 namespace {
@@ -18,7 +19,6 @@ const char kNoFiles[] = "ﾌｧｲﾙが一つもありません";
 const char kNoMovies[] = "動画ﾌｧｲﾙが一つもありません";
 
 const char kEveryEntry[] = "\\*.*";
-const char kPathSeparator[] = "\\";
 const char kExtensionSeparator = ';';
 // An item of the extension list this long or longer ends every scan, as an empty one does.
 constexpr int kExtensionItemLimit = 16;

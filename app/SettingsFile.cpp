@@ -13,6 +13,7 @@
 #include "base/PathLimits.h"
 #include "base/ProfileReader.h"
 #include "base/TextBuffer.h"
+#include "base/TextSeparators.h"
 #include "resources/resource.h"
 #include "ui/window/Dialog.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char kSection[] = "set";
 constexpr const char kSectionLine[] = "[set]\r\n";
-constexpr const char kPathSeparator[] = "\\";
 // The main dialog's text fields are read and written through buffers of this capacity.
 constexpr int kItemTextCapacity = 511;
 // Room for "=", a signed 32-bit number, CR LF and the terminator after the key.
