@@ -1,10 +1,13 @@
 #include <windows.h>
 
+#include <cstdio>
+
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
 #include "base/ConsoleStream.h"
 #include "base/Notifier.h"
+#include "capture/BoundedDirectShowSource.h"
 #include "capture/LibavSource.h"
 
 namespace {
@@ -88,12 +91,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     notifier.Warn(kAlreadyRunning);
     return kExitAlreadyRunning;
   }
-  Application application;
-  // Without its main dialog the program could only sit in an invisible message loop.
-  if (!application.Open(options)) {
-    // A person would see nothing either; a script at least learns why (no display, say).
-    application.notifier.Warn(kNoMainDialog);
-    return kExitSheetNotSaved;
+  int exitCode = kExitSheetNotSaved;
+  {
+    Application application;
+    // Without its main dialog the program could only sit in an invisible message loop.
+    if (application.Open(options)) {
+      exitCode = application.RunMessageLoop();
+    } else {
+      // A person would see nothing either; a script at least learns why (no display, say).
+      application.notifier.Warn(kNoMainDialog);
+    }
   }
-  return application.RunMessageLoop();
+  // Everything the program writes is written. A DirectShow call given up on may still run inside
+  // its decoder, and unloading the libraries under it crashes the process as it ends (Wine's
+  // GStreamer decoder does): then the process ends without unloading them.
+  if (BoundedDirectShowSource::StuckThreads() > 0) {
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+  }
+  return exitCode;
 }

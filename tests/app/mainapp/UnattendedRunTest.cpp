@@ -32,6 +32,27 @@ bool IsPng(const std::string& bytes) {
       GTEST_SKIP() << "PINDAREL_TEST_MOVIES is not set (scripts/test.sh)"; \
   } while (0)
 
+// A damaged 10-bit H.264 movie keeps Wine's DirectShow decoder busy for minutes: the run gives up
+// on it, the libraries make the sheet, and the program still ends at once with its exit code
+// (the thread left in the decoder used to crash the process as it ended).
+TEST(UnattendedRunTest, AMovieThatKeepsDirectShowBusyStillEndsTheRunWithItsExitCode) {
+  ProgramCopy program("unattended_stuck");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  std::string movie = __FILE__;
+  movie = movie.substr(0, movie.find_last_of("/\\") + 1) +
+          "../../capture/fixtures/damaged-h264-10bit-hangs.mkv";
+  if (movie[0] == '/')
+    movie = "Z:" + movie;
+  const std::string out = program.folder().path;
+
+  const ProgramResult result =
+      program.Run("/out:" + Quoted(out) + " /name:sheet /bmp " + Quoted(movie), kRunTimeoutMs);
+
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_EQ(out + "\\sheet.bmp\r\n", result.output);
+  EXPECT_TRUE(IsBmp(ReadWholeFile(out + "\\sheet.bmp")));
+}
+
 TEST(UnattendedRunTest, OneMovieGoesWhereTheSwitchesSayAndTheSettingsFileStaysAsItWas) {
   SKIP_WITHOUT_MOVIES();
   ProgramCopy program("unattended_one");
