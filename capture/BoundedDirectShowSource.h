@@ -34,6 +34,8 @@ class BoundedDirectShowSource : public FrameSource {
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   bool FrameAt(LONGLONG moment, DibImage& frame) override;
   bool LastFrameSpan(FrameSpan& span) const override;
+  // Every frame is a seek and a cue of the graph.
+  bool ReadsOnCheaply() const override { return false; }
   void Close() override;
 
   DirectShowSource::Failure LastFailure() const { return failure_; }

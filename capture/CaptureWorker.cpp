@@ -194,6 +194,12 @@ bool CaptureWorker::ReadCell(LONGLONG moment, LONGLONG reach, DibImage& frame, L
   if (!job_.skipBlank || !BlankFrame::IsBlank(frame))
     return true;
   const LONGLONG firstTime = time;
+  if (known && !source_.ReadsOnCheaply()) {
+    if (SeekPicture(moment + reach, span, frame, time))
+      return true;
+    time = firstTime;
+    return source_.FrameAt(moment, frame);
+  }
   LONGLONG next = known ? span.end : moment + kBlindStep;
   while (next <= moment + reach && stopRequest_.load(std::memory_order_relaxed) == kRunGoesOn) {
     if (!source_.FrameAt(next, frame))
@@ -211,6 +217,46 @@ bool CaptureWorker::ReadCell(LONGLONG moment, LONGLONG reach, DibImage& frame, L
   // Blank all the way: the frame of the moment stays.
   time = firstTime;
   return source_.FrameAt(moment, frame);
+}
+
+bool CaptureWorker::SeekPicture(LONGLONG limit, FrameSpan blank, DibImage& frame, LONGLONG& time) {
+  // Out: frames at doubling distances after the blank one, until one is a picture.
+  const LONGLONG step = std::max<LONGLONG>(blank.end - blank.start, 1);
+  LONGLONG distance = 0;
+  FrameSpan picture;
+  for (;;) {
+    if (blank.end > limit || stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+      return false;
+    FrameSpan span;
+    if (!source_.FrameAt(std::min(blank.end + distance, limit), frame) ||
+        !source_.LastFrameSpan(span) || span.end <= blank.end)
+      return false;
+    if (!BlankFrame::IsBlank(frame)) {
+      picture = span;
+      break;
+    }
+    blank = span;
+    distance = distance * 2 + step;
+  }
+  // Back: halve the stretch between the last blank frame and the picture until they meet.
+  bool holdsPicture = true;
+  while (blank.end < picture.start) {
+    if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+      return false;
+    FrameSpan span;
+    if (!source_.FrameAt(blank.end + (picture.start - blank.end) / 2, frame) ||
+        !source_.LastFrameSpan(span))
+      return false;
+    holdsPicture = !BlankFrame::IsBlank(frame);
+    if (holdsPicture)
+      picture = span;
+    else if (span.end > blank.end)
+      blank = span;
+    else
+      return false;
+  }
+  time = picture.start;
+  return holdsPicture || source_.FrameAt(picture.start, frame);
 }
 
 bool CaptureWorker::MeasureHeader(SheetLayout& layout) {

@@ -4,18 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-
 #include <string>
 #include <vector>
-#include "base/ScopedHandle.h"
 
+#include "base/ScopedHandle.h"
+#include "capture/FrameSource.h"
 #include "imaging/DibImage.h"
 #include "imaging/HeaderPainter.h"
 #include "imaging/Resampler.h"
 #include "imaging/StampPainter.h"
 #include "sheet/StampText.h"
 
-class FrameSource;
 struct MovieJob;
 struct SamplingPlan;
 struct SheetLayout;
@@ -56,6 +55,11 @@ class CaptureWorker {
   // frame after a blank one that is not blank, within `reach` of the moment, when there is one.
   // `time` is the frame's own time. False when nothing could be read.
   bool ReadCell(LONGLONG moment, LONGLONG reach, DibImage& frame, LONGLONG& time);
+  // The same where every read is a seek: frames sampled at doubling distances after the `blank`
+  // one up to `limit`, then the change from blank to picture narrowed down by halves, which finds
+  // the frame a frame-by-frame search finds wherever the blank stretch is unbroken, in a few
+  // reads. False when no picture lies within reach.
+  bool SeekPicture(LONGLONG limit, FrameSpan blank, DibImage& frame, LONGLONG& time);
   // The band above the grid, painted on the new sheet; its height is made room for in `layout`.
   // False when the header was asked for but the sheet cannot take it.
   bool MeasureHeader(SheetLayout& layout);

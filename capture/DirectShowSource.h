@@ -24,6 +24,8 @@ class DirectShowSource : public FrameSource {
   // The grabber gives no time with its picture: the span is the frame period's step that holds
   // the moment, exact for a movie of one frame rate whose first frame starts at 0.
   bool LastFrameSpan(FrameSpan& span) const override;
+  // Every frame is a seek and a cue of the graph.
+  bool ReadsOnCheaply() const override { return false; }
 
   // The frame period the stream declares (100 ns); 0 when it declares none.
   LONGLONG FrameTime() const { return frameTime_; }

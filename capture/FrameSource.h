@@ -39,6 +39,9 @@ class FrameSource {
   // True when a frame was copied.
   virtual bool FrameAt(LONGLONG moment, DibImage& frame) = 0;
   // Where the frame the last successful FrameAt gave lies; false when the source cannot tell.
+  // Whether reading the frame right after the last one given costs about one frame's decoding;
+  // false where every read is a seek of its own.
+  virtual bool ReadsOnCheaply() const { return true; }
   virtual bool LastFrameSpan(FrameSpan& span) const {
     (void)span;
     return false;

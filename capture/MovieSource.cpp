@@ -162,6 +162,11 @@ void MovieSource::DescribeStreams(MovieSummary& summary) const {
   summary.audioCodec = streams_.audioCodec;
 }
 
+bool MovieSource::ReadsOnCheaply() const {
+  const FrameSource* active = Active();
+  return !active || active->ReadsOnCheaply();
+}
+
 bool MovieSource::LastFrameSpan(FrameSpan& span) const {
   if (haveSpan_)
     span = lastSpan_;

@@ -32,6 +32,7 @@ class MovieSource : public FrameSource {
   void SeekableRange(LONGLONG& earliest, LONGLONG& latest) override;
   bool FrameAt(LONGLONG moment, DibImage& frame) override;
   bool LastFrameSpan(FrameSpan& span) const override;
+  bool ReadsOnCheaply() const override;
   void DescribeStreams(MovieSummary& summary) const override;
   // The libraries read the moments ahead through two decoders where they split into runs
   // between key frames (see ParallelReader).

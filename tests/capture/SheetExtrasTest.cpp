@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WorkerTestSupport.h"
+#include "capture/DirectShowSource.h"
 #include "capture/MovieJob.h"
 #include "capture/MovieSource.h"
 #include "capture/SheetCanvas.h"
@@ -25,6 +26,16 @@ constexpr LONGLONG kSlowFrame = 25000000;
 constexpr LONGLONG kFadeLength = 80000000;
 constexpr int kFirstPictureOfFade = 75;
 const char kTooLargeForJpeg[] = "JPEGで保存できる大きさ（縦横65500ピクセル）を超えています";
+
+// DirectShow, where every frame read is a seek of its own, counting them.
+class CountingDirectShowSource : public DirectShowSource {
+ public:
+  bool FrameAt(LONGLONG moment, DibImage& frame) override {
+    ++reads;
+    return DirectShowSource::FrameAt(moment, frame);
+  }
+  int reads = 0;
+};
 
 bool SameArea(const DibImage& a, const RECT& area, const DibImage& b, POINT bAt) {
   for (LONG y = area.top; y < area.bottom; ++y) {
@@ -46,12 +57,14 @@ class SheetExtrasTest : public ::testing::Test {
   }
 
   // A sheet of `movie` in `columns` x `rows` whole-frame cells, as BMP, with `adjust` applied to
-  // the job; a copy of the sheet is kept in `copy`.
+  // the job, through `through` (the program's own engine choice when null); a copy of the sheet
+  // is kept in `copy`.
   WorkerRun Make(const char* movie,
                  int columns,
                  int rows,
                  const std::function<void(MovieJob&)>& adjust,
-                 DibImage& copy) {
+                 DibImage& copy,
+                 FrameSource* through = nullptr) {
     MovieJob job;
     bench_.FillGridJob(job, TestMovie(movie), 1);
     job.layout.columns = columns;
@@ -60,8 +73,8 @@ class SheetExtrasTest : public ::testing::Test {
     job.layout.cellHeight = 100;
     if (adjust)
       adjust(job);
-    MovieSource source;
-    WorkerRun run = bench_.Run(source, job, sheet_);
+    MovieSource chosen;
+    WorkerRun run = bench_.Run(through ? *through : chosen, job, sheet_);
     const DibImage& made = sheet_.Image();
     if (made.Bits() && copy.Create(made.Width(), made.Height(), 24, nullptr))
       copy.Paste(0, 0, made, 0, 0, made.Width(), made.Height());
@@ -143,6 +156,8 @@ TEST_F(SheetExtrasTest, StampsShowEachFramesOwnTimeInTheBottomRightCorner) {
 
 // A cell whose moment falls in a black stretch takes the first frame after it that is not
 // blank, within a third of the way to the next cell; when there is none, it keeps its frame.
+// The same through DirectShow, where the search samples and halves rather than reading the 25
+// frames of the second on one by one.
 TEST_F(SheetExtrasTest, BlankFramesGiveWayToTheFirstPictureWithinReach) {
   struct Case {
     const char* label;
@@ -156,26 +171,32 @@ TEST_F(SheetExtrasTest, BlankFramesGiveWayToTheFirstPictureWithinReach) {
       {"black at 2 s gives way to the picture at 3 s", true, 2, {kFirstPictureOfFade, 150}},
       {"black all the way to 1.67 s: kept", true, 4, {-1, 75, 125, 175}},
   };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.label);
-    DibImage sheet;
-    const bool skip = row.skip;
-    const WorkerRun run = Make(
-        "fade.mp4", row.columns, 1, [skip](MovieJob& job) { job.skipBlank = skip; }, sheet);
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.boxes.empty());
-    ASSERT_EQ(320 * row.columns, sheet.Width());
-    for (int cell = 0; cell < row.columns; ++cell) {
-      SCOPED_TRACE("cell " + std::to_string(cell));
-      const RECT picture = {cell * 320, 0, cell * 320 + 320, 240};
-      if (row.frames[cell] < 0) {
-        EXPECT_FALSE(HasClipColourBelow(sheet, picture));
-        continue;
+  for (const bool seeking : {false, true})
+    for (const Case& row : cases) {
+      SCOPED_TRACE(row.label);
+      SCOPED_TRACE(seeking ? "DirectShow" : "the program's choice");
+      DibImage sheet;
+      const bool skip = row.skip;
+      CountingDirectShowSource directShow;
+      const WorkerRun run = Make(
+          "fade.mp4", row.columns, 1, [skip](MovieJob& job) { job.skipBlank = skip; }, sheet,
+          seeking ? &directShow : nullptr);
+      ASSERT_TRUE(run.ended);
+      if (seeking)
+        EXPECT_LE(directShow.reads, row.columns + 13);
+      EXPECT_TRUE(run.boxes.empty());
+      ASSERT_EQ(320 * row.columns, sheet.Width());
+      for (int cell = 0; cell < row.columns; ++cell) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        const RECT picture = {cell * 320, 0, cell * 320 + 320, 240};
+        if (row.frames[cell] < 0) {
+          EXPECT_FALSE(HasClipColourBelow(sheet, picture));
+          continue;
+        }
+        EXPECT_EQ(row.frames[cell], ReadFrameNumber(sheet, picture));
+        EXPECT_TRUE(HasClipColourBelow(sheet, picture));
       }
-      EXPECT_EQ(row.frames[cell], ReadFrameNumber(sheet, picture));
-      EXPECT_TRUE(HasClipColourBelow(sheet, picture));
     }
-  }
   static_assert(kFadeLength == 8 * kSecond, "the cases' moments are worked out for 8 s");
 }
 
