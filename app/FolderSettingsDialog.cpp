@@ -14,37 +14,27 @@ constexpr LPARAM kDigitsRange = MAKELPARAM(100, 0);
 }  // namespace
 
 bool FolderSettingsDialog::OnInitDialog(LRESULT*) {
-  SetItemText(IDC_FOLDER_EXTENSIONS, settings_.Dir_ExtName.Chars());
+  SetItemText(IDC_FOLDER_EXTENSIONS, Settings().Dir_ExtName.Chars());
   // Naming treats every non-zero Dir_Flag as serial naming, so the dialog shows it so too
   // and OK without changes keeps the meaning.
-  CheckButton(settings_.Dir_Flag ? IDC_FOLDER_SERIAL : IDC_FOLDER_MOVIE_NAME, BST_CHECKED);
+  CheckButton(Settings().Dir_Flag ? IDC_FOLDER_SERIAL : IDC_FOLDER_MOVIE_NAME, BST_CHECKED);
   CheckButton(IDC_FOLDER_ADD_EXT_SIZE,
-              (settings_.Dir_ExFlag & kDirExFlagExtAndSize) ? BST_CHECKED : BST_UNCHECKED);
-  SetItemInt(IDC_FOLDER_START_NO, static_cast<UINT>(settings_.Dir_StartNo), FALSE);
-  SetItemInt(IDC_FOLDER_DIGITS, settings_.Dir_Col, FALSE);
+              (Settings().Dir_ExFlag & kDirExFlagExtAndSize) ? BST_CHECKED : BST_UNCHECKED);
+  SetItemInt(IDC_FOLDER_START_NO, static_cast<UINT>(Settings().Dir_StartNo), FALSE);
+  SetItemInt(IDC_FOLDER_DIGITS, Settings().Dir_Col, FALSE);
   SendItemMessage(IDC_FOLDER_START_NO_SPIN, UDM_SETRANGE, 0, kStartNoRange);
   SendItemMessage(IDC_FOLDER_DIGITS_SPIN, UDM_SETRANGE, 0, kDigitsRange);
   return true;
 }
 
-bool FolderSettingsDialog::OnCommand(UINT id, UINT, HWND) {
-  switch (id) {
-    case IDOK:
-      // Into the field itself, which never grows.
-      GetItemText(IDC_FOLDER_EXTENSIONS, settings_.Dir_ExtName);
-      settings_.Dir_Flag = IsButtonChecked(IDC_FOLDER_SERIAL) ? 1 : 0;
-      settings_.Dir_ExFlag = 0;
-      if (IsButtonChecked(IDC_FOLDER_ADD_EXT_SIZE)) {
-        settings_.Dir_ExFlag |= kDirExFlagExtAndSize;
-      }
-      settings_.Dir_StartNo = static_cast<int32_t>(GetItemInt(IDC_FOLDER_START_NO, FALSE));
-      settings_.Dir_Col = static_cast<uint16_t>(GetItemInt(IDC_FOLDER_DIGITS, FALSE));
-      End(IDOK);
-      return true;
-    case IDCANCEL:
-      End(0);
-      return true;
-    default:
-      return false;
+void FolderSettingsDialog::Store() {
+  // Into the field itself, which never grows.
+  GetItemText(IDC_FOLDER_EXTENSIONS, Settings().Dir_ExtName);
+  Settings().Dir_Flag = IsButtonChecked(IDC_FOLDER_SERIAL) ? 1 : 0;
+  Settings().Dir_ExFlag = 0;
+  if (IsButtonChecked(IDC_FOLDER_ADD_EXT_SIZE)) {
+    Settings().Dir_ExFlag |= kDirExFlagExtAndSize;
   }
+  Settings().Dir_StartNo = static_cast<int32_t>(GetItemInt(IDC_FOLDER_START_NO, FALSE));
+  Settings().Dir_Col = static_cast<uint16_t>(GetItemInt(IDC_FOLDER_DIGITS, FALSE));
 }

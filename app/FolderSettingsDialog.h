@@ -1,19 +1,18 @@
 #pragma once
 #include <windows.h>
 
-#include "ui/window/Dialog.h"
+#include "app/SettingsDialog.h"
 
 struct AppSettingsBlock;
 
 // Dialog 107: extensions taken by folder runs and how their sheets are named. AppSettings
 // changes only on OK.
-class FolderSettingsDialog : public Dialog {
+class FolderSettingsDialog : public SettingsDialog {
  public:
-  explicit FolderSettingsDialog(AppSettingsBlock& settings) : settings_(settings) {}
+  explicit FolderSettingsDialog(AppSettingsBlock& settings) : SettingsDialog(settings) {}
 
   bool OnInitDialog(LRESULT* out) override;
-  bool OnCommand(UINT id, UINT code, HWND control) override;
 
  private:
-  AppSettingsBlock& settings_;
+  void Store() override;
 };

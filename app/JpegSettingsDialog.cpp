@@ -21,10 +21,10 @@ bool JpegSettingsDialog::OnInitDialog(LRESULT*) {
   for (int tic = kTicStep; tic <= kMaxQuality; tic += kTicStep) {
     quality.SetTic(tic);
   }
-  quality.SetPos(settings_.JPEGQuality, kRedraw);
+  quality.SetPos(Settings().JPEGQuality, kRedraw);
   // The stored value as it is, even where the trackbar can only show its nearest end.
-  SetItemInt(IDC_JPEG_QUALITY_VALUE, settings_.JPEGQuality, FALSE);
-  CheckButton(IDC_JPEG_PROGRESSIVE, settings_.Progress ? BST_CHECKED : BST_UNCHECKED);
+  SetItemInt(IDC_JPEG_QUALITY_VALUE, Settings().JPEGQuality, FALSE);
+  CheckButton(IDC_JPEG_PROGRESSIVE, Settings().Progress ? BST_CHECKED : BST_UNCHECKED);
   return true;
 }
 
@@ -37,17 +37,7 @@ bool JpegSettingsDialog::OnHScroll(UINT code, UINT thumb, HWND source) {
   return true;
 }
 
-bool JpegSettingsDialog::OnCommand(UINT id, UINT, HWND) {
-  switch (id) {
-    case IDOK:
-      settings_.JPEGQuality = static_cast<uint16_t>(quality.Send(TBM_GETPOS, 0, 0));
-      settings_.Progress = IsButtonChecked(IDC_JPEG_PROGRESSIVE) ? 1 : 0;
-      End(IDOK);
-      return true;
-    case IDCANCEL:
-      End(0);
-      return true;
-    default:
-      return false;
-  }
+void JpegSettingsDialog::Store() {
+  Settings().JPEGQuality = static_cast<uint16_t>(quality.Send(TBM_GETPOS, 0, 0));
+  Settings().Progress = IsButtonChecked(IDC_JPEG_PROGRESSIVE) ? 1 : 0;
 }

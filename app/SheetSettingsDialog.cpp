@@ -20,21 +20,11 @@ constexpr SheetOption kSheetOptions[] = {
 
 bool SheetSettingsDialog::OnInitDialog(LRESULT*) {
   for (const SheetOption& option : kSheetOptions)
-    CheckButton(option.control, settings_.*option.setting ? BST_CHECKED : BST_UNCHECKED);
+    CheckButton(option.control, Settings().*option.setting ? BST_CHECKED : BST_UNCHECKED);
   return true;
 }
 
-bool SheetSettingsDialog::OnCommand(UINT id, UINT, HWND) {
-  switch (id) {
-    case IDOK:
-      for (const SheetOption& option : kSheetOptions)
-        settings_.*option.setting = IsButtonChecked(option.control);
-      End(IDOK);
-      return true;
-    case IDCANCEL:
-      End(0);
-      return true;
-    default:
-      return false;
-  }
+void SheetSettingsDialog::Store() {
+  for (const SheetOption& option : kSheetOptions)
+    Settings().*option.setting = IsButtonChecked(option.control);
 }

@@ -37,22 +37,12 @@ uint32_t ReadTime(const Dialog& dialog, const TimeFields& fields) {
 }  // namespace
 
 bool TimeRangeDialog::OnInitDialog(LRESULT*) {
-  ShowTime(*this, kStartFields, settings_.TimeStart);
-  ShowTime(*this, kEndFields, settings_.TimeEnd);
+  ShowTime(*this, kStartFields, Settings().TimeStart);
+  ShowTime(*this, kEndFields, Settings().TimeEnd);
   return true;
 }
 
-bool TimeRangeDialog::OnCommand(UINT id, UINT, HWND) {
-  switch (id) {
-    case IDOK:
-      settings_.TimeStart = ReadTime(*this, kStartFields);
-      settings_.TimeEnd = ReadTime(*this, kEndFields);
-      End(IDOK);
-      return true;
-    case IDCANCEL:
-      End(0);
-      return true;
-    default:
-      return false;
-  }
+void TimeRangeDialog::Store() {
+  Settings().TimeStart = ReadTime(*this, kStartFields);
+  Settings().TimeEnd = ReadTime(*this, kEndFields);
 }

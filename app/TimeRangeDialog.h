@@ -1,19 +1,18 @@
 #pragma once
 #include <windows.h>
 
-#include "ui/window/Dialog.h"
+#include "app/SettingsDialog.h"
 
 struct AppSettingsBlock;
 
 // Dialog 108: start and end of the time window as hours, minutes and seconds. AppSettings
 // changes only on OK.
-class TimeRangeDialog : public Dialog {
+class TimeRangeDialog : public SettingsDialog {
  public:
-  explicit TimeRangeDialog(AppSettingsBlock& settings) : settings_(settings) {}
+  explicit TimeRangeDialog(AppSettingsBlock& settings) : SettingsDialog(settings) {}
 
   bool OnInitDialog(LRESULT* out) override;
-  bool OnCommand(UINT id, UINT code, HWND control) override;
 
  private:
-  AppSettingsBlock& settings_;
+  void Store() override;
 };
