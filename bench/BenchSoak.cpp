@@ -12,8 +12,8 @@
 //   MODE synthetic: the same with a frame source that reads no file, to weigh the worker, the
 //   sheet, the saver and the message window without an engine.
 //   MODE bare: none of the program's code: a thread per movie initialises COM, builds a
-//   DirectShow filter graph, renders the movie (its video window kept hidden, as the program
-//   keeps it), pauses, waits for the pause, stops, lets go of everything and uninitialises COM.
+//   DirectShow filter graph, renders the movie (its video window kept hidden; the program
+//   puts the Null Renderer in the video renderer's place), pauses, waits for the pause, stops, lets go of everything and uninitialises COM.
 //   For finding where memory goes, each a step from bare towards the program: bare-grabber adds
 //   the program's Sample Grabber (32-bit video, samples kept) to the bare graph, bare-cells a
 //   seek, cue and stop for each of the 16 cells in place of the single cue, bare-grabber-cells
