@@ -30,5 +30,5 @@ EngineChoice ChooseEngine(const MovieFacts& movie, const PlatformFacts& platform
   if (platform.underWine && movie.wineConvertible &&
       GStreamerMatrix(display) == display.EffectiveMatrix())
     return EngineChoice::kLibraryLikeWine;
-  return EngineChoice::kDirectShow;
+  return platform.directShowStuck ? EngineChoice::kLibrary : EngineChoice::kDirectShow;
 }

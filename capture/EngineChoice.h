@@ -18,6 +18,9 @@ struct MovieFacts {
 // Where the program runs.
 struct PlatformFacts {
   bool underWine = false;
+  // A DirectShow call of this process was given up on and may still run: another graph could
+  // meet the same fate, or trip over it.
+  bool directShowStuck = false;
 };
 
 // Which engine reads a movie's pixels, and how the libraries convert them.

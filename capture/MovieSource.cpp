@@ -52,6 +52,7 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
   }
   PlatformFacts platform;
   platform.underWine = underWine_;
+  platform.directShowStuck = BoundedDirectShowSource::StuckThreads() > 0;
   choice_ = ChooseEngine(movie, platform);
   if (choice_ != EngineChoice::kDirectShow) {
     libav_.UseConversion(WayOf(choice_));

@@ -113,6 +113,14 @@ TEST(EngineChoiceTest, TheMoviesFactsAndThePlatformDecide) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.wine, ChooseEngine(row.movie, wine));
     EXPECT_EQ(row.windows, ChooseEngine(row.movie, windows));
+    // Once a DirectShow call got stuck, the libraries read whatever they opened.
+    const bool opened = row.movie.libraryOpen == Open::kOpened;
+    for (const PlatformFacts& platform : {wine, windows}) {
+      PlatformFacts stuck = platform;
+      stuck.directShowStuck = true;
+      const EngineChoice usual = ChooseEngine(row.movie, platform);
+      EXPECT_EQ(usual == kDirectShow && opened ? kLibrary : usual, ChooseEngine(row.movie, stuck));
+    }
   }
 }
 
