@@ -23,8 +23,6 @@
 // and a range of random bytes; the same SEED and N always give the same bytes.
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +35,7 @@
 #include "base/FileFinder.h"
 #include "base/TextBuffer.h"
 #include "bench/Clock.h"
+#include "bench/ProcessMemory.h"
 #include "bench/TimedSource.h"
 #include "bench/WorkerRun.h"
 #include "capture/BoundedDirectShowSource.h"
@@ -48,8 +47,6 @@ namespace {
 constexpr int kCellWidth = 160;
 constexpr int kCellHeight = 120;
 constexpr int kGridSide = 4;
-constexpr UINT kHungExitCode = 3;
-constexpr double kMebibyte = 1024.0 * 1024.0;
 constexpr DWORD kMillisecondsPerSecond = 1000;
 constexpr size_t kMaxFlips = 32;
 constexpr size_t kMaxZeroed = 8192;
@@ -180,16 +177,6 @@ void FillJob(MovieJob& job, const std::string& folder, const std::string& name) 
   job.quietWarnings = true;
 }
 
-double PrivateMegabytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
-  counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                       sizeof(counters));
-  // Wine fills PagefileUsage (its private figure) but leaves PrivateUsage at 0.
-  const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
-  return bytes / kMebibyte;
-}
-
 // Deletes the sheets a movie left in `folder`.
 void DeleteSheets(const std::string& folder) {
   for (const std::string& name : ListFiles(folder)) {
@@ -242,16 +229,14 @@ int Run(const std::string& originalsFolder,
       // The worker still uses this movie's objects: nothing may be freed.
       std::printf("hung movie=%d original=%s mutation=%s seconds=%lu\n", number, original.c_str(),
                   what.c_str(), static_cast<unsigned long>(limitMs / kMillisecondsPerSecond));
-      std::fflush(stdout);
-      TerminateProcess(GetCurrentProcess(), kHungExitCode);
-      for (;;)
-        Sleep(INFINITE);
+      EndHungProcess();
     }
     std::printf(
         "movie=%d original=%s mutation=%s engine=%s saved=%d frames=%d seconds=%.3f "
         "stuck_threads=%d private_mb=%.1f\n",
         number, original.c_str(), what.c_str(), engine.c_str(), run.saved ? 1 : 0,
-        timed.FramesRead(), seconds, BoundedDirectShowSource::StuckThreads(), PrivateMegabytes());
+        timed.FramesRead(), seconds, BoundedDirectShowSource::StuckThreads(),
+        MeasureProcessMemory().privateMb);
     std::fflush(stdout);
     DeleteSheets(work);
     DeleteFileA((work + "\\" + name).c_str());

@@ -13,12 +13,13 @@
 //   sheet, the saver and the message window without an engine.
 //   MODE bare: none of the program's code: a thread per movie initialises COM, builds a
 //   DirectShow filter graph, renders the movie (its video window kept hidden; the program
-//   puts the Null Renderer in the video renderer's place), pauses, waits for the pause, stops, lets go of everything and uninitialises COM.
-//   For finding where memory goes, each a step from bare towards the program: bare-grabber adds
-//   the program's Sample Grabber (32-bit video, samples kept) to the bare graph, bare-cells a
-//   seek, cue and stop for each of the 16 cells in place of the single cue, bare-grabber-cells
-//   both (the grabber's copy read after every cue); source runs DirectShowSource alone on a
-//   thread per movie (open, the 16 frames, close), without worker, sheet or window.
+//   puts the Null Renderer in the video renderer's place), pauses, waits for the pause, stops, lets
+//   go of everything and uninitialises COM. For finding where memory goes, each a step from bare
+//   towards the program: bare-grabber adds the program's Sample Grabber (32-bit video, samples
+//   kept) to the bare graph, bare-cells a seek, cue and stop for each of the 16 cells in place of
+//   the single cue, bare-grabber-cells both (the grabber's copy read after every cue); source runs
+//   DirectShowSource alone on a thread per movie (open, the 16 frames, close), without worker,
+//   sheet or window.
 // One line per movie:
 //   movie=N file=NAME engine=E done=0|1 seconds=S private_mb=P working_set_mb=W rss_mb=R
 //     rss_anon_mb=A
@@ -35,7 +36,6 @@
 
 #include <dshow.h>
 #include <process.h>
-#include <psapi.h>
 #include <qedit.h>
 
 #include <algorithm>
@@ -53,6 +53,7 @@
 #include "base/ScopedHandle.h"
 #include "base/TextBuffer.h"
 #include "bench/Clock.h"
+#include "bench/ProcessMemory.h"
 #include "bench/SyntheticSource.h"
 #include "bench/WorkerRun.h"
 #include "capture/DirectShowSource.h"
@@ -68,7 +69,6 @@ constexpr int kCellWidth = 160;
 constexpr int kCellHeight = 120;
 constexpr int kGridSide = 4;
 constexpr int kMaxCount = 100000;
-constexpr double kMebibyte = 1024.0 * 1024.0;
 constexpr double kKibibytesPerMebibyte = 1024.0;
 // As long as DirectShowSource waits for a frame to be cued.
 constexpr DWORD kCueTimeoutMs = 3000;
@@ -76,7 +76,6 @@ constexpr int kWidePathUnits = 512;
 constexpr int kFrameBitCount = 32;
 // Far longer than any of the small movies takes.
 constexpr DWORD kMovieTimeoutMs = 60000;
-constexpr UINT kHungExitCode = 3;
 // Room for the grabber's copy of one frame of the clips (320 x 240, 32 bits) and more.
 constexpr long kBufferBytes = 1024 * 1024;
 // mingw's qedit.h declares the Sample Grabber's interfaces but not its class id.
@@ -147,23 +146,16 @@ void PrintMovieLine(int number,
                     bool done,
                     double seconds,
                     const char* unixPid) {
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
-  counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                       sizeof(counters));
+  const ProcessMemory memory = MeasureProcessMemory();
   char unixFigures[64] = "rss_mb=- rss_anon_mb=-";
   double rssMb = 0;
   double anonMb = 0;
   if (unixPid && ReadUnixMemory(unixPid, rssMb, anonMb))
     std::snprintf(unixFigures, sizeof(unixFigures), "rss_mb=%.2f rss_anon_mb=%.2f", rssMb, anonMb);
-  // Wine fills PagefileUsage (its private figure) but leaves PrivateUsage at 0; on Windows the
-  // two are the same.
-  const SIZE_T privateBytes =
-      counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
   std::printf(
       "movie=%d file=%s engine=%s done=%d seconds=%.3f private_mb=%.2f working_set_mb=%.2f %s\n",
-      number, file, engine, done ? 1 : 0, seconds, privateBytes / kMebibyte,
-      counters.WorkingSetSize / kMebibyte, unixFigures);
+      number, file, engine, done ? 1 : 0, seconds, memory.privateMb, memory.workingSetMb,
+      unixFigures);
   std::fflush(stdout);
 }
 
@@ -242,10 +234,7 @@ std::unique_ptr<FrameSource> MakeSource(Mode mode) {
 // RenderFile): the hung thread still uses this movie's objects, so nothing may be freed.
 [[noreturn]] void GiveUp(const std::string& name) {
   std::printf("hung file=%s seconds=%lu\n", name.c_str(), kMovieTimeoutMs / 1000);
-  std::fflush(stdout);
-  TerminateProcess(GetCurrentProcess(), kHungExitCode);
-  for (;;)
-    Sleep(INFINITE);
+  EndHungProcess();
 }
 
 // The fields a folder run with quiet errors, sheets named after the movie, gives the job.

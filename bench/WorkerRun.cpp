@@ -21,7 +21,16 @@ struct WorkerParts {
   std::atomic<uint8_t> stopRequest{kRunGoesOn};
 };
 
+constexpr UINT kHungExitCode = 3;
+
 }  // namespace
+
+void EndHungProcess() {
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), kHungExitCode);
+  for (;;)
+    Sleep(INFINITE);
+}
 
 WorkerRunResult RunWorkerOnce(MovieJob& job,
                               FrameSource& source,

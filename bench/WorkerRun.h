@@ -19,6 +19,10 @@ struct WorkerRunResult {
 // cellPainted are set here). Waits for the end, timeoutMs at most when not 0; `onSheetReady`
 // runs on the worker's thread once the sheet exists. Failures are told on stderr after
 // `program`. A worker that does not end in time is left running: the caller ends the process.
+// Ends the process at once with exit code 3, after a worker did not end in time: it still uses
+// its run's objects, so nothing may be freed. The caller has said which movie hung.
+[[noreturn]] void EndHungProcess();
+
 WorkerRunResult RunWorkerOnce(MovieJob& job,
                               FrameSource& source,
                               const std::function<void()>& onSheetReady,

@@ -19,18 +19,6 @@ constexpr COLORREF kBand = RGB(24, 24, 24);
 constexpr COLORREF kText = RGB(235, 235, 235);
 constexpr int kMinBytesPerPixel = 3;
 
-bool MakeFont(GdiObject& holder, int height, int weight) {
-  LOGFONTA font;
-  if (!MessageFont(font))
-    return false;
-  font.lfHeight = -height;
-  font.lfWidth = 0;
-  font.lfWeight = weight;
-  font.lfQuality = ANTIALIASED_QUALITY;
-  holder.Reset(CreateFontIndirectA(&font));
-  return holder.Handle() != nullptr;
-}
-
 }  // namespace
 
 bool HeaderPainter::SetUp(int sheetWidth) {
@@ -38,7 +26,7 @@ bool HeaderPainter::SetUp(int sheetWidth) {
   boldFont_.Release();
   lineHeight_ = room_ = margin_ = 0;
   const int height = std::clamp(sheetWidth / kSheetWidthPerText, kMinTextHeight, kMaxTextHeight);
-  if (!MakeFont(font_, height, FW_NORMAL) || !MakeFont(boldFont_, height, FW_BOLD))
+  if (!MakeMessageFont(height, FW_NORMAL, font_) || !MakeMessageFont(height, FW_BOLD, boldFont_))
     return false;
   const MemoryDc dc;
   if (!dc.Dc())

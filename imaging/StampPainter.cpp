@@ -28,16 +28,8 @@ bool StampPainter::SetUp(int cellHeight) {
   font_.Release();
   textHeight_ = 0;
   const int height = std::max(kMinTextHeight, cellHeight / kCellHeightPerText);
-  LOGFONTA font;
-  if (!MessageFont(font))
-    return false;
-  font.lfHeight = -height;  // negative: the letters' height, without the line's leading
-  font.lfWidth = 0;
-  font.lfWeight = FW_BOLD;
-  font.lfQuality = ANTIALIASED_QUALITY;
-  font_.Reset(CreateFontIndirectA(&font));
   const MemoryDc dc;
-  if (!font_.Handle() || !dc.Dc())
+  if (!MakeMessageFont(height, FW_BOLD, font_) || !dc.Dc())
     return false;
   const SelectedObject selected(dc.Dc(), font_.Handle());
   TEXTMETRICA metrics;

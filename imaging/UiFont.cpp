@@ -1,5 +1,11 @@
 #include "imaging/UiFont.h"
 
+#include <windows.h>
+
+#include "imaging/GdiObject.h"
+
+namespace {
+
 bool MessageFont(LOGFONTA& font) {
   NONCLIENTMETRICSA metrics = {};
   metrics.cbSize = sizeof(metrics);
@@ -7,4 +13,18 @@ bool MessageFont(LOGFONTA& font) {
     return false;
   font = metrics.lfMessageFont;
   return true;
+}
+
+}  // namespace
+
+bool MakeMessageFont(int height, int weight, GdiObject& font) {
+  LOGFONTA description;
+  if (!MessageFont(description))
+    return false;
+  description.lfHeight = -height;  // negative: the letters' height, without the line's leading
+  description.lfWidth = 0;
+  description.lfWeight = weight;
+  description.lfQuality = ANTIALIASED_QUALITY;
+  font.Reset(CreateFontIndirectA(&description));
+  return font.Handle() != nullptr;
 }

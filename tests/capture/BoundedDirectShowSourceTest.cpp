@@ -120,21 +120,7 @@ TEST(BoundedDirectShowSourceTest, GivesTheFrameAtEachMomentWhateverTheCallersApa
 // What DirectShowSource says of a movie it cannot open comes through unchanged.
 TEST(BoundedDirectShowSourceTest, FailedOpenTellsWhy) {
   ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
-  struct FailureCase {
-    const char* label;
-    std::string path;
-    std::string failure;
-    DirectShowSource::Failure kind;
-  };
-  const FailureCase cases[] = {
-      {"missing file", TestMovie("missing.avi"), "DirectShow error 0x80070002",
-       DirectShowSource::Failure::kRender},
-      {"a partial render", TestMovie("subtitled.mkv"), "DirectShow error 0x40242",
-       DirectShowSource::Failure::kRender},
-      {"rendered, but no video", TestMovie("tone.wav"), kNoVideo,
-       DirectShowSource::Failure::kNoVideo},
-  };
-  for (const FailureCase& row : cases) {
+  for (const DirectShowOpenFailure& row : DirectShowOpenFailures()) {
     SCOPED_TRACE(row.label);
     BoundedDirectShowSource source;
     TextBuffer failure;

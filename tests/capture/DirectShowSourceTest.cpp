@@ -78,25 +78,14 @@ TEST(DirectShowSourceTest, GivesTheFrameAtEachMomentOfARealMovie) {
 // Every stage a failure can come from leaves COM as it found it once closed, twice over.
 TEST(DirectShowSourceTest, FailedOpenTellsWhyAndClosesCleanly) {
   ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
-  struct FailureCase {
-    const char* label;
-    std::string path;
-    std::string failure;
-  };
-  const FailureCase cases[] = {
-      {"missing file", TestMovie("missing.avi"), "DirectShow error 0x80070002"},
-      {"a partial render", TestMovie("subtitled.mkv"), "DirectShow error 0x40242"},
-      {"rendered, but no video", TestMovie("tone.wav"), kNoVideo},
-      {"path longer than RenderFile takes", TestMovie(std::string(600, 'a').c_str()),
-       "DirectShow error 0x800700ce"},
-  };
-  for (const FailureCase& row : cases) {
+  for (const DirectShowOpenFailure& row : DirectShowOpenFailures()) {
     SCOPED_TRACE(row.label);
     OnNewThread([&row] {
       DirectShowSource source;
       TextBuffer failure;
       EXPECT_FALSE(source.Open(row.path.c_str(), failure));
       EXPECT_EQ(row.failure, failure.Chars());
+      EXPECT_EQ(row.kind, source.LastFailure());
       source.Close();
       EXPECT_EQ(0, source.FrameSize().cx);
       source.Close();

@@ -171,7 +171,7 @@ TEST_F(SheetExtrasTest, BlankFramesGiveWayToTheFirstPictureWithinReach) {
       {"black at 2 s gives way to the picture at 3 s", true, 2, {kFirstPictureOfFade, 150}},
       {"black all the way to 1.67 s: kept", true, 4, {-1, 75, 125, 175}},
   };
-  for (const bool seeking : {false, true})
+  for (const bool seeking : {false, true}) {
     for (const Case& row : cases) {
       SCOPED_TRACE(row.label);
       SCOPED_TRACE(seeking ? "DirectShow" : "the program's choice");
@@ -182,8 +182,9 @@ TEST_F(SheetExtrasTest, BlankFramesGiveWayToTheFirstPictureWithinReach) {
           "fade.mp4", row.columns, 1, [skip](MovieJob& job) { job.skipBlank = skip; }, sheet,
           seeking ? &directShow : nullptr);
       ASSERT_TRUE(run.ended);
-      if (seeking)
+      if (seeking) {
         EXPECT_LE(directShow.reads, row.columns + 13);
+      }
       EXPECT_TRUE(run.boxes.empty());
       ASSERT_EQ(320 * row.columns, sheet.Width());
       for (int cell = 0; cell < row.columns; ++cell) {
@@ -197,6 +198,7 @@ TEST_F(SheetExtrasTest, BlankFramesGiveWayToTheFirstPictureWithinReach) {
         EXPECT_TRUE(HasClipColourBelow(sheet, picture));
       }
     }
+  }
   static_assert(kFadeLength == 8 * kSecond, "the cases' moments are worked out for 8 s");
 }
 

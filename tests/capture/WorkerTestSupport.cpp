@@ -62,6 +62,18 @@ class DoneEvent {
 
 }  // namespace
 
+std::vector<DirectShowOpenFailure> DirectShowOpenFailures() {
+  using Failure = DirectShowSource::Failure;
+  return {
+      {"missing file", TestMovie("missing.avi"), "DirectShow error 0x80070002", Failure::kRender},
+      {"a partial render", TestMovie("subtitled.mkv"), "DirectShow error 0x40242",
+       Failure::kRender},
+      {"rendered, but no video", TestMovie("tone.wav"), kNoVideo, Failure::kNoVideo},
+      {"path longer than RenderFile takes", TestMovie(std::string(600, 'a').c_str()),
+       "DirectShow error 0x800700ce", Failure::kRender},
+  };
+}
+
 void FillFileJob(MovieJob& job,
                  const std::string& movie,
                  const std::string& outputFolder,

@@ -48,6 +48,16 @@ void MakeGridJob(MovieJob& job, int grid, HANDLE cellPainted);
 // Makes it a folder run's job for the movie `name` in `folder`.
 void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::string& name);
 
+// A movie DirectShow cannot open: what it says, and at which step it failed.
+struct DirectShowOpenFailure {
+  const char* label;
+  std::string path;
+  std::string failure;
+  DirectShowSource::Failure kind;
+};
+// A missing file, a partial render, sound without video and a path too long for RenderFile.
+std::vector<DirectShowOpenFailure> DirectShowOpenFailures();
+
 // What one worker did, as its observer and the message boxes saw it.
 struct WorkerRun {
   bool ended = false;               // the worker returned within the time limit
