@@ -32,9 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "base/FileFinder.h"
-#include "base/TextBuffer.h"
 #include "bench/Clock.h"
+#include "bench/FolderFiles.h"
 #include "bench/ProcessMemory.h"
 #include "bench/TimedSource.h"
 #include "bench/WorkerRun.h"
@@ -74,23 +73,6 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
     return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
-}
-
-// The files of `folder` (no subfolders), in name order.
-std::vector<std::string> ListFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  FileFinder finder;
-  if (!finder.First((folder + "\\*.*").c_str()))
-    return names;
-  TextBuffer name;
-  do {
-    if (finder.IsDirectory())
-      continue;
-    finder.GetName(name);
-    names.push_back(name.Chars());
-  } while (finder.Next());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string Extension(const std::string& name) {
@@ -179,7 +161,7 @@ void FillJob(MovieJob& job, const std::string& folder, const std::string& name) 
 
 // Deletes the sheets a movie left in `folder`.
 void DeleteSheets(const std::string& folder) {
-  for (const std::string& name : ListFiles(folder)) {
+  for (const std::string& name : FolderFiles(folder)) {
     if (name.compare(0, 10, "fuzz-sheet") == 0)
       DeleteFileA((folder + "\\" + name).c_str());
   }
@@ -191,7 +173,7 @@ int Run(const std::string& originalsFolder,
         int first,
         int count,
         DWORD limitMs) {
-  const std::vector<std::string> originals = ListFiles(originalsFolder);
+  const std::vector<std::string> originals = FolderFiles(originalsFolder);
   if (originals.empty()) {
     std::fprintf(stderr, "bench_fuzz: no movies in %s\n", originalsFolder.c_str());
     return 1;
@@ -245,7 +227,7 @@ int Run(const std::string& originalsFolder,
 }
 
 int Make(const std::string& originalsFolder, uint64_t seed, int number, const std::string& file) {
-  const std::vector<std::string> originals = ListFiles(originalsFolder);
+  const std::vector<std::string> originals = FolderFiles(originalsFolder);
   if (originals.empty() || number < 0) {
     std::fprintf(stderr, "bench_fuzz: no movies in %s\n", originalsFolder.c_str());
     return 1;

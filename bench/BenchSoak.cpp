@@ -53,6 +53,7 @@
 #include "base/ScopedHandle.h"
 #include "base/TextBuffer.h"
 #include "bench/Clock.h"
+#include "bench/FolderFiles.h"
 #include "bench/ProcessMemory.h"
 #include "bench/SyntheticSource.h"
 #include "bench/WorkerRun.h"
@@ -163,24 +164,14 @@ void PrintMovieLine(int number,
 // MPEG transport streams when `skipTransportStreams`.
 std::vector<std::string> ListMovies(const char* folder, bool skipTransportStreams) {
   std::vector<std::string> names;
-  TextBuffer pattern;
-  pattern.Assign(folder);
-  pattern.Append("\\*.*");
-  FileFinder finder;
-  if (!finder.First(pattern.Chars()))
-    return names;
-  TextBuffer name;
-  do {
-    if (finder.IsDirectory())
-      continue;
-    finder.GetName(name);
+  for (const std::string& file : FolderFiles(folder)) {
+    TextBuffer name;
+    name.Assign(file.c_str());
     TextBuffer extension;
     name.GetExtension(extension);
-    if (skipTransportStreams && extension.CompareIgnoreCase(kTransportStreamExtension) == 0)
-      continue;
-    names.push_back(name.Chars());
-  } while (finder.Next());
-  std::sort(names.begin(), names.end());
+    if (!skipTransportStreams || extension.CompareIgnoreCase(kTransportStreamExtension) != 0)
+      names.push_back(file);
+  }
   return names;
 }
 
