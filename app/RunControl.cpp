@@ -97,8 +97,11 @@ bool RunControl::Begin() {
     serialNumber_ = settings_.Dir_StartNo;
   }
   host_.ShowHost(false);
+  // Titled while still hidden: under Wine a shown window's frame is redrawn for a new title.
+  PrepareWorker();
   view_.ShowCentred();
-  StartWorkerOrEndRun();
+  if (!LaunchWorker())
+    view_.Close();
   return true;
 }
 
@@ -188,9 +191,17 @@ void RunControl::ReadJob() {
 }
 
 bool RunControl::StartWorker() {
+  PrepareWorker();
+  return LaunchWorker();
+}
+
+void RunControl::PrepareWorker() {
   StopWorker();
   ReadJob();
   view_.ShowStartingTitle();
+}
+
+bool RunControl::LaunchWorker() {
   worker_.reset(new (std::nothrow) CaptureWorker(job_, *source_, sheet_, stopRequest_));
   return worker_ && worker_->Start();
 }
@@ -241,9 +252,12 @@ void RunControl::RequestStop(uint8_t request) {
 }
 
 void RunControl::EndRun() {
-  view_.EnableClosing();
-  if ((settings_.OptionFlags & AutoClosePreview) || notifier_.Unattended())
+  // A window closed at once is not redrawn with its close command on first.
+  if ((settings_.OptionFlags & AutoClosePreview) || notifier_.Unattended()) {
     view_.Close();
+    return;
+  }
+  view_.EnableClosing();
 }
 
 void RunControl::OnPreviewDestroyed() {

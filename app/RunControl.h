@@ -84,6 +84,9 @@ class RunControl {
   void DestroyBatchQueue();
   // Reads the next movie's job and starts a worker on it; false when no thread could be had.
   bool StartWorker();
+  // StartWorker in two steps: the job read and the window titled, then the worker made and started.
+  void PrepareWorker();
+  bool LaunchWorker();
   // Asks a worker still running to stop everything, waits for it and lets it go.
   void StopWorker();
   // Starts the worker; when no thread can be had, the run ends as a stop of all would end it.
