@@ -193,11 +193,16 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
   const bool sameStream =
       !measured || (stream_ == measured->stream &&
                     format_->streams[stream_]->codecpar->codec_id == measured->codecId);
+  mpegStream_ = IsMpegContainer(format_->iformat);
+  // Measured with one decoder thread: a pool of them takes tens of milliseconds to start under
+  // Wine, and the reads may want one thread each anyway (ParallelReader). They choose their own.
+  threadsChosen_ = measured != nullptr;
+  if (!measured)
+    decoderThreads_ = 1;
   if (stream_ < 0 || !sameStream || !OpenDecoder()) {
     Close();
     return OpenResult::kFailed;
   }
-  mpegStream_ = IsMpegContainer(format_->iformat);
   stampsDisplayTimes_ = StampsDisplayTimes(format_->iformat);
 
   const AVStream* stream = format_->streams[stream_];
@@ -656,6 +661,7 @@ int64_t LibavSource::ToStreamTime(LONGLONG moment) const {
 }
 
 bool LibavSource::UseDecoderThreads(int threads) {
+  threadsChosen_ = true;
   if (threads == decoderThreads_)
     return codec_ || !format_;
   decoderThreads_ = threads;
@@ -721,6 +727,9 @@ bool LibavSource::PictureAt(LONGLONG moment, AVFrame* picture) {
 }
 
 bool LibavSource::Locate(LONGLONG moment) {
+  // Nobody chose: the library's own number of threads.
+  if (!threadsChosen_ && !UseDecoderThreads(0))
+    return false;
   if (!format_ || !codec_)
     return false;
   StartClock();
@@ -829,4 +838,5 @@ void LibavSource::Close() {
   sentKeyFrame_ = false;
   counts_ = ReadCounts();
   decoderThreads_ = 0;
+  threadsChosen_ = false;
 }

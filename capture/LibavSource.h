@@ -189,4 +189,6 @@ class LibavSource : public FrameSource {
   ULONGLONG deadline_ = 0;
   std::atomic<bool> aborted_{false};
   int decoderThreads_ = 0;
+  // Whether the reads have their number of threads yet: until then the one used to measure.
+  bool threadsChosen_ = false;
 };
