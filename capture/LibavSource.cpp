@@ -526,9 +526,15 @@ bool LibavSource::SeekBefore(int64_t target, int64_t margin) {
 bool LibavSource::SendPacket(int64_t target) {
   // After a seek in an MPEG stream, whose parser flags the packets of key frames, the pictures
   // before the first key frame would only be decoded to be thrown away.
-  if (target != AV_NOPTS_VALUE && !sentKeyFrame_ && mpegStream_ && keyFrameDistance_ > 0 &&
-      !(packet_->flags & AV_PKT_FLAG_KEY))
-    return true;
+  if (target != AV_NOPTS_VALUE && !sentKeyFrame_ && mpegStream_ && keyFrameDistance_ > 0) {
+    if (!(packet_->flags & AV_PKT_FLAG_KEY))
+      return true;
+    // Nor from a key frame a whole key frame distance before the moment: another comes after
+    // it, at or before the moment, and the frames from there on are the same without it.
+    if (trustKeyFrameDistance_ && packet_->pts != AV_NOPTS_VALUE &&
+        packet_->pts <= target - keyFrameDistance_)
+      return true;
+  }
   sentKeyFrame_ = true;
   // A picture nothing refers to need not be decoded when a frame shown later, yet still at or
   // before the moment, has been sent already: that one will show instead. Only containers that
@@ -757,6 +763,9 @@ bool LibavSource::Locate(LONGLONG moment) {
       margin = aim - start_;
     const bool fromStart = aim - margin <= start_;
     SeekBefore(aim, margin);
+    // A seek that landed late may have been told of a key frame that never came: the next one
+    // starts from the first key frame it meets.
+    trustKeyFrameDistance_ = attempt == 0;
     if (!DecodeUpTo(target))
       return false;
     if (haveBest_)
@@ -839,4 +848,5 @@ void LibavSource::Close() {
   counts_ = ReadCounts();
   decoderThreads_ = 0;
   threadsChosen_ = false;
+  trustKeyFrameDistance_ = false;
 }

@@ -191,4 +191,6 @@ class LibavSource : public FrameSource {
   int decoderThreads_ = 0;
   // Whether the reads have their number of threads yet: until then the one used to measure.
   bool threadsChosen_ = false;
+  // Whether the key frames after a seek come at most keyFrameDistance_ apart.
+  bool trustKeyFrameDistance_ = false;
 };

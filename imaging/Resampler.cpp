@@ -145,8 +145,13 @@ void Resampler::Resample(ResampleEngine engine,
     return;
   }
 
-  DibImage intermediate;
-  if (!intermediate.Create(targetWidth, sourceHeight, kResultBitCount, nullptr))
+  // Kept from the last frame when its size fits: a new one is fresh memory, which every first
+  // write pays for page by page.
+  DibImage& intermediate = intermediate_;
+  const bool fits = intermediate.Bits() && intermediate.Width() == targetWidth &&
+                    intermediate.Height() == sourceHeight &&
+                    intermediate.BytesPerPixel() == kResultBitCount / 8;
+  if (!fits && !intermediate.Create(targetWidth, sourceHeight, kResultBitCount, nullptr))
     return;
   if (!TableFor(columns_, columnsSize_, sourceWidth, targetWidth))
     return;

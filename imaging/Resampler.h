@@ -1,8 +1,7 @@
 #pragma once
 
+#include "imaging/DibImage.h"
 #include "imaging/ResampleTable.h"
-
-class DibImage;
 
 // Lanczos-3 scaling of `source` into `dest`, made a new 24-bit image of width x height. Sources
 // below 24 bits, a source without a bitmap and sizes below 1 are refused; a refused or failed
@@ -52,4 +51,6 @@ class Resampler {
   ResampleTable rows_;
   TableSize columnsSize_;
   TableSize rowsSize_;
+  // The horizontal pass's result, target width by source height.
+  DibImage intermediate_;
 };

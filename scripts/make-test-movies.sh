@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-14
+stamp=$out/.version-15
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -87,6 +87,10 @@ done
 # key frame every 15 frames. Sheets there are read by seeking, and ahead through two decoders.
 ff -f lavfi -i "$(frames 320x240 40)" -c:v mpeg2video -q:v 3 -g 15 -bf 2 -flags +ilme+ildct -top 1 \
   "$out/keys.ts"
+# Twenty seconds whose first key frames are 15 frames apart (0, 15, 30, 45) and the later ones 99
+# (144, 243, ...): a source that measures the first distances is told less than the whole truth.
+ff -f lavfi -i "$(frames 320x240 20)" -c:v mpeg2video -q:v 3 -g 100 -bf 2 -sc_threshold 1000000000 \
+  -force_key_frames "expr:lt(n,46)*not(mod(n,15))" -flags +ilme+ildct -top 1 "$out/gops.ts"
 # Movies a good player shows otherwise than they are stored, in fidelity/ (fullrange.mp4 is taken
 # above). They run 1 s at 25 frames a second. Unless said otherwise each shows the left half red
 # (200, 60, 40) and the right half green (40, 200, 60) in sRGB, with a white square a sixth of the

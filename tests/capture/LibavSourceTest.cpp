@@ -315,12 +315,12 @@ TEST(LibavSourceTest, SeeksInTransportStreamsLandBeforeTheMomentAndDecodeLittle)
   struct SheetCase {
     int cells;
     int seeks;
-    // Frames decoded for the whole sheet, at most: from a key frame before each sought moment
-    // (15 frames between key frames, 4 more and one shown early by the B-frames, one past it).
+    // Frames decoded for the whole sheet, at most: from the last key frame at or before each
+    // sought moment (15 frames between key frames, one shown early by the B-frames, one past it).
     int mostFrames;
   };
   const SheetCase cases[] = {
-      {16, 16, 16 * 21},  // 2.5 s apart: a seek each
+      {16, 16, 16 * 17},  // 2.5 s apart: a seek each
       {100, 1, 1000},     // 0.4 s apart, closer than a key-frame distance: decoded on
   };
   for (const SheetCase& row : cases) {
@@ -361,6 +361,30 @@ TEST(LibavSourceTest, SeeksInTransportStreamsLandBeforeTheMomentAndDecodeLittle)
     EXPECT_EQ(KeysTsFrameAt(moment), ReadFrameNumber(frame, whole)) << moment;
   }
   EXPECT_EQ(0, source.Counts().lateSeeks);
+}
+
+// gops.ts: 20 s at 25 frames a second, key frames at frames 0, 15, 30 and 45, then every 99
+// frames (144, 243, 342, 441). Measured at the start, the key-frame distance is 15 frames. After a
+// seek the source skips a key frame that lies a whole distance before the moment, counting on
+// another to come; here none comes before frame 243, and the read must still find its frame.
+TEST(LibavSourceTest, KeyFramesFartherApartThanMeasuredStillGiveTheExactFrame) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  const int frames[] = {
+      160,  // key frame 144 is 16 frames back, the next at 243
+      162, 200, 250, 20, 46, 143, 144, 499,
+  };
+  for (int number : frames) {
+    SCOPED_TRACE("frame " + std::to_string(number));
+    // A new source each time: what one read learns of the distances does not help the next.
+    LibavSource source;
+    ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie("gops.ts").c_str()));
+    DibImage frame;
+    ASSERT_TRUE(frame.Create(320, 240, kFrameBitCount, nullptr));
+    const RECT whole = {0, 0, 320, 240};
+    const LONGLONG moment = number * kMediaTimePerFrame + kMediaTimePerFrame / 2;
+    ASSERT_TRUE(source.FrameAt(moment, frame));
+    EXPECT_EQ(number, ReadFrameNumber(frame, whole));
+  }
 }
 
 }  // namespace
