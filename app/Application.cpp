@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "base/TextBuffer.h"
 #include "resources/resource.h"
 
 namespace {
@@ -45,6 +46,15 @@ bool Application::Open(const CommandLineOptions& options) {
     return Open(options.moviePath);
   notifier.UseStandardStreams();
   run.AnswerOverwriteWith(options.overwrite ? OverwriteAnswer::Yes : OverwriteAnswer::No);
+  // A movie file opens while the windows are made (a folder's movies open one by one later).
+  if (options.moviePath[0]) {
+    TextBuffer path;
+    path.Assign(options.moviePath);
+    path.StripQuotes();
+    const DWORD attributes = GetFileAttributesA(path.Chars());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      sources.OpenAhead(path.Chars());
+  }
   if (!mainDialog.CreateModeless(IDD_MAIN, nullptr))
     return false;
   mainDialog.Initialize();

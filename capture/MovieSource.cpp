@@ -1,5 +1,7 @@
 #include "capture/MovieSource.h"
 
+#include <cstring>
+
 #include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
 #include "capture/CaptureTexts.h"
@@ -36,12 +38,16 @@ MovieSource::~MovieSource() {
 }
 
 bool MovieSource::Open(const char* path, TextBuffer& failure) {
-  Close();
+  LibavSource::OpenResult library = LibavSource::OpenResult::kFailed;
+  const bool openedAhead = FinishAhead(path, library);
+  if (!openedAhead)
+    Close();
   streams_ = MovieSummary();
   readAhead_ = false;
   path_.Assign(path);
   // The libraries look first: what they find decides the engine.
-  const LibavSource::OpenResult library = libav_.OpenMovie(path);
+  if (!openedAhead)
+    library = libav_.OpenMovie(path);
   MovieFacts movie;
   movie.libraryOpen = FactOf(library);
   if (library == LibavSource::OpenResult::kOpened) {
@@ -205,7 +211,33 @@ const char* MovieSource::EngineName(Engine engine) {
   }
 }
 
+void MovieSource::OpenAhead(const char* path) {
+  Close();
+  aheadPath_.Assign(path);
+  aheadStarted_ = true;
+  // Without a thread of its own the opening is simply done now.
+  ahead_.Run(OpenAheadOn, this);
+}
+
+void MovieSource::OpenAheadOn(void* source) {
+  MovieSource& self = *static_cast<MovieSource*>(source);
+  self.aheadResult_ = self.libav_.OpenMovie(self.aheadPath_.Chars());
+}
+
+bool MovieSource::FinishAhead(const char* path, LibavSource::OpenResult& result) {
+  if (!aheadStarted_)
+    return false;
+  ahead_.Join();
+  aheadStarted_ = false;
+  if (!path || std::strcmp(path, aheadPath_.Chars()) != 0)
+    return false;
+  result = aheadResult_;
+  return true;
+}
+
 void MovieSource::Close() {
+  LibavSource::OpenResult ignored;
+  FinishAhead(nullptr, ignored);
   reader_.Stop();
   directShow_.Close();
   libav_.Close();

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include "base/HelperThread.h"
 #include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
 #include "capture/BoundedDirectShowSource.h"
@@ -38,6 +39,10 @@ class MovieSource : public FrameSource {
   // between key frames (see ParallelReader).
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override;
   void Close() override;
+  // Starts the libraries opening `path` on a thread of their own; an Open of the same path then
+  // takes what they found, waiting if need be. The program starts this before it makes its
+  // windows, which take about as long.
+  void OpenAhead(const char* path);
 
   // Whether the libraries are reading the expected moments ahead, and whether they started to for
   // the movie opened last (kept after Close, for benchmarks).
@@ -53,6 +58,10 @@ class MovieSource : public FrameSource {
  private:
   const FrameSource* Active() const;
   FrameSource* Active();
+  // Waits for an opening ahead and forgets it. True when it opened `path` (null: none does); then
+  // `result` is its answer and the libraries hold what they opened.
+  bool FinishAhead(const char* path, LibavSource::OpenResult& result);
+  static void OpenAheadOn(void* source);
   // Hands the movie to the libraries when they open it with DirectShow's picture size (the sheet
   // is laid out for it); once per movie. True when they took it.
   bool SwitchToLibrary();
@@ -72,4 +81,9 @@ class MovieSource : public FrameSource {
   MovieSummary streams_;
   bool haveSpan_ = false;
   bool readAhead_ = false;
+  TextBuffer aheadPath_;
+  LibavSource::OpenResult aheadResult_ = LibavSource::OpenResult::kFailed;
+  bool aheadStarted_ = false;
+  // Last: the opening ahead is waited for before what it works on goes.
+  HelperThread ahead_;
 };

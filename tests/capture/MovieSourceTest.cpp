@@ -59,25 +59,30 @@ TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
       {"subtitled.mkv", Engine::kLibav, {320, 240}},
   };
   for (const ChoiceCase& row : cases) {
-    RunOnOwnThread([&row] {
-      SCOPED_TRACE(row.movie);
-      MovieSource source;
-      EXPECT_EQ(Engine::kNone, source.ActiveEngine());
-      TextBuffer failure;
-      ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
-      EXPECT_EQ(MovieSource::EngineName(row.engine),
-                std::string(MovieSource::EngineName(source.ActiveEngine())));
-      EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
-      EXPECT_EQ(row.frame.cy, source.FrameSize().cy);
-      LONGLONG earliest = -1;
-      LONGLONG latest = -1;
-      source.SeekableRange(earliest, latest);
-      EXPECT_EQ(0, earliest);
-      EXPECT_EQ(kClipLength, latest);
-      source.Close();
-      EXPECT_EQ(Engine::kNone, source.ActiveEngine());
-      EXPECT_EQ(0, source.FrameSize().cx);
-    });
+    // Opened at once, and opened ahead (as the program does before its windows) then opened.
+    for (const bool ahead : {false, true}) {
+      RunOnOwnThread([&row, ahead] {
+        SCOPED_TRACE(std::string(row.movie) + (ahead ? ", opened ahead" : ""));
+        MovieSource source;
+        if (ahead)
+          source.OpenAhead(TestMovie(row.movie).c_str());
+        EXPECT_EQ(Engine::kNone, source.ActiveEngine());
+        TextBuffer failure;
+        ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+        EXPECT_EQ(MovieSource::EngineName(row.engine),
+                  std::string(MovieSource::EngineName(source.ActiveEngine())));
+        EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
+        EXPECT_EQ(row.frame.cy, source.FrameSize().cy);
+        LONGLONG earliest = -1;
+        LONGLONG latest = -1;
+        source.SeekableRange(earliest, latest);
+        EXPECT_EQ(0, earliest);
+        EXPECT_EQ(kClipLength, latest);
+        source.Close();
+        EXPECT_EQ(Engine::kNone, source.ActiveEngine());
+        EXPECT_EQ(0, source.FrameSize().cx);
+      });
+    }
   }
 }
 
@@ -102,25 +107,70 @@ TEST(MovieSourceTest, WhenNeitherEngineOpensTheMovieTheMessageSaysWhy) {
       {"missing file", TestMovie("missing.avi"), "DirectShow error 0x80070002"},
   };
   for (const FailureCase& row : cases) {
-    RunOnOwnThread([&row] {
-      SCOPED_TRACE(row.label);
-      MovieSource source;
-      TextBuffer failure;
-      EXPECT_FALSE(source.Open(row.path.c_str(), failure));
-      EXPECT_EQ(row.failure, failure.Chars());
-      EXPECT_EQ(Engine::kNone, source.ActiveEngine());
-      EXPECT_EQ(0, source.FrameSize().cx);
-      LONGLONG earliest = -1;
-      LONGLONG latest = -1;
-      source.SeekableRange(earliest, latest);
-      EXPECT_EQ(0, earliest);
-      EXPECT_EQ(0, latest);
-      DibImage frame;
-      ASSERT_TRUE(frame.Create(16, 16, 32, nullptr));
-      EXPECT_FALSE(source.FrameAt(0, frame));
-      source.Close();
-    });
+    for (const bool ahead : {false, true}) {
+      RunOnOwnThread([&row, ahead] {
+        SCOPED_TRACE(std::string(row.label) + (ahead ? ", opened ahead" : ""));
+        MovieSource source;
+        if (ahead)
+          source.OpenAhead(row.path.c_str());
+        TextBuffer failure;
+        EXPECT_FALSE(source.Open(row.path.c_str(), failure));
+        EXPECT_EQ(row.failure, failure.Chars());
+        EXPECT_EQ(Engine::kNone, source.ActiveEngine());
+        EXPECT_EQ(0, source.FrameSize().cx);
+        LONGLONG earliest = -1;
+        LONGLONG latest = -1;
+        source.SeekableRange(earliest, latest);
+        EXPECT_EQ(0, earliest);
+        EXPECT_EQ(0, latest);
+        DibImage frame;
+        ASSERT_TRUE(frame.Create(16, 16, 32, nullptr));
+        EXPECT_FALSE(source.FrameAt(0, frame));
+        source.Close();
+      });
+    }
   }
+}
+
+// An opening ahead counts only for its own path; one never taken up is waited for and let go.
+TEST(MovieSourceTest, AnOpeningAheadServesOnlyItsOwnMovie) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  RunOnOwnThread([] {
+    const RECT whole = {0, 0, 320, 240};
+    DibImage frame;
+    ASSERT_TRUE(frame.Create(320, 240, 32, nullptr));
+    TextBuffer failure;
+    {
+      // Another movie than the one opened ahead: that one is read.
+      MovieSource source;
+      source.OpenAhead(TestMovie("mpeg2.ts").c_str());
+      ASSERT_TRUE(source.Open(TestMovie("h264.ts").c_str(), failure)) << failure.Chars();
+      EXPECT_EQ(320, source.FrameSize().cx);
+      ASSERT_TRUE(source.FrameAt(20 * kMediaTimePerFrame, frame));
+      EXPECT_EQ(20, ReadFrameNumber(frame, whole));
+    }
+    {
+      // Its own movie, frame for frame; then, closed, the next opening starts from nothing.
+      MovieSource source;
+      source.OpenAhead(TestMovie("h264.ts").c_str());
+      ASSERT_TRUE(source.Open(TestMovie("h264.ts").c_str(), failure)) << failure.Chars();
+      ASSERT_TRUE(source.FrameAt(33 * kMediaTimePerFrame, frame));
+      EXPECT_EQ(33, ReadFrameNumber(frame, whole));
+      source.Close();
+      EXPECT_FALSE(source.Open(TestMovie("notmovie.avi").c_str(), failure));
+      EXPECT_EQ(std::string(kUnsupportedFormat), failure.Chars());
+    }
+    {
+      // Opened ahead, then closed, or let go, without being taken up.
+      MovieSource closed;
+      closed.OpenAhead(TestMovie("h264.ts").c_str());
+      closed.Close();
+      EXPECT_EQ(Engine::kNone, closed.ActiveEngine());
+      EXPECT_EQ(0, closed.FrameSize().cx);
+      MovieSource dropped;
+      dropped.OpenAhead(TestMovie("h264.ts").c_str());
+    }
+  });
 }
 
 class MovieSourceSheetTest : public ::testing::Test {
