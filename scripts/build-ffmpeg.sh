@@ -14,6 +14,8 @@ for lib in avformat avcodec avutil swscale; do [ -f "$PREFIX/lib/lib$lib.dll.a" 
 [ -f "$PREFIX/configuration.txt" ] || installed=0
 # A build from before dav1d was added cannot decode AV1: build it again.
 grep -q -- '--enable-libdav1d' "$PREFIX/configuration.txt" 2>/dev/null || installed=0
+# Nor one whose DLLs Wine must read in at every start (see the link flags below).
+grep -q -- '--file-alignment' "$PREFIX/configuration.txt" 2>/dev/null || installed=0
 [ $installed = 1 ] && exit 0
 
 [ -f "$DAV1D/lib/pkgconfig/dav1d.pc" ] || fail "dav1d is not built: run scripts/build-dav1d.sh first"
@@ -34,7 +36,9 @@ CONFIGURE_ARGS=(
   --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc
   # The threads come from Windows itself, so the DLLs need no libwinpthread-1.dll.
   --enable-w32threads --disable-pthreads
-  --extra-ldflags=-static-libgcc
+  # Sections at page boundaries in the file: Wine maps them, where it would otherwise read each
+  # DLL whole into memory at every start of the program (avcodec: tens of milliseconds).
+  --extra-ldflags="-static-libgcc -Wl,--file-alignment,0x1000"
   --enable-protocol=file --enable-swscale
   # dav1d is a static library: its own dependencies come from its package-config file's private
   # part.
