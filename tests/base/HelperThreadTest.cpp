@@ -9,10 +9,10 @@
 namespace {
 
 struct Piece {
-  DWORD threadId = 0;
-  int order = 0;
   std::atomic<int>* counter = nullptr;
   DWORD sleepMs = 0;
+  DWORD threadId = 0;
+  int order = 0;
 };
 
 void Record(void* context) {
@@ -45,9 +45,7 @@ TEST(HelperThreadTest, RunsPiecesInTurnOnOneKeptThread) {
 
 TEST(HelperThreadTest, JoinWaitsForThePieceAndCanBeRepeated) {
   std::atomic<int> counter{0};
-  Piece piece;
-  piece.counter = &counter;
-  piece.sleepMs = 50;
+  Piece piece{&counter, 50};
   HelperThread helper;
   helper.Join();  // nothing running yet
   ASSERT_TRUE(helper.TryRun(Record, &piece));
@@ -60,9 +58,7 @@ TEST(HelperThreadTest, JoinWaitsForThePieceAndCanBeRepeated) {
 // The holder's end waits for a piece still running: what it works on may go right after.
 TEST(HelperThreadTest, EndWaitsForTheRunningPiece) {
   std::atomic<int> counter{0};
-  Piece piece;
-  piece.counter = &counter;
-  piece.sleepMs = 100;
+  Piece piece{&counter, 100};
   {
     HelperThread helper;
     helper.Run(Record, &piece);
