@@ -83,13 +83,7 @@ TEST(BoundedDirectShowSourceTest, GivesTheFrameAtEachMomentWhateverTheCallersApa
         SCOPED_TRACE(row.movie);
         TextBuffer failure;
         ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
-        EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
-        EXPECT_EQ(row.frame.cy, source.FrameSize().cy);
-        LONGLONG earliest = -1;
-        LONGLONG latest = -1;
-        source.SeekableRange(earliest, latest);
-        EXPECT_EQ(0, earliest);
-        EXPECT_EQ(kClipLength, latest);
+        ExpectWholeClip(source, row.frame);
         DibImage frame;
         ASSERT_TRUE(frame.Create(row.frame.cx, row.frame.cy, kFrameBitCount, nullptr));
         const RECT whole = {0, 0, row.frame.cx, row.frame.cy};

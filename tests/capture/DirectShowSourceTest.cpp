@@ -47,14 +47,8 @@ TEST(DirectShowSourceTest, GivesTheFrameAtEachMomentOfARealMovie) {
       SCOPED_TRACE(row.movie);
       TextBuffer failure;
       ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+      ExpectWholeClip(source, row.frame);
       const SIZE size = source.FrameSize();
-      EXPECT_EQ(row.frame.cx, size.cx);
-      EXPECT_EQ(row.frame.cy, size.cy);
-      LONGLONG earliest = -1;
-      LONGLONG latest = -1;
-      source.SeekableRange(earliest, latest);
-      EXPECT_EQ(0, earliest);
-      EXPECT_EQ(kClipLength, latest);
 
       DibImage frame;
       ASSERT_TRUE(frame.Create(size.cx, size.cy, kFrameBitCount, nullptr));

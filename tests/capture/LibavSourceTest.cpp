@@ -83,14 +83,8 @@ void ExpectExactFramesOf(const ClipCase& clip, SourceMaker makeSource, bool outs
   std::unique_ptr<FrameSource> source = makeSource();
   TextBuffer failure;
   ASSERT_TRUE(source->Open(TestMovie(clip.movie).c_str(), failure)) << failure.Chars();
+  ExpectWholeClip(*source, clip.frame);
   const SIZE size = source->FrameSize();
-  EXPECT_EQ(clip.frame.cx, size.cx);
-  EXPECT_EQ(clip.frame.cy, size.cy);
-  LONGLONG earliest = -1;
-  LONGLONG latest = -1;
-  source->SeekableRange(earliest, latest);
-  EXPECT_EQ(0, earliest);
-  EXPECT_EQ(kClipLength, latest);
 
   DibImage frame;
   ASSERT_TRUE(frame.Create(size.cx, size.cy, kFrameBitCount, nullptr));

@@ -71,13 +71,7 @@ TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
         ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
         EXPECT_EQ(MovieSource::EngineName(row.engine),
                   std::string(MovieSource::EngineName(source.ActiveEngine())));
-        EXPECT_EQ(row.frame.cx, source.FrameSize().cx);
-        EXPECT_EQ(row.frame.cy, source.FrameSize().cy);
-        LONGLONG earliest = -1;
-        LONGLONG latest = -1;
-        source.SeekableRange(earliest, latest);
-        EXPECT_EQ(0, earliest);
-        EXPECT_EQ(kClipLength, latest);
+        ExpectWholeClip(source, row.frame);
         source.Close();
         EXPECT_EQ(Engine::kNone, source.ActiveEngine());
         EXPECT_EQ(0, source.FrameSize().cx);

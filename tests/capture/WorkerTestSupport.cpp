@@ -210,6 +210,16 @@ void RunOnOwnThread(const std::function<void()>& body) {
   thread.join();
 }
 
+void ExpectWholeClip(FrameSource& source, SIZE frame) {
+  EXPECT_EQ(frame.cx, source.FrameSize().cx);
+  EXPECT_EQ(frame.cy, source.FrameSize().cy);
+  LONGLONG earliest = -1;
+  LONGLONG latest = -1;
+  source.SeekableRange(earliest, latest);
+  EXPECT_EQ(0, earliest);
+  EXPECT_EQ(kClipLength, latest);
+}
+
 std::vector<WorkerEvent> SheetPosts(SIZE sheet,
                                     int columns,
                                     int boxHeight,

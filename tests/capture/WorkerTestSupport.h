@@ -127,6 +127,10 @@ class WatchedMovieSource : public MovieSource {
 // Runs `body` on a thread of its own, as each worker has one, and waits for it.
 void RunOnOwnThread(const std::function<void()>& body);
 
+// Checks that `source`, just opened on a test clip, gives frames of size `frame` and can be
+// sought over the whole clip, from 0 to kClipLength.
+void ExpectWholeClip(FrameSource& source, SIZE frame);
+
 // What the worker tells for a sheet of size `sheet` whose boxes stand in `columns` columns,
 // `boxHeight` high: SheetReady(width, height), then RowStarted(top) at the start of every row and
 // CellLanded after every cell, for the first `cellsDone` of `cellCount` cells; a run stopped
