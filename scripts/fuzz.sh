@@ -28,13 +28,21 @@ WORK=$OUT/work
 FINDINGS=$OUT/findings
 mkdir -p "$OUT" "$WORK" "$FINDINGS"
 
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
+# One thread per encoder and no muxer dates or random ids, so that the originals (and a seed's
+# findings) are the same bytes on every machine.
+ff() {
+  ffmpeg -hide_banner -loglevel error -nostdin -y -filter_threads 1 "${@:1:$#-1}" \
+    -threads 1 -fflags +bitexact "${@: -1}"
+}
+# x265 takes only its frame threads from -threads; its pool would still be sized by the machine,
+# and where it gets none it writes another bitstream (no wavefronts). So: no pool at all.
+x265_serial=pools=none:frame-threads=1:wpp=0:lookahead-slices=0
 
 # The originals, made once: 2 s at 320x240 from ffmpeg's test sources, every container ffmpeg
 # writes that the program reads, both engines' codecs (under Wine the libraries read 8-bit 4:2:0
 # H.264, HEVC, VP9, MPEG-4, WMV and MPEG streams; DirectShow the rest), half of them with sound.
 make_originals() {
-  local stamp=$ORIGINALS.version-1
+  local stamp=$ORIGINALS.version-2
   [ -e "$stamp" ] && return
   echo "# making the originals in $ORIGINALS" >&2
   rm -rf "$ORIGINALS" "$ORIGINALS".version-* && mkdir -p "$ORIGINALS"
@@ -56,7 +64,7 @@ make_originals() {
   ff "${video[@]}" -c:v libvpx -deadline realtime -cpu-used 8 -b:v 300k "$o/vp8.webm"
   ff "${video[@]}" "${sound[@]}" -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p -c:a aac "$o/h264.mov"
   ff "${video[@]}" -c:v mjpeg -q:v 4 "$o/mjpeg.mov"
-  ff "${video[@]}" -c:v libx265 -preset veryfast -x265-params log-level=error:keyint=25 -tag:v hvc1 "$o/hevc.mp4"
+  ff "${video[@]}" -c:v libx265 -preset veryfast -x265-params log-level=error:$x265_serial:keyint=25 -tag:v hvc1 "$o/hevc.mp4"
   ff -f lavfi -i "testsrc2=size=352x288:rate=25:duration=2" -c:v h263 -q:v 4 "$o/h263.3gp"
   ff "${video[@]}" "${sound[@]}" -c:v libtheora -q:v 5 -c:a libvorbis "$o/theora.ogv"
   ff "${video[@]}" -c:v libaom-av1 -cpu-used 8 -b:v 200k "$o/av1.mkv"

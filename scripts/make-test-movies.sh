@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-15
+stamp=$out/.version-16
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -21,7 +21,16 @@ frames() {
   local size=$1 seconds=${2:-2}
   echo "nullsrc=s=$size:r=25:d=$seconds,format=gbrp,geq=r='if(lt(Y,H/2),255*$bit,220)':g='if(lt(Y,H/2),255*$bit,90)':b='if(lt(Y,H/2),255*$bit,30)',format=yuv420p"
 }
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
+# The same bytes on every machine: one thread per encoder (x264, x265, libvpx, libaom and MPEG-2
+# write other bytes with another thread count, and ffmpeg takes its count from the cores), and
+# no date or random segment id from the Matroska muxer.
+ff() {
+  ffmpeg -hide_banner -loglevel error -nostdin -y -filter_threads 1 "${@:1:$#-1}" \
+    -threads 1 -fflags +bitexact "${@: -1}"
+}
+# x265 takes only its frame threads from -threads; its pool would still be sized by the machine,
+# and where it gets none it writes another bitstream (no wavefronts). So: no pool at all.
+x265_serial=pools=none:frame-threads=1:wpp=0:lookahead-slices=0
 
 # Long key-frame distances and B-frames make the decoder work for exact seeks.
 ff -f lavfi -i "$(frames 352x198)" -c:v mpeg4 -vtag XVID -q:v 3 -g 250 "$out/bars352.avi"
@@ -56,7 +65,7 @@ ff -f lavfi -i "$(frames 320x240)" -c:v libx264 -preset veryfast -g 25 -bf 3 -f 
 ff -f lavfi -i "$(frames 320x240)" -c:v libx264 -preset veryfast -g 25 -bf 3 \
   -output_ts_offset 95441.24 "$out/wrap.ts"
 ff -f lavfi -i "$(frames 352x198)" -c:v mpeg2video -q:v 3 -g 15 -bf 2 -f vob "$out/mpeg2.vob"
-ff -f lavfi -i "$(frames 320x240)" -c:v libx265 -preset veryfast -x265-params log-level=error:keyint=50:bframes=3 \
+ff -f lavfi -i "$(frames 320x240)" -c:v libx265 -preset veryfast -x265-params log-level=error:$x265_serial:keyint=50:bframes=3 \
   -tag:v hvc1 "$out/hevc.mp4"
 ff -f lavfi -i "$(frames 320x240)" -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 50 "$out/vp9.webm"
 # Pictures of many colours, for comparing the two engines' conversions byte for byte: HD
@@ -126,7 +135,7 @@ ff -f lavfi -i "$(patches 1280x720),scale=out_color_matrix=bt709:out_range=pc,fo
 # bt2020nc, both metadata on the frames; white is Y' 573 (PQ 58 %), red 379/455/583.
 hdr=(-c:v libx265 -preset veryfast -pix_fmt yuv420p10le -color_primaries bt2020 -colorspace bt2020nc)
 ff -f lavfi -i "$(patches 320x180),zscale=tin=bt709:pin=bt709:rin=full:t=smpte2084:p=bt2020:m=bt2020nc:r=limited:npl=203,format=yuv420p10le" \
-  "${hdr[@]}" -color_trc smpte2084 -x265-params "log-level=error:keyint=25:qp=4:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1):max-cll=1000,400:hdr10=1" \
+  "${hdr[@]}" -color_trc smpte2084 -x265-params "log-level=error:$x265_serial:keyint=25:qp=4:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1):max-cll=1000,400:hdr10=1" \
   "$fid/pq.mkv"
 # HLG, the same without metadata. SDR white sits at HLG's 75 % (Y' 721): 203 nits on BT.2100's
 # 1000-nit display with system gamma 1.2. zscale applies that gamma to each channel instead of to
@@ -153,7 +162,7 @@ hlg() {  # plane $1 (1 luma, 2 and 3 chroma); geq's W and H are the plane's own
   echo "if(lt(X,H/6)*lt(Y,H/6),$(cut -d/ -f"$1" <<<"$white"),if(lt(X,W/2),$(cut -d/ -f"$1" <<<"$red"),$(cut -d/ -f"$1" <<<"$green")))"
 }
 ff -f lavfi -i "nullsrc=s=320x180:r=25:d=0.04,format=yuv420p10le,geq=lum='$(hlg 1)':cb='$(hlg 2)':cr='$(hlg 3)',loop=loop=24:size=1,setpts=N/25/TB" \
-  "${hdr[@]}" -color_trc arib-std-b67 -x265-params "log-level=error:keyint=25:qp=4:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc" \
+  "${hdr[@]}" -color_trc arib-std-b67 -x265-params "log-level=error:$x265_serial:keyint=25:qp=4:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc" \
   "$fid/hlg.mkv"
 # 320x180 BT.709 (tagged), turned by the track's display matrix. ffprobe: rotation -90, -180, 90;
 # mirrored: rotation -180 with the matrix [-1 0; 0 1] (left for right), as ffmpeg shows it.

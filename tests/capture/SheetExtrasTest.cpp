@@ -274,7 +274,8 @@ TEST_F(SheetExtrasTest, JpegSheetsTallerThanJpegAllowsAreRefused) {
 
 // With every new option off a sheet is the very file the program made before they existed: the
 // sizes and FNV-1a hashes of the sheets (2 x 2 cells of 50 %, BMP) that build made of these
-// generated movies, through its own engine choice.
+// generated movies, through its own engine choice. The movies are the same bytes on every machine
+// (scripts/make-test-movies.sh), so the hashes hold on any.
 TEST_F(SheetExtrasTest, WithEverythingOffTheSheetIsTheSameFileAsBefore) {
   struct Case {
     const char* movie;
@@ -282,9 +283,9 @@ TEST_F(SheetExtrasTest, WithEverythingOffTheSheetIsTheSameFileAsBefore) {
     uint64_t hash;
   };
   const Case cases[] = {
-      {"bars320.mp4", 230454, 0xb2ee423aa078e268ull},
-      {"bars352.avi", 209142, 0x0406b61b26a4edf1ull},
-      {"bars352.mkv", 209142, 0x3eb53a7454c92a53ull},
+      {"bars320.mp4", 230454, 0xcc0b109067dee471ull},
+      {"bars352.avi", 209142, 0x2c5c4c362319e30aull},
+      {"bars352.mkv", 209142, 0x4c4ed444b542fd4aull},
       {"mpeg2.ts", 209142, 0xfc5296812700eef2ull},
       {"bars320.wmv", 230454, 0x647a41266f45f4cbull},
       {"fidelity\\anamorphic1440.ts", 6220854, 0x7b673d98cb3f0caeull},
