@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/PreviewWindow.h"
 #include "resources/resource.h"
 #include "tests/common/ProgramTexts.h"
 #include "tools/PictureFolder.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr DWORD kRunTimeoutMs = 120000;
 // How often the program's windows are looked at while the run goes on.
 constexpr DWORD kLookMs = 50;
+// How often the preview's title is read until it says the sheet fills.
+constexpr DWORD kTitleLookMs = 5;
 // The filling preview is pictured this often at first. A run's length is not known beforehand:
 // when this many pictures are kept, every other one goes and the time between them doubles, so
 // that those kept stay evenly spread over the run.
@@ -30,10 +33,18 @@ std::string ItemText(HWND dialog, int id) {
   return text;
 }
 
-bool StillFilling(HWND preview) {
+bool TitleBegins(HWND window, const char* prefix) {
   char title[MAX_PATH] = {};
-  GetWindowTextA(preview, title, sizeof(title));
-  return std::strncmp(title, kFillingTitlePrefix, std::strlen(kFillingTitlePrefix)) == 0;
+  GetWindowTextA(window, title, sizeof(title));
+  return std::strncmp(title, prefix, std::strlen(prefix)) == 0;
+}
+
+bool StillFilling(HWND preview) {
+  return TitleBegins(preview, kFillingTitlePrefix);
+}
+
+bool Saved(HWND preview) {
+  return TitleBegins(preview, kSavedTitlePrefix);
 }
 
 // True when the file begins as a JPEG or BMP file does.
@@ -58,10 +69,12 @@ bool DemoRun::Run(const std::string& outputFolder) {
                reinterpret_cast<LPARAM>(outputFolder.c_str()));
   PostMessageA(mainDialog_, WM_COMMAND, MAKEWPARAM(IDC_MAIN_CREATE, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(mainDialog_, IDC_MAIN_CREATE)));
-  HWND filling = WaitForPreview(kFillingTitlePrefix);
-  if (!filling || !ShootFilling(filling))
+  // Found by its class, whatever it says yet: on a fast machine the run may be over before a
+  // look at its title, and a finished run is as good a run.
+  HWND preview = WaitForPreview(kPreviewClassName, "");
+  if (!preview || !ShootFilling(preview))
     return false;
-  preview_ = WaitForPreview(kSavedTitlePrefix);
+  preview_ = WaitForPreview(nullptr, kSavedTitlePrefix);
   if (!preview_ || !pictures_.Shoot("run-finished", PictureFolder::Around(preview_)))
     return false;
   sheet_ = NamedSheet();
@@ -75,6 +88,11 @@ bool DemoRun::Run(const std::string& outputFolder) {
 bool DemoRun::ShootFilling(HWND preview) {
   std::vector<std::unique_ptr<ScreenPicture>> kept;
   DWORD lookMs = kFillingLookMs;
+  // The preview says it opens the movie first, then that it fills.
+  const DWORD start = GetTickCount();
+  while (IsWindow(preview) && !StillFilling(preview) && !Saved(preview) &&
+         GetTickCount() - start < kRunTimeoutMs)
+    Sleep(kTitleLookMs);
   while (StillFilling(preview)) {
     auto picture = std::make_unique<ScreenPicture>();
     if (!picture->Take(PictureFolder::Around(preview)))
@@ -92,16 +110,18 @@ bool DemoRun::ShootFilling(HWND preview) {
     Sleep(lookMs);
   }
   if (kept.empty()) {
-    std::fprintf(stderr, "screenshots: the preview was done before it could be pictured filling\n");
-    return false;
+    std::fprintf(stderr,
+                 "screenshots: the sheet was done before the preview could be pictured filling;"
+                 " run-filling.png is left out\n");
+    return true;
   }
   return pictures_.Save("run-filling", *kept[kept.size() / 2]);
 }
 
-HWND DemoRun::WaitForPreview(const char* prefix) const {
+HWND DemoRun::WaitForPreview(const char* className, const char* prefix) const {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < kRunTimeoutMs) {
-    HWND preview = program_.WaitForWindow(nullptr, prefix, nullptr, kLookMs);
+    HWND preview = program_.WaitForWindow(className, prefix, nullptr, kLookMs);
     if (preview)
       return preview;
     HWND box = program_.WaitForWindow("#32770", "", mainDialog_, 0);
