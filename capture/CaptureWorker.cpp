@@ -28,8 +28,6 @@ namespace {
 const char kCreateDibFailed[] = "error CreateDIB";
 const char kTooLargeForJpeg[] = "JPEGで保存できる大きさ（縦横65500ピクセル）を超えています";
 constexpr int kFrameBitCount = 32;
-// The longest the preview gets to paint a new cell before the next one is read.
-constexpr DWORD kCellPauseMs = 50;
 constexpr unsigned kDefaultStackSize = 0;
 // How far past its moment a cell may look for a frame that is not blank: 10 s, and never more
 // than a third of the way to the next cell, so the spacing stays even.
@@ -352,8 +350,8 @@ void CaptureWorker::AwaitPaint() {
   cellShowing_ = false;
   const auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cellPostedAt_);
-  const DWORD rest =
-      waited.count() >= kCellPauseMs ? 0 : kCellPauseMs - static_cast<DWORD>(waited.count());
+  const DWORD pause = job_.cellPauseMs;
+  const DWORD rest = waited.count() >= pause ? 0 : pause - static_cast<DWORD>(waited.count());
   if (job_.cellPainted)
     WaitForSingleObject(job_.cellPainted, rest);
   else

@@ -60,4 +60,6 @@ struct MovieJob {
   WorkerObserver* observer = nullptr;
   // Signalled by the preview window once it has painted a new cell; null to just pause.
   HANDLE cellPainted = nullptr;
+  // The longest the worker waits for that paint before it goes on to the next cell.
+  DWORD cellPauseMs = 50;
 };

@@ -3,8 +3,8 @@
 // What a capture worker tells of its movie, from its own threads, in this order: SheetReady once
 // the black sheet exists, then RowStarted at the start of every row and CellLanded after every
 // cell, and Finished last. Each of these returns at once; after CellLanded the worker waits for
-// its job's cellPainted event, 50 ms at most. AllowOverwrite is the one question, asked while
-// the sheet is saved: the worker waits for its answer.
+// its job's cellPainted event, cellPauseMs at most (50 ms). AllowOverwrite is the one question,
+// asked while the sheet is saved: the worker waits for its answer.
 class WorkerObserver {
  public:
   // The black sheet, `width` x `height`, exists.

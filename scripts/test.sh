@@ -6,7 +6,9 @@ dir=$(dirname "$0")
 bash "$dir/setup.sh"
 bash "$dir/build.sh"
 source "$dir/env.sh"
-ensure_display
+# A display of our own, always 1024x768 at 24 bits: the tests compare pixels and fit windows to
+# the screen, so a person's display of another size or depth would change what they see.
+private_display
 # A server already running (exit code 2) is as good as a new one; only one we started is stopped.
 started_server=1
 "$WINESERVER" -p || { [ $? = 2 ] && started_server=0; } || fail "wineserver does not start"

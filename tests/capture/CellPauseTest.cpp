@@ -24,8 +24,6 @@ constexpr int kGrid = 3;
 constexpr int kCells = kGrid * kGrid;
 constexpr SIZE kFrame = {60, 40};
 constexpr BYTE kGrey = 180;
-// How long the test's preview lets the worker read on before it looks at the sheet.
-constexpr DWORD kReadWaitMs = 40;
 
 // Grey frames; it signals each call so the preview can see reading go on during its paint.
 class SignallingFrameSource : public FrameSource {
@@ -73,6 +71,9 @@ TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
   bench.FillGridJob(job, bench.output.PathOf("grey.avi"), kGrid);
   ScopedEvent painted;
   job.cellPainted = painted.Handle();
+  // The worker waits for every paint however slowly the machine runs the painter, so what the
+  // painter sees depends on the order of events alone.
+  job.cellPauseMs = kWorkerRunLimitMs;
   ScopedHandle landed(CreateSemaphoreA(nullptr, 0, kCells, nullptr));
   ASSERT_TRUE(landed.Handle());
   SignallingFrameSource source;
@@ -89,7 +90,7 @@ TEST(CellPauseTest, TheNextFrameIsReadDuringThePaintAndLandsAfterIt) {
       // The paint of cell k: the worker may read frame k + 1 meanwhile.
       if (cell + 1 < kCells) {
         while (source.calls.load() < cell + 2 &&
-               WaitForSingleObject(source.called.Handle(), kReadWaitMs) == WAIT_OBJECT_0) {
+               WaitForSingleObject(source.called.Handle(), kWorkerRunLimitMs) == WAIT_OBJECT_0) {
         }
       }
       seen.push_back({CellsOnTheSheet(sheet.Image()), source.calls.load()});

@@ -64,11 +64,15 @@ std::string GarbageAtFivePlaces(const std::string& bytes) {
     Scribble(damaged, damaged.size() * percent / 100, 64);
   return damaged;
 }
-std::string GarbageEvery2Kb(const std::string& bytes) {
+// 24 bytes of garbage every 2 KB from `first` on.
+std::string GarbageEvery2KbFrom(const std::string& bytes, size_t first) {
   std::string damaged = bytes;
-  for (size_t at = 1000; at < damaged.size(); at += 2048)
+  for (size_t at = first; at < damaged.size(); at += 2048)
     Scribble(damaged, at, 24);
   return damaged;
+}
+std::string GarbageEvery2Kb(const std::string& bytes) {
+  return GarbageEvery2KbFrom(bytes, 1000);
 }
 
 struct DamageCase {
@@ -239,11 +243,13 @@ TEST_F(DamagedMovieTest, EveryDamagedCopyEndsSavedOrWarned) {
 }
 
 // DirectShow renders this copy but decodes none of its frames; the libraries read most of them.
-// Without the hand-over the sheet would be empty and the run would warn of no video.
+// Without the hand-over the sheet would be empty and the run would warn of no video. (From
+// 800 to 900 bytes on, the garbage makes such a copy of this clip; before 800 DirectShow does not
+// open it.)
 TEST_F(DamagedMovieTest, AMovieDirectShowOpensButCannotReadGoesToTheLibrary) {
-  const std::string label = "vp9.webm, garbage every 2 KB";
-  ASSERT_TRUE(
-      movies_.WriteFile("damaged.webm", GarbageEvery2Kb(ReadWholeFile(TestMovie("vp9.webm")))));
+  const std::string label = "vp9.webm, garbage every 2 KB from 850 bytes on";
+  ASSERT_TRUE(movies_.WriteFile("damaged.webm",
+                                GarbageEvery2KbFrom(ReadWholeFile(TestMovie("vp9.webm")), 850)));
   const std::string movie = movies_.PathOf("damaged.webm");
 
   CountingDirectShowSource directShow;

@@ -9,9 +9,9 @@
 #include "AppFixture.h"
 #include "PreviewTestSupport.h"
 #include "app/AppSettings.h"
+#include "app/PreviewMessages.h"
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
-#include "app/PreviewMessages.h"
 #include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
@@ -510,20 +510,24 @@ TEST_F(PreviewPaintTest, PaintsWhileTheSheetIsBeingReplacedDrawAWholeSheet) {
   ShowAndPaint(RDW_ERASE);
   ASSERT_EQ(PatternColour(20, 10), PixelAt(20, 10));
 
-  constexpr DWORD kReplacingMs = 500;
+  // Counted, not timed: on one core the two threads take turns, on many they overlap.
+  constexpr int kAtLeast = 20;
+  constexpr DWORD kLimitMs = 60000;
   std::atomic<bool> stop{false};
+  std::atomic<int> replaced{0};
   SheetCanvas& sheet = app.run.Sheet();
   std::thread worker([&] {
     for (int i = 0; !stop.load(); ++i) {
       sheet.Release();
       sheet.CreateBlack(kSmallWidth + (i % 2) * kLargeWidth, kSmallHeight + (i % 3) * 200);
+      replaced.fetch_add(1);
     }
     sheet.CreateBlack(kSmallWidth, kSmallHeight);
     FillSheet(sheet.Image(), NewSheetColour);
   });
   const DWORD start = GetTickCount();
   int paints = 0;
-  while (GetTickCount() - start < kReplacingMs) {
+  while ((paints < kAtLeast || replaced.load() < kAtLeast) && GetTickCount() - start < kLimitMs) {
     app.previewWindow.InvalidateAll();
     UpdateWindow(preview());
     ++paints;
@@ -537,7 +541,8 @@ TEST_F(PreviewPaintTest, PaintsWhileTheSheetIsBeingReplacedDrawAWholeSheet) {
   app.previewWindow.InvalidateAll();
   UpdateWindow(preview());
   EXPECT_EQ(NewSheetColour(20, 10), PixelAt(20, 10));
-  EXPECT_LT(1, paints);
+  EXPECT_LE(kAtLeast, paints);
+  EXPECT_LE(kAtLeast, replaced.load());
 }
 
 TEST_F(PreviewWindowTest, StopCommandsStoreTheLastRequest) {

@@ -15,6 +15,8 @@
 namespace {
 
 const int kDialogTimeoutMs = 15000;
+// How often the watcher looks for a message box in answer to the open button.
+const int kBoxLookMs = 20;
 // Controls of the system's open-file dialog.
 const int kFileTypeBox = 0x470;    // cmb1
 const int kReadOnlyCheck = 0x410;  // chx1
@@ -42,6 +44,19 @@ struct OpenDialogView {
   std::string messageBox;
 };
 
+// The message box `dialog` raises, or null once the dialog has closed without one: waited for
+// as long as either takes, never a guess at how long a box takes to come up.
+HWND BoxOf(HWND dialog) {
+  const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+  const DWORD start = GetTickCount();
+  while (IsWindow(dialog) && GetTickCount() - start < static_cast<DWORD>(kDialogTimeoutMs)) {
+    HWND box = WaitForDialog(thread, dialog, kBoxLookMs);
+    if (box && GetWindow(box, GW_OWNER) == dialog)
+      return box;
+  }
+  return nullptr;
+}
+
 // Types `name` into the file name field and presses the open button. A message box that
 // the dialog raises in answer is read, closed, and the dialog is then cancelled.
 std::function<void(HWND)> TypeAndOpen(const std::string& name, OpenDialogView* view) {
@@ -52,12 +67,15 @@ std::function<void(HWND)> TypeAndOpen(const std::string& name, OpenDialogView* v
     view->readOnlyVisible = IsWindowVisible(GetDlgItem(dialog, kReadOnlyCheck)) != 0;
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
     PressButton(dialog, IDOK);
-    HWND box = WaitForDialog(GetWindowThreadProcessId(dialog, nullptr), dialog, 2000);
-    if (box && GetWindow(box, GW_OWNER) == dialog) {
+    HWND box = BoxOf(dialog);
+    if (box) {
       HWND text = GetDlgItem(box, 0xFFFF);
       view->messageBox = text ? TextOf(text) : TextOf(box);
       PressButton(box, IDOK);
-      Sleep(200);
+      // Cancelled while the box still ran its own loop, the dialog would not take it.
+      const DWORD start = GetTickCount();
+      while (IsWindow(box) && GetTickCount() - start < static_cast<DWORD>(kDialogTimeoutMs))
+        Sleep(kBoxLookMs);
       PressButton(dialog, IDCANCEL);
     }
   };
