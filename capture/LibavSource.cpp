@@ -204,6 +204,8 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
     return OpenResult::kFailed;
   }
   stampsDisplayTimes_ = StampsDisplayTimes(format_->iformat);
+  CatchPalette();
+  keysUntrusted_ = !mpegStream_ && IndexCallsEveryFrameKey();
 
   const AVStream* stream = format_->streams[stream_];
   start_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
@@ -386,6 +388,7 @@ bool LibavSource::OpenCodec() {
   if (!codec_ || avcodec_parameters_to_context(codec_, parameters) < 0)
     return false;
   codec_->thread_count = decoderThreads_;
+  paletteSent_ = false;
   return avcodec_open2(codec_, decoder, nullptr) >= 0;
 }
 
@@ -404,6 +407,13 @@ int64_t LibavSource::MeasureLength() {
   const AVStream* stream = format_->streams[stream_];
   if (!mpegStream_ && stream->duration > 0)
     return stream->duration;
+  // The container's own length may count a longer sound track, or a header's guess: the video's
+  // last packet says where its pictures end.
+  if (!mpegStream_) {
+    const int64_t end = LastPacketEnd();
+    if (end != AV_NOPTS_VALUE && end > start_)
+      return end - start_;
+  }
   if (!mpegStream_ && format_->duration > 0)
     return av_rescale_q(format_->duration, AV_TIME_BASE_Q, stream->time_base);
   // The clock of an MPEG stream says where its last frame ends; the estimates from its bit
@@ -441,6 +451,64 @@ int64_t LibavSource::LastFrameEnd() {
       break;
   }
   return last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + frameDuration_;
+}
+
+int64_t LibavSource::LastPacketEnd() {
+  const int64_t size = avio_size(format_->pb);
+  if (size <= 0)
+    return AV_NOPTS_VALUE;
+  int64_t last = AV_NOPTS_VALUE;
+  for (int64_t back = kTailBytes; last == AV_NOPTS_VALUE; back *= 4) {
+    const int64_t from = back < size ? size - back : 0;
+    if (av_seek_frame(format_, -1, from, AVSEEK_FLAG_BYTE) < 0)
+      break;
+    for (int packets = 0; packets < kPacketLimit && av_read_frame(format_, packet_) >= 0;
+         ++packets) {
+      if (packet_->stream_index == stream_ && packet_->pts != AV_NOPTS_VALUE) {
+        const int64_t end =
+            packet_->pts + (packet_->duration > 0 ? packet_->duration : frameDuration_);
+        if (last == AV_NOPTS_VALUE || end > last)
+          last = end;
+      }
+      av_packet_unref(packet_);
+    }
+    if (from == 0 || Interrupted(this))
+      break;
+  }
+  return last;
+}
+
+void LibavSource::CatchPalette() {
+  palette_.clear();
+  paletteSent_ = false;
+  for (int packets = 0; packets < kKeyFramesMeasured * 8; ++packets) {
+    if (av_read_frame(format_, packet_) < 0)
+      return;
+    const bool video = packet_->stream_index == stream_;
+    size_t size = 0;
+    const uint8_t* palette = av_packet_get_side_data(packet_, AV_PKT_DATA_PALETTE, &size);
+    if (video && palette && size == AVPALETTE_SIZE)
+      palette_.assign(palette, palette + size);
+    av_packet_unref(packet_);
+    if (video)
+      return;
+  }
+}
+
+bool LibavSource::IndexCallsEveryFrameKey() const {
+  AVStream* stream = format_->streams[stream_];
+  const AVCodecDescriptor* codec = avcodec_descriptor_get(stream->codecpar->codec_id);
+  if (!codec || (codec->props & AV_CODEC_PROP_INTRA_ONLY))
+    return false;
+  const int entries = avformat_index_get_entries_count(stream);
+  if (entries < 2)
+    return false;
+  for (int i = 0; i < entries; ++i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+    if (entry && !(entry->flags & AVINDEX_KEYFRAME))
+      return false;
+  }
+  return true;
 }
 
 int64_t LibavSource::MeasureKeyFrameDistance() {
@@ -497,7 +565,7 @@ void LibavSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
 }
 
 bool LibavSource::SeekBefore(int64_t target, int64_t margin) {
-  int64_t at = target - margin;
+  int64_t at = keysUntrusted_ ? start_ : target - margin;
   if (at < start_)
     at = start_;
   // An MPEG stream's start is its first byte: a seek there by time may land on a later key
@@ -520,6 +588,7 @@ bool LibavSource::SeekBefore(int64_t target, int64_t margin) {
   decodedUpTo_ = at;
   highestSent_ = AV_NOPTS_VALUE;
   lastKeyFrame_ = AV_NOPTS_VALUE;
+  paletteSent_ = false;
   return sought >= 0;
 }
 
@@ -536,6 +605,14 @@ bool LibavSource::SendPacket(int64_t target) {
       return true;
   }
   sentKeyFrame_ = true;
+  if (!palette_.empty() && !paletteSent_) {
+    if (!av_packet_get_side_data(packet_, AV_PKT_DATA_PALETTE, nullptr)) {
+      uint8_t* palette = av_packet_new_side_data(packet_, AV_PKT_DATA_PALETTE, palette_.size());
+      if (palette)
+        std::memcpy(palette, palette_.data(), palette_.size());
+    }
+    paletteSent_ = true;
+  }
   // A picture nothing refers to need not be decoded when a frame shown later, yet still at or
   // before the moment, has been sent already: that one will show instead. Only containers that
   // stamp packets with their display time.
@@ -640,7 +717,7 @@ bool LibavSource::CanDecodeOn(int64_t target, int64_t window) const {
   // distance, a seek lands nearer the moment than the decoder stands.
   if (mpegStream_)
     return target - decodedUpTo_ < (keyFrameDistance_ > 0 ? keyFrameDistance_ : window);
-  if (target - decodedUpTo_ <= window)
+  if (target - decodedUpTo_ <= window || keysUntrusted_)
     return true;
   // A seek would start from the key frame before the moment; when the decoder is past that
   // already, decoding on is never more work.
@@ -656,6 +733,8 @@ bool LibavSource::KeyFrameBetween(LONGLONG earlier, LONGLONG later) const {
   if (mpegStream_)
     return keyFrameDistance_ > 0 &&
            ToStreamTime(later) - ToStreamTime(earlier) >= keyFrameDistance_;
+  if (keysUntrusted_)
+    return false;
   const int64_t keyFrame = KeyFrameBefore(ToStreamTime(later));
   return keyFrame != AV_NOPTS_VALUE && keyFrame > ToStreamTime(earlier);
 }
@@ -761,7 +840,7 @@ bool LibavSource::Locate(LONGLONG moment) {
     // The last attempt reads from the start, which cannot land late.
     if (attempt == kSeekAttempts - 1)
       margin = aim - start_;
-    const bool fromStart = aim - margin <= start_;
+    const bool fromStart = keysUntrusted_ || aim - margin <= start_;
     SeekBefore(aim, margin);
     // A seek that landed late may have been told of a key frame that never came: the next one
     // starts from the first key frame it meets.
@@ -785,27 +864,6 @@ bool LibavSource::Locate(LONGLONG moment) {
     margin = margin * 2 + av_rescale_q(kMpegSeekMarginMs, {1, 1000}, base);
   }
   return false;
-}
-
-bool LibavSource::WineConvertible() const {
-  if (!format_ || stream_ < 0 || mpegStream_)
-    return false;
-  const AVCodecParameters* p = format_->streams[stream_]->codecpar;
-  // The decoders that set the field order, and those whose streams never say (checked frame by
-  // frame instead).
-  const bool tellsFieldOrder = p->codec_id == AV_CODEC_ID_H264 || p->codec_id == AV_CODEC_ID_HEVC ||
-                               p->codec_id == AV_CODEC_ID_VP9;
-  const bool fieldOrderUnsaid = p->codec_id == AV_CODEC_ID_MPEG4 || p->codec_id == AV_CODEC_ID_WMV2;
-  const bool progressive = tellsFieldOrder
-                               ? p->field_order == AV_FIELD_PROGRESSIVE
-                               : fieldOrderUnsaid && (p->field_order == AV_FIELD_UNKNOWN ||
-                                                      p->field_order == AV_FIELD_PROGRESSIVE);
-  // Full range and the other matrices take other arithmetic.
-  const bool matrix = p->color_space == AVCOL_SPC_UNSPECIFIED ||
-                      p->color_space == AVCOL_SPC_BT709 || p->color_space == AVCOL_SPC_BT470BG ||
-                      p->color_space == AVCOL_SPC_SMPTE170M;
-  return progressive && matrix && p->format == AV_PIX_FMT_YUV420P &&
-         p->color_range != AVCOL_RANGE_JPEG;
 }
 
 void LibavSource::UseConversion(PictureConverter::Way way) {
@@ -849,4 +907,7 @@ void LibavSource::Close() {
   decoderThreads_ = 0;
   threadsChosen_ = false;
   trustKeyFrameDistance_ = false;
+  keysUntrusted_ = false;
+  palette_.clear();
+  paletteSent_ = false;
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "capture/FrameSource.h"
 #include "capture/PictureConverter.h"
@@ -65,10 +66,6 @@ class LibavSource : public FrameSource {
   bool IsMpegStream() const { return mpegStream_; }
   // What the stream says about how its pictures are shown.
   const DisplayFacts& Display() const { return display_; }
-  // Whether the open movie is one whose frames Wine's DirectShow gives through GStreamer's fast
-  // conversion, so that converting as it does gives its very pictures: H.264, HEVC, VP9, MPEG-4
-  // part 2 or WMV 8, 8-bit 4:2:0 in limited range, BT.601 or BT.709, and not marked interlaced.
-  bool WineConvertible() const;
   // How FrameAt converts pictures, chosen once per movie; after Open, the libraries' own way, or
   // tone mapping for HDR.
   void UseConversion(PictureConverter::Way way);
@@ -123,6 +120,13 @@ class LibavSource : public FrameSource {
   // The longest distance between the first few key frames of an MPEG stream, in stream units;
   // 0 for other containers or when fewer than two were found.
   int64_t MeasureKeyFrameDistance();
+  // Keeps the palette the first packet carries, before anything else reads or seeks.
+  void CatchPalette();
+  // Whether the index says every frame is a key frame of a codec that is not intra-only.
+  bool IndexCallsEveryFrameKey() const;
+  // Where the stream's last packet ends, from the packets at the end of the file; for
+  // containers that stamp every packet. AV_NOPTS_VALUE when none was found.
+  int64_t LastPacketEnd();
   // Learns a longer key-frame distance from the key frames decoded one after another.
   void NoteKeyFrame(int64_t pts);
   // How far before a moment a seek in an MPEG stream starts, so as to land before it.
@@ -193,4 +197,11 @@ class LibavSource : public FrameSource {
   bool threadsChosen_ = false;
   // Whether the key frames after a seek come at most keyFrameDistance_ apart.
   bool trustKeyFrameDistance_ = false;
+  // An index that calls every frame a key frame in a codec whose frames build on the ones before
+  // (old QuickTime and Windows codecs): only the start is a place to decode from.
+  bool keysUntrusted_ = false;
+  // The palette of a palette movie, which the container gives once, with its first packet: sent
+  // again with the first packet after every seek and to every new decoder.
+  std::vector<uint8_t> palette_;
+  bool paletteSent_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
 #include "capture/CaptureTexts.h"
 
@@ -23,8 +22,6 @@ MovieFacts::LibraryOpen FactOf(LibavSource::OpenResult result) {
 
 PictureConverter::Way WayOf(EngineChoice choice) {
   switch (choice) {
-    case EngineChoice::kLibraryLikeWine:
-      return PictureConverter::Way::kLikeWine;
     case EngineChoice::kLibraryHdr:
       return PictureConverter::Way::kHdr;
     default:
@@ -51,22 +48,19 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
   MovieFacts movie;
   movie.libraryOpen = FactOf(library);
   if (library == LibavSource::OpenResult::kOpened) {
-    movie.mpegStream = libav_.IsMpegStream();
-    movie.wineConvertible = libav_.WineConvertible();
     movie.display = libav_.Display();
     libav_.DescribeStreams(streams_);
   }
-  PlatformFacts platform;
-  platform.underWine = underWine_;
-  platform.directShowStuck = BoundedDirectShowSource::StuckThreads() > 0;
-  choice_ = ChooseEngine(movie, platform);
+  choice_ = ChooseEngine(movie);
   if (choice_ != EngineChoice::kDirectShow) {
     libav_.UseConversion(WayOf(choice_));
     engine_ = Engine::kLibav;
     return true;
   }
-  if (directShow_.Open(path, failure)) {
-    libav_.Close();
+  libav_.Close();
+  // Another graph could get stuck as one of this process did already, or trip over it.
+  const bool tryDirectShow = BoundedDirectShowSource::StuckThreads() == 0;
+  if (tryDirectShow && directShow_.Open(path, failure)) {
     engine_ = Engine::kDirectShow;
     return true;
   }
@@ -74,14 +68,10 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
   const bool directShowFoundNoVideo =
       directShow_.LastFailure() == DirectShowSource::Failure::kNoVideo;
   directShow_.Close();
-  if (library == LibavSource::OpenResult::kOpened) {
-    engine_ = Engine::kLibav;
-    return true;
-  }
   // Either engine may be the one that knows the file holds sound but no picture.
   if (library == LibavSource::OpenResult::kNoVideo || directShowFoundNoVideo)
     failure.Assign(CaptureTexts::kNoVideo);
-  else if (library == LibavSource::OpenResult::kNotAMovie)
+  else if (library == LibavSource::OpenResult::kNotAMovie || !tryDirectShow)
     failure.Assign(CaptureTexts::kUnsupportedFormat);
   // Otherwise DirectShow's message stands.
   return false;
@@ -146,8 +136,20 @@ bool MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {
   const bool read = active->FrameAt(moment, frame);
   if (read)
     haveSpan_ = active->LastFrameSpan(lastSpan_);
-  if (engine_ != Engine::kDirectShow)
-    return read;
+  if (engine_ == Engine::kLibav) {
+    if (read) {
+      libraryRead_ = true;
+      return read;
+    }
+    // A stream the libraries open but cannot decode may be one a DirectShow filter reads.
+    if (!libraryRead_ && SwitchToDirectShow()) {
+      const bool shown = directShow_.FrameAt(moment, frame);
+      haveSpan_ = shown && directShow_.LastFrameSpan(lastSpan_);
+      directShowRead_ = shown;
+      return shown;
+    }
+    return false;
+  }
   if (read) {
     directShowRead_ = true;
     return read;
@@ -200,6 +202,27 @@ bool MovieSource::SwitchToLibrary() {
   return true;
 }
 
+bool MovieSource::SwitchToDirectShow() {
+  if (switchTried_ || BoundedDirectShowSource::StuckThreads() > 0)
+    return false;
+  switchTried_ = true;
+  TextBuffer failure;
+  if (!directShow_.Open(path_.Chars(), failure))
+    return false;
+  // The sheet is laid out for the libraries' picture.
+  const SIZE before = libav_.ShownSize();
+  const SIZE after = directShow_.ShownSize();
+  if (before.cx != after.cx || before.cy != after.cy) {
+    directShow_.Close();
+    return false;
+  }
+  reader_.Stop();
+  directShow_.PlanCells(drawn_);
+  libav_.Close();
+  engine_ = Engine::kDirectShow;
+  return true;
+}
+
 const char* MovieSource::EngineName(Engine engine) {
   switch (engine) {
     case Engine::kDirectShow:
@@ -244,5 +267,6 @@ void MovieSource::Close() {
   engine_ = Engine::kNone;
   drawn_ = {0, 0};
   directShowRead_ = false;
+  libraryRead_ = false;
   switchTried_ = false;
 }

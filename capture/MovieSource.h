@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "base/HelperThread.h"
-#include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
 #include "capture/BoundedDirectShowSource.h"
 #include "capture/EngineChoice.h"
@@ -12,15 +11,15 @@
 
 // The frame source the worker reads every movie through. The libraries look at every movie first;
 // ChooseEngine then decides from what they found which engine reads it and how its pictures are
-// converted. A movie DirectShow opens but cannot read its first frame from goes to the libraries
-// as well, while nothing DirectShow read is on the sheet; so does one DirectShow gets stuck on,
-// whose every engine step is bounded in time, for the cells still to come.
+// converted: the libraries whatever they open, DirectShow the rest. A movie the libraries open but
+// cannot read its first frame from goes to DirectShow, while nothing was read; one DirectShow
+// opens but cannot read its first frame from goes to the libraries, as does one DirectShow gets
+// stuck on, whose every engine step is bounded in time, for the cells still to come.
 class MovieSource : public FrameSource {
  public:
   enum class Engine { kNone, kDirectShow, kLibav };
 
-  // `underWine`: the platform the choice is made for (see ChooseEngine).
-  explicit MovieSource(bool underWine = RunningUnderWine()) : underWine_(underWine) {}
+  MovieSource() = default;
   ~MovieSource() override;
 
   // When neither engine opens the movie: "ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです" for a file that holds
@@ -65,16 +64,19 @@ class MovieSource : public FrameSource {
   // Hands the movie to the libraries when they open it with DirectShow's picture size (the sheet
   // is laid out for it); once per movie. True when they took it.
   bool SwitchToLibrary();
+  // Hands the movie to DirectShow when the libraries could not read its first frame and
+  // DirectShow opens it with the same picture size; once per movie.
+  bool SwitchToDirectShow();
 
   BoundedDirectShowSource directShow_;
   LibavSource libav_;
   ParallelReader reader_;
   Engine engine_ = Engine::kNone;
   EngineChoice choice_ = EngineChoice::kDirectShow;
-  bool underWine_;
   TextBuffer path_;
   SIZE drawn_ = {0, 0};
   bool directShowRead_ = false;
+  bool libraryRead_ = false;
   bool switchTried_ = false;
   FrameSpan lastSpan_;
   // Frame rate and codecs as the libraries saw them at the open, whichever engine reads.

@@ -9,7 +9,6 @@ extern "C" {
 
 #include "imaging/Deinterlacer.h"
 #include "imaging/FrameOrientation.h"
-#include "imaging/YuvConversion.h"
 
 namespace {
 
@@ -142,26 +141,10 @@ bool PictureConverter::ConvertPixels(const AVFrame* picture, bool fieldOnly, Dib
       if (PlanarYuv(picture->format))
         return ConvertHdr(picture, fieldOnly, image);
       break;
-    case Way::kLikeWine:
-      // Wine deinterlaces such pictures its own way: they take the library's conversion.
-      if (picture->format == AV_PIX_FMT_YUV420P && !picture->interlaced_frame)
-        return ConvertAsWineDoes(picture, image);
-      break;
     case Way::kLibrary:
       break;
   }
   return ConvertWithLibrary(picture, fieldOnly, image);
-}
-
-bool PictureConverter::ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const {
-  if (!EnsureImage(image, picture->width, picture->height))
-    return false;
-  const YuvMatrix matrix =
-      facts_.EffectiveMatrix() == ColourMatrix::kBt709 ? YuvMatrix::kBt709 : YuvMatrix::kBt601;
-  const Yuv420Planes planes = {picture->data[0],     picture->data[1],     picture->data[2],
-                               picture->linesize[0], picture->linesize[1], picture->linesize[2],
-                               picture->width,       picture->height};
-  return ConvertYuv420ToBgrx(planes, matrix, image);
 }
 
 bool PictureConverter::ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const {

@@ -9,12 +9,12 @@ struct AVFrame;
 struct SwsContext;
 
 // Turns a decoded picture of one movie into the 32-bit bottom-up frame the worker takes, the way
-// chosen once for the movie: the libraries' own conversion with the stream's matrix and range,
-// Wine's DirectShow's arithmetic, or HDR tone mapping. Then, for every way, interlaced pictures
-// lose their second field and turned movies are turned.
+// chosen once for the movie: the libraries' own conversion with the stream's matrix and range, or
+// HDR tone mapping. Then, for every way, interlaced pictures lose their second field and turned
+// movies are turned.
 class PictureConverter {
  public:
-  enum class Way { kLibrary, kLikeWine, kHdr };
+  enum class Way { kLibrary, kHdr };
 
   PictureConverter() = default;
   ~PictureConverter() { Reset(); }
@@ -41,7 +41,6 @@ class PictureConverter {
   bool ConvertPixels(const AVFrame* picture, bool fieldOnly, DibImage& image);
   bool ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image);
   bool ConvertHdr(const AVFrame* picture, bool fieldOnly, DibImage& image) const;
-  bool ConvertAsWineDoes(const AVFrame* picture, DibImage& image) const;
 
   DisplayFacts facts_;
   Way way_ = Way::kLibrary;

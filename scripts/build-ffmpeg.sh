@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds FFmpeg's libavformat, libavcodec, libavutil and libswscale (Debian source package)
 # into build/deps/ffmpeg as DLLs with import libraries, with dav1d (build-dav1d.sh, run first)
-# built into avcodec. LGPL only: nothing GPL or nonfree is enabled. Skipped once built.
+# and zlib built into avcodec. LGPL only: nothing GPL or nonfree is enabled. Skipped once built.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 PREFIX=$DEPS/ffmpeg
@@ -16,18 +16,36 @@ for lib in avformat avcodec avutil swscale; do [ -f "$PREFIX/lib/lib$lib.dll.a" 
 grep -q -- '--enable-libdav1d' "$PREFIX/configuration.txt" 2>/dev/null || installed=0
 # Nor one whose DLLs Wine must read in at every start (see the link flags below).
 grep -q -- '--file-alignment' "$PREFIX/configuration.txt" 2>/dev/null || installed=0
+# Nor one with only the few decoders of earlier builds.
+grep -q -- '--enable-zlib' "$PREFIX/configuration.txt" 2>/dev/null || installed=0
 [ $installed = 1 ] && exit 0
 
 [ -f "$DAV1D/lib/pkgconfig/dav1d.pc" ] || fail "dav1d is not built: run scripts/build-dav1d.sh first"
 srcdir=$(debian_source ffmpeg)
 
-# Only what a contact sheet needs: the containers and video codecs Pindarel opens. Sound is
-# never decoded. AV1 is decoded by dav1d: FFmpeg 5.1's own "av1" decoder only drives hardware
-# decoders.
-DEMUXERS=mpegts,mpegps,mpegvideo,mov,matroska,avi,asf,flv,ogg,h264,hevc,m4v,ivf
-PARSERS=h264,hevc,mpegvideo,mpeg4video,vc1,vp8,vp9,mjpeg,av1
-DECODERS=h264,hevc,mpeg1video,mpeg2video,mpeg4,msmpeg4v1,msmpeg4v2,msmpeg4v3,wmv1,wmv2,wmv3,vc1
-DECODERS=$DECODERS,vp8,vp9,mjpeg,theora,libdav1d
+# Every video decoder of this FFmpeg (allcodecs.c lists them before its sound codecs), but those
+# that drive hardware and the few sound decoders among them: whatever old or odd movie a user has,
+# the libraries read it on any Windows. Sound is never decoded; the header names a sound track from
+# the codec descriptors. AV1 is decoded by dav1d: FFmpeg 5.1's own "av1" decoder only drives
+# hardware decoders.
+video_decoders() {
+  awk '/^\/\* audio codecs \*\//{exit} {print}' "$srcdir/libavcodec/allcodecs.c" |
+    sed -n 's/^extern const FFCodec ff_\([a-z0-9_]*\)_decoder;$/\1/p' |
+    grep -Ev '_(crystalhd|mediacodec|mmal|qsv|rkmpp|v4l2m2m)$' |
+    grep -Evx 'comfortnoise|dvaudio|eightsvx_exp|eightsvx_fib|s302m|speex' | paste -sd,
+}
+DECODERS=$(video_decoders),libdav1d
+[ "$(tr ',' '\n' <<<"$DECODERS" | wc -l)" -gt 200 ] || fail "the video decoders were not found in $srcdir"
+# Several decoders (PNG, TechSmith, ZMBV, Flash Screen Video, ...) and compressed Matroska headers
+# need zlib: Debian's mingw build, linked statically into the DLLs so that no zlib DLL ships.
+ZLIB=$DEPS/zlib
+mkdir -p "$ZLIB/lib"
+mkdir -p "$ZLIB/share"
+cp /usr/x86_64-w64-mingw32/lib/libz.a "$ZLIB/lib/" ||
+  fail "the mingw zlib is missing (package libz-mingw-w64-dev)"
+# Its licence and version go into the release archive.
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$ZLIB/share/copyright"
+dpkg-query -W -f='${Package} ${Version}\n' libz-mingw-w64-dev >"$ZLIB/share/source.txt"
 CONFIGURE_ARGS=(
   --prefix="$PREFIX"
   --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32- --enable-cross-compile
@@ -38,12 +56,13 @@ CONFIGURE_ARGS=(
   --enable-w32threads --disable-pthreads
   # Sections at page boundaries in the file: Wine maps them, where it would otherwise read each
   # DLL whole into memory at every start of the program (avcodec: tens of milliseconds).
-  --extra-ldflags="-static-libgcc -Wl,--file-alignment,0x1000"
-  --enable-protocol=file --enable-swscale
+  # zlib's folder first: only its static library is there.
+  --extra-ldflags="-static-libgcc -Wl,--file-alignment,0x1000 -L$ZLIB/lib"
+  --enable-protocol=file --enable-swscale --enable-zlib
   # dav1d is a static library: its own dependencies come from its package-config file's private
   # part.
   --enable-libdav1d --pkg-config=pkg-config --pkg-config-flags=--static
-  --enable-demuxer=$DEMUXERS --enable-parser=$PARSERS --enable-decoder=$DECODERS
+  --enable-demuxers --enable-parsers --enable-decoder=$DECODERS
 )
 
 build=$DEPS/src/ffmpeg-build
@@ -64,7 +83,7 @@ make install >>"$DEPS/src/ffmpeg-build.log" 2>&1 \
 # The DLLs must load on a bare Windows: they may import only Windows' own DLLs and each other.
 for dll in "$PREFIX"/bin/*.dll; do
   imports=$(x86_64-w64-mingw32-objdump -p "$dll" | grep 'DLL Name' || true)
-  if grep -Eiq 'libwinpthread|libgcc_s|libstdc\+\+' <<<"$imports"; then
+  if grep -Eiq 'libwinpthread|libgcc_s|libstdc\+\+|zlib' <<<"$imports"; then
     fail "$(basename "$dll") imports a mingw runtime DLL: $imports"
   fi
 done

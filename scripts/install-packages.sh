@@ -13,6 +13,8 @@ PKGS=(
   libjpeg-turbo-progs libasound2
   # dav1d's build, which FFmpeg's configure finds through pkg-config.
   meson pkg-config
+  # zlib for the decoders that need it, linked statically into FFmpeg's DLLs.
+  libz-mingw-w64-dev
   # The release archive: made and unpacked by scripts/package.sh and the tests.
   zip unzip
   # Wine's own Marlett: without it the caption buttons show the letters "0 1 r".

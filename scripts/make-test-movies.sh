@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-16
+stamp=$out/.version-18
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -196,4 +196,55 @@ ff -f lavfi -i "nullsrc=s=320x240:r=25:d=8,format=gbrp,geq=r='if(lt(N,75),0,if(l
   -c:v libx264 -preset veryfast -g 50 -bf 3 "$out/fade.mp4"
 ff -f lavfi -i "nullsrc=s=320x240:r=2/5:d=20,format=gbrp,geq=r='if(lt(Y,H/2),255*$bit,220)':g='if(lt(Y,H/2),255*$bit,90)':b='if(lt(Y,H/2),255*$bit,30)',format=yuv420p" \
   -c:v libx264 -preset veryfast -g 4 "$out/slow.mp4"
+# One barcode clip for each video codec Debian's ffmpeg writes and the libraries read, in the
+# containers users meet it in, in codecs/: a Windows without codec packs reads none of them
+# through DirectShow, so the libraries must read every one.
+codecs=$out/codecs
+mkdir -p "$codecs"
+codec() {  # file, frame size, then the encoder's arguments
+  local file=$1 size=$2
+  shift 2
+  ff -f lavfi -i "$(frames "$size" | sed 's/,format=yuv420p$//')" "$@" "$codecs/$file"
+}
+codec prores.mov 320x240 -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le
+codec prores.mkv 320x240 -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le
+codec dnxhr.mov 320x240 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p
+codec dnxhr.mxf 320x240 -c:v dnxhd -profile:v dnxhr_lb -pix_fmt yuv422p
+codec cfhd.mov 320x240 -c:v cfhd -pix_fmt yuv422p10le
+codec cinepak.avi 320x240 -c:v cinepak -pix_fmt rgb24
+codec cinepak.mov 320x240 -c:v cinepak -pix_fmt rgb24
+codec msvideo1.avi 320x240 -c:v msvideo1 -pix_fmt rgb555le
+# A palette movie: its three colours exactly in the palette.
+ff -f lavfi -i "$(frames 320x240 | sed 's/,format=yuv420p$//'),split[a][b];[a]palettegen=max_colors=16:reserve_transparent=0:stats_mode=full[p];[b][p]paletteuse=dither=none" \
+  -c:v smc "$codecs/smc.mov"
+codec rpza.mov 320x240 -c:v rpza -pix_fmt rgb555be
+codec qtrle.mov 320x240 -c:v qtrle -pix_fmt rgb24
+codec png.mov 320x240 -c:v png -pix_fmt rgb24
+codec svq1.mov 320x240 -c:v svq1 -q:v 3
+codec flv1.flv 320x240 -c:v flv -q:v 3
+codec flashsv.flv 320x240 -c:v flashsv -pix_fmt bgr24
+codec h264.flv 320x240 -c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p
+codec h263.3gp 352x288 -c:v h263 -q:v 3 -pix_fmt yuv420p
+codec rv10.rm 320x240 -c:v rv10 -q:v 3 -pix_fmt yuv420p
+codec rv20.rm 320x240 -c:v rv20 -q:v 3 -pix_fmt yuv420p
+codec wmv1.wmv 320x240 -c:v wmv1 -q:v 3 -pix_fmt yuv420p
+codec mpeg2.mxf 320x240 -c:v mpeg2video -q:v 3 -pix_fmt yuv422p
+codec msmpeg4v2.avi 320x240 -c:v msmpeg4v2 -q:v 3 -pix_fmt yuv420p
+codec msmpeg4v3.avi 320x240 -c:v msmpeg4 -q:v 3 -pix_fmt yuv420p
+codec mjpeg.avi 320x240 -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+codec mjpeg.mov 320x240 -c:v mjpeg -q:v 3 -pix_fmt yuvj420p
+codec huffyuv.avi 320x240 -c:v huffyuv -pix_fmt yuv422p
+codec ffv1.mkv 320x240 -c:v ffv1 -pix_fmt yuv420p
+codec utvideo.avi 320x240 -c:v utvideo -pix_fmt yuv420p
+codec magicyuv.avi 320x240 -c:v magicyuv -pix_fmt yuv422p
+codec asv1.avi 320x240 -c:v asv1 -q:v 3 -pix_fmt yuv420p
+codec zmbv.avi 320x240 -c:v zmbv -pix_fmt bgr0
+codec raw.avi 320x240 -c:v rawvideo -pix_fmt yuv420p
+codec dv.dv 720x576 -c:v dvvideo -pix_fmt yuv420p
+codec dv.avi 720x576 -c:v dvvideo -pix_fmt yuv420p
+codec theora.ogv 320x240 -c:v libtheora -q:v 8 -pix_fmt yuv420p
+codec vp8.webm 320x240 -c:v libvpx -b:v 2M -g 25 -pix_fmt yuv420p
+codec vp8.ivf 320x240 -c:v libvpx -b:v 2M -g 25 -pix_fmt yuv420p
+codec h264-422.mkv 320x240 -c:v libx264 -preset veryfast -pix_fmt yuv422p
+codec h264-444-10bit.mkv 320x240 -c:v libx264 -preset veryfast -pix_fmt yuv444p10le
 touch "$stamp"

@@ -10,7 +10,8 @@ source "$dir/env.sh"
 OUT=$BUILD/out
 for f in "$OUT/Pindarel.exe" "$OUT/ReadMe.txt" "$DEPS/ffmpeg/configuration.txt" \
   "$DEPS/ffmpeg/COPYING.LGPLv2.1" "$DEPS/jpeg/share/LICENSE.md" "$DEPS/jpeg/share/README.ijg" \
-  "$DEPS/dav1d/share/COPYING" "$DEPS/dav1d/share/source.txt"; do
+  "$DEPS/dav1d/share/COPYING" "$DEPS/dav1d/share/source.txt" "$DEPS/zlib/share/copyright" \
+  "$DEPS/zlib/share/source.txt"; do
   [ -f "$f" ] || fail "$f is missing: run scripts/build.sh first"
 done
 command -v zip >/dev/null || fail "zip is missing (scripts/install-packages.sh)"
@@ -34,9 +35,11 @@ crlf "$DEPS/ffmpeg/configuration.txt" "$stage/licenses/FFmpeg-configuration.txt"
 crlf "$DEPS/jpeg/share/LICENSE.md" "$stage/licenses/libjpeg-turbo-LICENSE.md.txt"
 crlf "$DEPS/jpeg/share/README.ijg" "$stage/licenses/libjpeg-turbo-README.ijg.txt"
 crlf "$DEPS/dav1d/share/COPYING" "$stage/licenses/dav1d-COPYING.txt"
+crlf "$DEPS/zlib/share/copyright" "$stage/licenses/zlib-copyright.txt"
 ffmpeg_dsc=$(cd "$DEPS/src" && ls ffmpeg_*.dsc | head -1)
 jpeg_dsc=$(cat "$DEPS/jpeg/share/source.txt")
 dav1d_dsc=$(cat "$DEPS/dav1d/share/source.txt")
+zlib_package=$(cat "$DEPS/zlib/share/source.txt")
 {
   echo "Where the sources of the bundled libraries come from"
   echo
@@ -48,6 +51,10 @@ dav1d_dsc=$(cat "$DEPS/dav1d/share/source.txt")
   echo "dav1d (the AV1 decoder, built into the avcodec DLL), BSD 2-clause licence:"
   echo "  Debian 12 source package $dav1d_dsc"
   echo "  https://sources.debian.org/src/dav1d/"
+  echo
+  echo "zlib (built into the avcodec and avformat DLLs), zlib licence:"
+  echo "  Debian 12 package $zlib_package (source package zlib)"
+  echo "  https://sources.debian.org/src/zlib/"
   echo
   echo "libjpeg-turbo (built into Pindarel.exe), IJG, BSD 3-clause and zlib licences:"
   echo "  Debian 12 source package $jpeg_dsc"

@@ -228,7 +228,9 @@ TEST_F(DamagedMovieTest, EveryDamagedCopyEndsSavedOrWarned) {
     ASSERT_GT(original.size(), 1000u) << clip.movie;
     for (const DamageCase& damage : kDamages) {
       const std::string label = std::string(clip.movie) + ", " + damage.label;
-      const std::string name = std::string("damaged-") + clip.movie;
+      // A file of its own for every copy: a DirectShow call given up on may hold the one before.
+      const std::string name =
+          "damaged-" + std::to_string(&damage - kDamages) + "-" + std::string(clip.movie);
       ASSERT_TRUE(movies_.WriteFile(name, damage.damage(original))) << label;
       WatchedMovieSource movie;
       ExpectSavedOrWarned(label, movies_.PathOf(name), movie, movie.framesGiven,

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -21,13 +22,14 @@
 namespace {
 
 constexpr int kFrameBitCount = 32;
+// How close the libraries' accurate conversion and GStreamer's fast one come, in decibels of
+// peak signal to noise: GStreamer shares each chroma sample among 2 x 2 pixels, so sharp colour
+// edges differ much while the rest differs by rounding.
+constexpr double kRoundingPsnr = 22;
 // The worker's moments for a 4 x 4 sheet.
 constexpr int kSheetCells = 16;
 
-struct ClipCase {
-  const char* movie;
-  SIZE frame;
-};
+using ClipCase = MovieClip;
 
 const ClipCase kClips[] = {
     {"mpeg2.ts", {352, 198}},       // its clock starts at 1.44 s
@@ -110,8 +112,8 @@ void ExpectExactFramesOf(const ClipCase& clip, SourceMaker makeSource, bool outs
 
 // Each clip on a thread of its own, as each worker has one. The library's sources read side by
 // side; DirectShow graphs built side by side under Wine may hang, and the program never runs two.
-template <size_t N>
-void ExpectExactFrames(const ClipCase (&clips)[N], SourceMaker makeSource, bool library) {
+template <typename Clips>
+void ExpectExactFrames(const Clips& clips, SourceMaker makeSource, bool library) {
   ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
   std::vector<std::thread> threads;
   for (const ClipCase& clip : clips) {
@@ -132,6 +134,11 @@ TEST(LibavSourceTest, GivesTheExactFrameOfEveryMomentOfEveryClip) {
 // The same through the platform's engine: the two engines agree on which frame a moment shows.
 TEST(LibavSourceTest, DirectShowGivesTheSameFramesWhereItReadsExactly) {
   ExpectExactFrames(kDirectShowClips, MakeDirectShow, false);
+}
+
+// Whatever the codec, the libraries give the frame of every moment.
+TEST(LibavSourceTest, EveryCodecGivesTheExactFrameOfEveryMoment) {
+  ExpectExactFrames(CodecClips(), MakeLibav, true);
 }
 
 // FFmpeg's own AV1 decoder drives hardware only: AV1 opens through dav1d built into avcodec, in
@@ -165,8 +172,8 @@ TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
       {TestMovie("vp9.webm"), LibavSource::OpenResult::kOpened, false, ""},
       {TestMovie("subtitled.mkv"), LibavSource::OpenResult::kOpened, false, ""},
       {TestMovie("tone.ts"), LibavSource::OpenResult::kNoVideo, false, kNoVideo},
-      // The build reads no WAV files: to the libraries this one is no movie at all.
-      {TestMovie("tone.wav"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
+      // A sound file the libraries read: it holds no video.
+      {TestMovie("tone.wav"), LibavSource::OpenResult::kNoVideo, false, kNoVideo},
       {TestMovie("notmovie.avi"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
       {folder.PathOf("empty.avi"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
       {folder.PathOf("text.ts"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
@@ -200,22 +207,26 @@ TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
 }
 
 // Counts the pixels whose blue, green, red or fourth byte differ.
-long DifferingPixels(const DibImage& a, const DibImage& b) {
-  long differing = 0;
+// The peak signal-to-noise ratio of `b` against `a`, in decibels, over the colour channels.
+double Psnr(const DibImage& a, const DibImage& b) {
+  double squares = 0;
   for (int y = 0; y < a.Height(); ++y) {
     for (int x = 0; x < a.Width(); ++x) {
-      if (std::memcmp(a.PixelAddress(x, y), b.PixelAddress(x, y), 4) != 0)
-        ++differing;
+      for (int channel = 0; channel < 3; ++channel) {
+        const int difference = a.PixelAddress(x, y)[channel] - b.PixelAddress(x, y)[channel];
+        squares += static_cast<double>(difference) * difference;
+      }
     }
   }
-  return differing;
+  const double mean = squares / (3.0 * a.Width() * a.Height());
+  return mean > 0 ? 10 * std::log10(255.0 * 255.0 / mean) : 99;
 }
 
-// Under Wine, the movies DirectShow decodes with FFmpeg's decoders and converts with GStreamer
-// give the same pictures through the libraries, byte for byte, at every moment either way of
-// reaching it (a seek, or decoding on). Many-coloured clips show any step of the arithmetic
-// that differs; the barcode clips check the length and moments besides.
-TEST(LibavSourceTest, ConvertingLikeWineGivesDirectShowsVeryPictures) {
+// Under Wine, the movies DirectShow decodes with FFmpeg's decoders and converts with GStreamer's
+// fast arithmetic give the same pictures through the libraries but for rounding, at every
+// moment either way of reaching it (a seek, or decoding on): the same frame, the same length.
+// Many-coloured clips show any step of the arithmetic that differs more.
+TEST(LibavSourceTest, TheLibrariesPicturesDifferFromWinesDirectShowByRoundingAlone) {
   if (!RunningUnderWine())
     GTEST_SKIP() << "the pictures compared are those of Wine's DirectShow";
   ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
@@ -234,8 +245,6 @@ TEST(LibavSourceTest, ConvertingLikeWineGivesDirectShowsVeryPictures) {
       TextBuffer failure;
       ASSERT_TRUE(directShow.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
       ASSERT_TRUE(library.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
-      ASSERT_TRUE(library.WineConvertible());
-      library.UseConversion(PictureConverter::Way::kLikeWine);
       const SIZE size = directShow.FrameSize();
       ASSERT_EQ(size.cx, library.FrameSize().cx);
       ASSERT_EQ(size.cy, library.FrameSize().cy);
@@ -255,40 +264,10 @@ TEST(LibavSourceTest, ConvertingLikeWineGivesDirectShowsVeryPictures) {
         SCOPED_TRACE("moment " + std::to_string(moment));
         ASSERT_TRUE(directShow.FrameAt(moment, shown));
         ASSERT_TRUE(library.FrameAt(moment, converted));
-        EXPECT_EQ(0, DifferingPixels(shown, converted));
+        EXPECT_LE(kRoundingPsnr, Psnr(shown, converted));
       }
     });
   }
-}
-
-// Movies whose pictures Wine's DirectShow makes some other way keep the libraries' own
-// conversion, and so stay with DirectShow.
-TEST(LibavSourceTest, OnlyMoviesConvertedTheKnownWayMatchWinesPictures) {
-  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
-  struct MatchCase {
-    const char* movie;
-    bool matches;
-  };
-  const MatchCase cases[] = {
-      {"colours720.mp4", true},
-      {"hevc.mp4", true},
-      {"vp9.webm", true},
-      {"bars352.avi", true},
-      {"bars320.wmv", true},
-      // MPEG-4 part 2 does not say it is interlaced until a frame is decoded.
-      {"interlaced.avi", true},
-      {"fullrange.mp4", false},   // full range: other arithmetic
-      {"interlaced.mp4", false},  // through GStreamer's deinterlacer
-      {"h264.ts", false},         // an MPEG stream reads through the libraries anyway
-  };
-  LibavSource source;
-  for (const MatchCase& row : cases) {
-    SCOPED_TRACE(row.movie);
-    ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie(row.movie).c_str()));
-    EXPECT_EQ(row.matches, source.WineConvertible());
-  }
-  source.Close();
-  EXPECT_FALSE(source.WineConvertible());
 }
 
 // keys.ts: forty seconds of interlaced MPEG-2 in a transport stream, a key frame every 15 frames.

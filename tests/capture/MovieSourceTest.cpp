@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "WorkerTestSupport.h"
-#include "base/RunningUnderWine.h"
 #include "base/ScopedEvent.h"
 #include "base/TextBuffer.h"
 #include "capture/DirectShowSource.h"
@@ -22,9 +21,6 @@
 namespace {
 
 using Engine = MovieSource::Engine;
-
-// Under Wine, the engine of the movies whose pictures the libraries give as its DirectShow does.
-const Engine kWineAlike = RunningUnderWine() ? Engine::kLibav : Engine::kDirectShow;
 
 constexpr int kGrid = 4;
 constexpr int kCells = kGrid * kGrid;
@@ -44,13 +40,13 @@ TEST(MovieSourceTest, ChoosesTheEngineByWhatItCanRead) {
       {"wrap.ts", Engine::kLibav, {320, 240}},
       {"mpeg2.vob", Engine::kLibav, {352, 198}},
       {"bars352.mpg", Engine::kLibav, {352, 198}},
-      // Under Wine, movies whose pictures the libraries give exactly as its DirectShow would.
-      {"bars320.mp4", kWineAlike, {320, 240}},
-      {"bars352.mkv", kWineAlike, {352, 198}},
-      {"vp9.webm", kWineAlike, {320, 240}},
-      {"hevc.mp4", kWineAlike, {320, 240}},
-      {"bars352.avi", kWineAlike, {352, 198}},
-      {"bars320.wmv", kWineAlike, {320, 240}},
+      // Every other movie the libraries open, on every platform.
+      {"bars320.mp4", Engine::kLibav, {320, 240}},
+      {"bars352.mkv", Engine::kLibav, {352, 198}},
+      {"vp9.webm", Engine::kLibav, {320, 240}},
+      {"hevc.mp4", Engine::kLibav, {320, 240}},
+      {"bars352.avi", Engine::kLibav, {352, 198}},
+      {"bars320.wmv", Engine::kLibav, {320, 240}},
       // Full range, which Wine's DirectShow stretches as if it were limited.
       {"fullrange.mp4", Engine::kLibav, {320, 240}},
       // Interlaced: the libraries deinterlace it as they do every interlaced movie.
@@ -94,7 +90,7 @@ TEST(MovieSourceTest, WhenNeitherEngineOpensTheMovieTheMessageSaysWhy) {
       {"text named .avi", TestMovie("notmovie.avi"), kUnsupportedFormat},
       {"zero bytes", folder.PathOf("empty.avi"), kUnsupportedFormat},
       {"text named .ts", folder.PathOf("text.ts"), kUnsupportedFormat},
-      // DirectShow renders the sound and finds no video; the library reads no WAV at all.
+      // Both engines find sound and no video.
       {"sound only, WAV", TestMovie("tone.wav"), kNoVideo},
       // DirectShow opens no transport stream; the library finds it holds sound only.
       {"sound only, transport stream", TestMovie("tone.ts"), kNoVideo},
@@ -203,15 +199,34 @@ class MovieSourceSheetTest : public ::testing::Test {
   const TestFolder& output_ = bench_.output;
 };
 
+// Every codec of the table makes a sheet whose cells are the frames of their moments, through
+// the program's own choice of engine. Run where Wine's GStreamer is off (the ctest entry
+// capture-without-gstreamer), it shows what a Windows without codec packs gets.
+TEST_F(MovieSourceSheetTest, EveryCodecMakesASheetOfTheFramesOfItsMoments) {
+  for (const MovieClip& clip : CodecClips()) {
+    SCOPED_TRACE(clip.movie);
+    MovieJob job;
+    FillJob(job, clip.movie);
+    MovieSource source;
+    SheetCanvas sheet;
+    const WorkerRun run = Run(source, job, sheet);
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.boxes.empty()) << run.boxes[0].text;
+    ExpectExactCells(sheet.Image(), clip.ShownSize());
+    EXPECT_EQ(std::vector<std::string>{"sheet.bmp"}, output_.FileNames());
+    DeleteFileA(output_.PathOf("sheet.bmp").c_str());
+  }
+}
+
 // A clip and its frame size.
 struct SheetCase {
   const char* movie;
   SIZE frame;
 };
 
-// Through MovieSource, a movie DirectShow reads makes the very sheet DirectShow alone makes,
-// whichever engine MovieSource picks for it.
-TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAlone) {
+// A movie DirectShow reads too makes, through MovieSource and the libraries, a sheet of the same
+// frames as DirectShow alone makes, with the same progress told.
+TEST_F(MovieSourceSheetTest, AMovieDirectShowReadsTooMakesASheetOfTheSameFrames) {
   struct SameSheetCase {
     SheetCase clip;
     Engine engine;
@@ -220,13 +235,12 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
     bool readAhead;
   };
   constexpr LONGLONG kKeysLength = 10 * kClipLength;
-  const bool wine = RunningUnderWine();
   const SameSheetCase cases[] = {
-      {{"vp9.webm", {320, 240}}, kWineAlike, kClipLength, false},
-      {{"bars320.mp4", {320, 240}}, kWineAlike, kClipLength, false},
-      {{"bars320.wmv", {320, 240}}, kWineAlike, kClipLength, false},
+      {{"vp9.webm", {320, 240}}, Engine::kLibav, kClipLength, false},
+      {{"bars320.mp4", {320, 240}}, Engine::kLibav, kClipLength, false},
+      {{"bars320.wmv", {320, 240}}, Engine::kLibav, kClipLength, false},
       // A key frame between every two cells: two decoders read ahead.
-      {{"keys.mp4", {320, 240}}, kWineAlike, kKeysLength, wine},
+      {{"keys.mp4", {320, 240}}, Engine::kLibav, kKeysLength, true},
   };
   for (const SameSheetCase& sameSheet : cases) {
     const SheetCase& row = sameSheet.clip;
@@ -253,14 +267,8 @@ TEST_F(MovieSourceSheetTest, MovieDirectShowReadsMakesTheSameSheetAsDirectShowAl
               chosenRun.events);
     EXPECT_TRUE(IsBmpOfSheet(output_.PathOf("sheet.bmp"), chosen.Image()));
 
-    const DibImage& a = alone.Image();
-    const DibImage& b = chosen.Image();
-    ASSERT_EQ(a.Width(), b.Width());
-    ASSERT_EQ(a.Height(), b.Height());
-    ASSERT_EQ(a.Stride(), b.Stride());
-    EXPECT_EQ(0, std::memcmp(a.Bits(), b.Bits(), static_cast<size_t>(a.Stride()) * a.Height()))
-        << "the sheets differ";
-    ExpectExactCells(b, row.frame, sameSheet.length);
+    ExpectExactCells(alone.Image(), row.frame, sameSheet.length);
+    ExpectExactCells(chosen.Image(), row.frame, sameSheet.length);
     ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));
   }
 }

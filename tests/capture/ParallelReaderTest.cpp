@@ -143,8 +143,8 @@ TEST_F(ParallelReaderTest, FramesReadAheadAreTheFramesReadAlone) {
   }
 }
 
-// A moment out of turn, a stop half-way or a frame the libraries would not convert as Wine does
-// ends the reading; the primary source then reads on by itself, from any moment.
+// A moment out of turn or a stop half-way ends the reading; the primary source then reads on by
+// itself, from any moment.
 TEST_F(ParallelReaderTest, AnyOtherMomentEndsTheReadingAndTheSourceReadsOn) {
   struct EndCase {
     const char* label;
@@ -177,11 +177,10 @@ TEST_F(ParallelReaderTest, AnyOtherMomentEndsTheReadingAndTheSourceReadsOn) {
     }
   }
 
-  // Interlaced MPEG-4 part 2 says so only in its frames: read ahead the Wine way, they take the
-  // libraries' own conversion instead and still give the frames of their moments.
+  // Interlaced MPEG-4 part 2 says so only in its frames: read ahead, they still give the frames
+  // of their moments.
   LibavSource primary;
   Open(primary, "keys-interlaced.avi");
-  primary.UseConversion(PictureConverter::Way::kLikeWine);
   ParallelReader reader;
   ASSERT_TRUE(
       reader.Start(primary, TestMovie("keys-interlaced.avi").c_str(), kFirst, kInterval, kCells));

@@ -275,7 +275,9 @@ TEST_F(SheetExtrasTest, JpegSheetsTallerThanJpegAllowsAreRefused) {
 // With every new option off a sheet is the very file the program made before they existed: the
 // sizes and FNV-1a hashes of the sheets (2 x 2 cells of 50 %, BMP) that build made of these
 // generated movies, through its own engine choice. The movies are the same bytes on every machine
-// (scripts/make-test-movies.sh), so the hashes hold on any.
+// (scripts/make-test-movies.sh), so the hashes hold on any. Since the libraries read every movie
+// they open, the four plain ones (MP4, AVI, MKV, WMV) are their pictures, not Wine's DirectShow's:
+// those differed by rounding, at most 22 in a channel.
 TEST_F(SheetExtrasTest, WithEverythingOffTheSheetIsTheSameFileAsBefore) {
   struct Case {
     const char* movie;
@@ -283,11 +285,11 @@ TEST_F(SheetExtrasTest, WithEverythingOffTheSheetIsTheSameFileAsBefore) {
     uint64_t hash;
   };
   const Case cases[] = {
-      {"bars320.mp4", 230454, 0xcc0b109067dee471ull},
-      {"bars352.avi", 209142, 0x2c5c4c362319e30aull},
-      {"bars352.mkv", 209142, 0x4c4ed444b542fd4aull},
+      {"bars320.mp4", 230454, 0xc1570d2835abe8e8ull},
+      {"bars352.avi", 209142, 0x7203c8e63454df7dull},
+      {"bars352.mkv", 209142, 0x0a03b864973ec568ull},
       {"mpeg2.ts", 209142, 0xfc5296812700eef2ull},
-      {"bars320.wmv", 230454, 0x647a41266f45f4cbull},
+      {"bars320.wmv", 230454, 0x032bee13495aa1f8ull},
       {"fidelity\\anamorphic1440.ts", 6220854, 0x7b673d98cb3f0caeull},
       {"fidelity\\interlaced-tff.ts", 1244214, 0x620e914d6b4dc867ull},
       {"fidelity\\rot90.mp4", 172854, 0x3447b8dee212caa1ull},

@@ -286,6 +286,52 @@ int FrameShownAt(LONGLONG moment) {
   return ::testing::AssertionSuccess();
 }
 
+const std::vector<MovieClip>& CodecClips() {
+  static const std::vector<MovieClip> clips = {
+      {"codecs\\prores.mov", {320, 240}},
+      {"codecs\\prores.mkv", {320, 240}},
+      {"codecs\\dnxhr.mov", {320, 240}},
+      {"codecs\\dnxhr.mxf", {320, 240}},
+      {"codecs\\cfhd.mov", {320, 240}},
+      {"codecs\\cinepak.avi", {320, 240}},
+      {"codecs\\cinepak.mov", {320, 240}},
+      {"codecs\\msvideo1.avi", {320, 240}},
+      {"codecs\\smc.mov", {320, 240}},
+      {"codecs\\rpza.mov", {320, 240}},
+      {"codecs\\qtrle.mov", {320, 240}},
+      {"codecs\\png.mov", {320, 240}},
+      {"codecs\\svq1.mov", {320, 240}},
+      {"codecs\\flv1.flv", {320, 240}},
+      {"codecs\\flashsv.flv", {320, 240}},
+      {"codecs\\h264.flv", {320, 240}},
+      {"codecs\\h263.3gp", {352, 288}},
+      {"codecs\\rv10.rm", {320, 240}},
+      {"codecs\\rv20.rm", {320, 240}},
+      {"codecs\\wmv1.wmv", {320, 240}},
+      {"codecs\\mpeg2.mxf", {320, 240}},
+      {"codecs\\msmpeg4v2.avi", {320, 240}},
+      {"codecs\\msmpeg4v3.avi", {320, 240}},
+      {"codecs\\mjpeg.avi", {320, 240}},
+      {"codecs\\mjpeg.mov", {320, 240}},
+      {"codecs\\huffyuv.avi", {320, 240}},
+      {"codecs\\ffv1.mkv", {320, 240}},
+      {"codecs\\utvideo.avi", {320, 240}},
+      {"codecs\\magicyuv.avi", {320, 240}},
+      {"codecs\\asv1.avi", {320, 240}},
+      {"codecs\\zmbv.avi", {320, 240}},
+      {"codecs\\raw.avi", {320, 240}},
+      // PAL DV's 4:3 pixels, 16:15, which the AVI's own header calls square.
+      {"codecs\\dv.dv", {720, 576}, {768, 576}},
+      {"codecs\\dv.avi", {720, 576}},
+      {"codecs\\theora.ogv", {320, 240}},
+      {"codecs\\vp8.webm", {320, 240}},
+      {"codecs\\vp8.ivf", {320, 240}},
+      {"codecs\\h264-422.mkv", {320, 240}},
+      {"codecs\\h264-444-10bit.mkv", {320, 240}},
+  };
+  return clips;
+}
+
 int ReadFrameNumber(const DibImage& image, const RECT& picture) {
   const LONG width = picture.right - picture.left;
   const LONG height = picture.bottom - picture.top;

@@ -154,6 +154,19 @@ int FrameShownAt(LONGLONG moment);
 // The BMP file at `path` is whole and holds exactly the pixels of `sheet`, a 24-bit image.
 ::testing::AssertionResult IsBmpOfSheet(const std::string& path, const DibImage& sheet);
 
+// A generated clip, its frame size and, when its pixels are not square, the size it is shown at.
+struct MovieClip {
+  const char* movie;
+  SIZE frame;
+  SIZE shown = {0, 0};
+  SIZE ShownSize() const { return shown.cx ? shown : frame; }
+};
+// One clip for each video codec the libraries read that Debian's ffmpeg writes, in the
+// containers users meet it in (codecs/): professional and old Windows and QuickTime codecs,
+// palette, 4:2:2, 4:4:4 and 10-bit pictures, lossless and raw ones. A Windows without codec packs
+// reads none of them through DirectShow.
+const std::vector<MovieClip>& CodecClips();
+
 // The frame number a cell's barcode shows, -1 when a bar is neither clearly black nor white.
 // The rectangle is the drawn picture of the cell, in pixels from the image's top-left corner.
 int ReadFrameNumber(const DibImage& image, const RECT& picture);

@@ -88,7 +88,9 @@ TEST(ReadMeTest, NamesEveryMenuItemDialogSwitchAndLibrary) {
                             "libjpeg-turbo",
                             "LGPL",
                             "licenses\\FFmpeg-COPYING.LGPLv2.1.txt",
-                            "licenses\\libjpeg-turbo-LICENSE.md.txt"})
+                            "licenses\\libjpeg-turbo-LICENSE.md.txt",
+                            "zlib",
+                            "licenses\\zlib-copyright.txt"})
     items.push_back(other);
   for (const std::string& item : items)
     EXPECT_NE(std::string::npos, text.find(item)) << item;

@@ -47,7 +47,8 @@ TEST(PackageTest, TheArchiveHoldsTheProgramItsLibrariesTheReadMeAndTheLicences) 
                                              "Sources.txt",
                                              "dav1d-COPYING.txt",
                                              "libjpeg-turbo-LICENSE.md.txt",
-                                             "libjpeg-turbo-README.ijg.txt"};
+                                             "libjpeg-turbo-README.ijg.txt",
+                                             "zlib-copyright.txt"};
   EXPECT_EQ(licences, SortedFiles(folder + "\\licenses", ""));
 
   // The very program and ReadMe of the build.
@@ -63,6 +64,7 @@ TEST(PackageTest, TheArchiveHoldsTheProgramItsLibrariesTheReadMeAndTheLicences) 
   EXPECT_NE(std::string::npos, sources.find("ffmpeg_5.1.9")) << sources;
   EXPECT_NE(std::string::npos, sources.find("libjpeg-turbo_2.1.5")) << sources;
   EXPECT_NE(std::string::npos, sources.find("dav1d_1.0.0")) << sources;
+  EXPECT_NE(std::string::npos, sources.find("libz-mingw-w64-dev 1.2.13")) << sources;
   for (const std::string& text : {lgpl, sources}) {
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
       ASSERT_EQ('\r', text[at - 1]) << "a bare LF at byte " << at;
