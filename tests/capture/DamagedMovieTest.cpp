@@ -272,8 +272,8 @@ TEST_F(DamagedMovieTest, AMovieDirectShowOpensButCannotReadGoesToTheLibrary) {
 }
 
 // The movie fuzzing found DirectShow stuck on for minutes: the sheet ends within seconds, saved,
-// with the cells DirectShow read before it got stuck and the libraries' after. Run by the test
-// below in a process of its own, as it leaves a thread stuck.
+// read by the libraries. Run by the test below in a process of its own, as a DirectShow call
+// given up on would leave a thread stuck.
 TEST(StuckMovieTest, DISABLED_SheetInAProcessOfItsOwn) {
   WorkerBench bench("stuck-movie-sheet");
   ASSERT_TRUE(bench.preview.hwnd);
@@ -294,7 +294,6 @@ TEST(StuckMovieTest, DISABLED_SheetInAProcessOfItsOwn) {
   EXPECT_TRUE(run.boxes.empty());
   EXPECT_EQ(std::vector<std::string>{"sheet.bmp"}, bench.output.FileNames());
   EXPECT_TRUE(IsBmpOfSheet(bench.output.PathOf("sheet.bmp"), sheet.Image()));
-  // The libraries took over from the stuck cell on and read every cell left.
   EXPECT_EQ(MovieSource::Engine::kLibav, source.engine);
   EXPECT_EQ(kCells, source.framesGiven);
 }
@@ -303,6 +302,68 @@ TEST(StuckMovieTest, ASheetOfTheMovieDirectShowGetsStuckOnEndsInSeconds) {
   // Room for the process to start and DirectShow to set up besides the movie.
   constexpr DWORD kChildLimitMs = 3 * kStuckMovieLimitMs;
   ExpectPassesInChild("StuckMovieTest.DISABLED_SheetInAProcessOfItsOwn", kChildLimitMs);
+}
+
+// Movies a fuzz run found that took 20 to 26 s each, or crashed the program as it ended: each
+// ends within 10 s, saved where the libraries read pictures from it; where they read none (nor
+// does ffmpeg), saved from what DirectShow reads or refused with a message. Run in a process of
+// its own, as one leaves a DirectShow call given up on.
+constexpr DWORD kFuzzFixtureLimitMs = 10000;
+
+TEST(FuzzFixtureTest, DISABLED_EachInAProcessOfItsOwn) {
+  struct FixtureCase {
+    const char* file;
+    // Whether the libraries read it, so that it must be saved whatever DirectShow does.
+    bool libraryReads;
+  };
+  // The one DirectShow gets stuck opening comes last: after it, DirectShow is left alone.
+  const FixtureCase cases[] = {
+      {"fuzz/slow-damaged-a.flv", true},           {"fuzz/slow-damaged-b.flv", true},
+      {"fuzz/slow-damaged-c.flv", true},           {"fuzz/slow-damaged-d.mp4", false},
+      {"fuzz/slow-damaged-hevc.mp4", false},       {"fuzz/slow-damaged.mov", false},
+      {"fuzz/crashes-at-exit-damaged.mp4", false},
+  };
+  for (const FixtureCase& row : cases) {
+    SCOPED_TRACE(row.file);
+    WorkerBench bench("fuzz-fixtures");
+    ASSERT_TRUE(bench.preview.hwnd);
+    MovieJob job;
+    bench.FillGridJob(job, FixturePath(row.file), kGrid);
+    SheetCanvas sheet;
+    WatchedMovieSource source;
+    const DWORD start = GetTickCount();
+    const WorkerRun run = bench.Run(source, job, sheet);
+    const DWORD took = GetTickCount() - start;
+    std::printf("fuzz fixture %s: %s, %d of %d frames, %lu ms\n", row.file,
+                MovieSource::EngineName(source.engine), source.framesGiven, kCells,
+                static_cast<unsigned long>(took));
+    ASSERT_TRUE(run.ended);
+    EXPECT_LT(took, kFuzzFixtureLimitMs);
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(WorkerEvent::Kind::kFinished, run.events.back().kind);
+    const bool saved = run.events.back().first == 1;
+    if (row.libraryReads) {
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(MovieSource::Engine::kLibav, source.engine);
+      EXPECT_EQ(kCells, source.framesGiven);
+    }
+    if (saved) {
+      EXPECT_TRUE(run.boxes.empty());
+      EXPECT_GT(source.framesGiven, 0);
+    } else if (run.boxes.size() == 1) {
+      const std::string& text = run.boxes[0].text;
+      EXPECT_TRUE(text == kNoVideo || text == kUnsupportedFormat || IsDirectShowError(text))
+          << text;
+    } else {
+      ADD_FAILURE() << "neither saved nor one warning: " << run.boxes.size() << " boxes";
+    }
+  }
+}
+
+TEST(FuzzFixtureTest, EachDamagedMovieAFuzzRunFoundEndsWithinTenSeconds) {
+  // Room for the process to start besides the seven movies.
+  ExpectPassesInChild("FuzzFixtureTest.DISABLED_EachInAProcessOfItsOwn",
+                      7 * kFuzzFixtureLimitMs + kStuckMovieLimitMs);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "gtest/gtest.h"
 
 namespace {
-const char kStuckMovie[] = "fixtures/damaged-h264-10bit-hangs.mkv";
+const char kStuckMovie[] = "damaged-h264-10bit-hangs.mkv";
 constexpr DWORD kReadSliceMs = 50;
 
 // Appends what the pipe holds now, without waiting for more.
@@ -21,11 +21,15 @@ void DrainPipe(HANDLE pipe, std::string& output) {
 }
 }  // namespace
 
-std::string StuckMoviePath() {
-  // The fixture stays beside this file's source; Wine shows the root of the file system as Z:.
+std::string FixturePath(const char* relative) {
+  // The fixtures stay beside this file's source; Wine shows the root of the file system as Z:.
   std::string path = __FILE__;
-  path = path.substr(0, path.find_last_of("/\\") + 1) + kStuckMovie;
+  path = path.substr(0, path.find_last_of("/\\") + 1) + "fixtures/" + relative;
   return path[0] == '/' ? "Z:" + path : path;
+}
+
+std::string StuckMoviePath() {
+  return FixturePath(kStuckMovie);
 }
 
 ChildRun RunTestInChild(const std::string& name, DWORD limitMs) {

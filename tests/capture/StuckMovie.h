@@ -8,6 +8,9 @@
 // libraries read the whole file in under a second. Its path in the source tree, as Windows names
 // it.
 std::string StuckMoviePath();
+// A file of the fixtures folder beside this source (`relative` with forward slashes), as Windows
+// names it.
+std::string FixturePath(const char* relative);
 
 // What a test run in a process of its own printed.
 struct ChildRun {

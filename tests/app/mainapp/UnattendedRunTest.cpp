@@ -53,6 +53,31 @@ TEST(UnattendedRunTest, AMovieThatKeepsDirectShowBusyStillEndsTheRunWithItsExitC
   EXPECT_TRUE(IsBmp(ReadWholeFile(out + "\\sheet.bmp")));
 }
 
+// A damaged MP4 a fuzz run found, with pictures neither ffmpeg nor the libraries read: under Wine
+// DirectShow gets stuck opening it, and the program crashed as it ended. The run is refused
+// within 10 s, with the movie's message and the code of a sheet not saved.
+TEST(UnattendedRunTest, ADamagedMovieDirectShowGetsStuckOpeningIsRefusedWithinTenSeconds) {
+  ProgramCopy program("unattended_fuzz");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  std::string movie = __FILE__;
+  movie = movie.substr(0, movie.find_last_of("/\\") + 1) +
+          "../../capture/fixtures/fuzz/crashes-at-exit-damaged.mp4";
+  if (movie[0] == '/')
+    movie = "Z:" + movie;
+  const std::string out = program.folder().path;
+
+  const DWORD start = GetTickCount();
+  const ProgramResult result =
+      program.Run("/out:" + Quoted(out) + " /name:sheet /bmp " + Quoted(movie), kRunTimeoutMs);
+  const DWORD took = GetTickCount() - start;
+
+  EXPECT_LT(took, 10000u);
+  EXPECT_EQ(1u, result.exitCode);
+  EXPECT_EQ(0u, result.errors.find(movie + ": ")) << result.errors;
+  EXPECT_EQ("", result.output);
+  EXPECT_EQ("missing", ReadWholeFile(out + "\\sheet.bmp", "missing"));
+}
+
 TEST(UnattendedRunTest, OneMovieGoesWhereTheSwitchesSayAndTheSettingsFileStaysAsItWas) {
   SKIP_WITHOUT_MOVIES();
   ProgramCopy program("unattended_one");
