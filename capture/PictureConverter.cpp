@@ -118,13 +118,16 @@ SIZE PictureConverter::FrameSize() const {
 }
 
 bool PictureConverter::Convert(const AVFrame* picture, DibImage& frame) {
-  if (picture->width != facts_.stored.cx || picture->height != facts_.stored.cy)
+  // A stream whose pictures change size midway: each is scaled to the first one's size, which the
+  // sheet is laid out for. Tone mapping takes pictures of that size only.
+  const bool resized = picture->width != facts_.stored.cx || picture->height != facts_.stored.cy;
+  if (resized && (way_ == Way::kHdr || picture->width <= 0 || picture->height <= 0))
     return false;
   const bool interlaced = picture->interlaced_frame != 0;
   // The cell's extent along the picture's lines, before the picture is turned.
   const int cellLines = facts_.orientation.SwapsSides() ? drawn_.cx : drawn_.cy;
-  const bool fieldOnly = interlaced && cellLines > 0 && cellLines * 2 <= picture->height &&
-                         PlanarYuv(picture->format) != nullptr;
+  const bool fieldOnly = interlaced && !resized && cellLines > 0 &&
+                         cellLines * 2 <= picture->height && PlanarYuv(picture->format) != nullptr;
   const bool upright = facts_.orientation.IsIdentity();
   DibImage& target = upright ? frame : upright_;
   if (!ConvertPixels(picture, fieldOnly, target))
@@ -179,13 +182,16 @@ bool PictureConverter::ConvertHdr(const AVFrame* picture, bool fieldOnly, DibIma
 bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly, DibImage& image) {
   const PlaneView view = ViewOf(picture, fieldOnly);
   const int width = picture->width;
-  if (!EnsureImage(image, width, view.height))
+  // Only the pixel format changes here, but for a picture of another size than the stream's
+  // first: the sheet code does all scaling itself.
+  const int outWidth = facts_.stored.cx;
+  const int outHeight = fieldOnly ? view.height : facts_.stored.cy;
+  if (!EnsureImage(image, outWidth, outHeight))
     return false;
   bool fullRangeFormat = false;
   const AVPixelFormat format = PlainFormat(picture->format, fullRangeFormat);
-  // Only the pixel format changes here; the sheet code does all scaling itself.
   SwsContext* const before = scaler_;
-  scaler_ = sws_getCachedContext(scaler_, width, view.height, format, width, view.height,
+  scaler_ = sws_getCachedContext(scaler_, width, view.height, format, outWidth, outHeight,
                                  AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_)
     return false;
@@ -201,10 +207,10 @@ bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly
     scalerSize_ = {width, view.height};
   }
   // The frame image is bottom-up: its last row in memory is the picture's top row.
-  uint8_t* rows[4] = {image.Bits() + static_cast<ptrdiff_t>(image.Stride()) * (view.height - 1),
+  uint8_t* rows[4] = {image.Bits() + static_cast<ptrdiff_t>(image.Stride()) * (outHeight - 1),
                       nullptr, nullptr, nullptr};
   const int strides[4] = {-image.Stride(), 0, 0, 0};
-  return sws_scale(scaler_, view.data, view.linesize, 0, view.height, rows, strides) == view.height;
+  return sws_scale(scaler_, view.data, view.linesize, 0, view.height, rows, strides) == outHeight;
 }
 
 void PictureConverter::Reset() {

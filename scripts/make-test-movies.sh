@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-18
+stamp=$out/.version-20
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -247,4 +247,18 @@ codec vp8.webm 320x240 -c:v libvpx -b:v 2M -g 25 -pix_fmt yuv420p
 codec vp8.ivf 320x240 -c:v libvpx -b:v 2M -g 25 -pix_fmt yuv420p
 codec h264-422.mkv 320x240 -c:v libx264 -preset veryfast -pix_fmt yuv422p
 codec h264-444-10bit.mkv 320x240 -c:v libx264 -preset veryfast -pix_fmt yuv444p10le
+# Sound the header names in transport streams, as broadcast captures carry it: MPEG-2 with MPEG
+# audio, and H.264 with three E-AC-3 tracks.
+ff -f lavfi -i "$(frames 320x240 1)" -f lavfi -i "sine=d=1" -c:v mpeg2video -q:v 3 -c:a mp2 \
+  "$out/sound-mp2.ts"
+ff -f lavfi -i "$(frames 320x240 1)" -f lavfi -i "sine=d=1" -f lavfi -i "sine=f=300:d=1" \
+  -f lavfi -i "sine=f=500:d=1" -map 0 -map 1 -map 2 -map 3 -c:v libx264 -preset veryfast \
+  -c:a eac3 "$out/sound-eac3.ts"
+# A picture size that changes midway: the first second at 320x240, the next at 640x480, one
+# H.264 transport stream whose clock runs on (frames 0 to 49 as ever).
+ff -f lavfi -i "$(frames 320x240 1)" -c:v libx264 -preset veryfast -g 25 "$out/size-a.ts"
+ff -f lavfi -i "$(frames 640x480),trim=start_frame=25,setpts=PTS-STARTPTS" -c:v libx264 \
+  -preset veryfast -g 25 -output_ts_offset 1.08 "$out/size-b.ts"
+cat "$out/size-a.ts" "$out/size-b.ts" >"$out/sizechange.ts"
+rm -f "$out/size-a.ts" "$out/size-b.ts"
 touch "$stamp"

@@ -141,6 +141,39 @@ TEST(LibavSourceTest, EveryCodecGivesTheExactFrameOfEveryMoment) {
   ExpectExactFrames(CodecClips(), MakeLibav, true);
 }
 
+// A stream whose pictures change size midway gives every frame at the first picture's size, the
+// later ones scaled from their own: no cell is lost.
+TEST(LibavSourceTest, PicturesOfAnotherSizeMidwayAreScaledToTheFirstOnes) {
+  const ClipCase changing[] = {{"sizechange.ts", {320, 240}}};
+  ExpectExactFrames(changing, MakeLibav, true);
+}
+
+// The codecs a header names, as players name them, the sound of transport streams too.
+TEST(LibavSourceTest, DescribesTheVideoAndSoundCodecs) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  struct StreamsCase {
+    const char* movie;
+    const char* video;
+    const char* audio;
+  };
+  const StreamsCase cases[] = {
+      {"bars320.mp4", "H.264", ""},         {"withsound.avi", "MPEG-4", "PCM"},
+      {"sound-mp2.ts", "MPEG-2", "MP2"},    {"sound-eac3.ts", "H.264", "E-AC-3"},
+      {"codecs\\prores.mov", "ProRes", ""},
+      {"codecs\\rv20.rm", "RealVideo 2", ""},
+      {"codecs\\ffv1.mkv", "ffv1", ""},
+  };
+  for (const StreamsCase& row : cases) {
+    SCOPED_TRACE(row.movie);
+    LibavSource source;
+    ASSERT_EQ(LibavSource::OpenResult::kOpened, source.OpenMovie(TestMovie(row.movie).c_str()));
+    MovieSummary summary;
+    source.DescribeStreams(summary);
+    EXPECT_EQ(row.video, summary.videoCodec);
+    EXPECT_EQ(row.audio, summary.audioCodec);
+  }
+}
+
 // FFmpeg's own AV1 decoder drives hardware only: AV1 opens through dav1d built into avcodec, in
 // every container that carries it, hidden reference frames and all.
 TEST(LibavSourceTest, DecodesAv1ThroughDav1dInEachContainer) {
