@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-20
+stamp=$out/.version-21
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -261,4 +261,12 @@ ff -f lavfi -i "$(frames 640x480),trim=start_frame=25,setpts=PTS-STARTPTS" -c:v 
   -preset veryfast -g 25 -output_ts_offset 1.08 "$out/size-b.ts"
 cat "$out/size-a.ts" "$out/size-b.ts" >"$out/sizechange.ts"
 rm -f "$out/size-a.ts" "$out/size-b.ts"
+# Timelines longer than the pictures: a sound track that runs on for two seconds more (Matroska,
+# whose length is the longest track's), and a second programme in the same transport stream,
+# its clock twenty hours on.
+ff -f lavfi -i "$(frames 320x240)" -f lavfi -i "sine=d=4" -c:v libx264 -preset veryfast -g 25 \
+  -c:a pcm_s16le "$out/longsound.mkv"
+ff -f lavfi -i "$(frames 320x240)" -f lavfi -i "sine=d=2" -itsoffset 72000 \
+  -f lavfi -i "testsrc2=s=160x120:r=25:d=1" -map 0:v -map 1:a -map 2:v -c:v mpeg2video -q:v 3 \
+  -c:a mp2 -program title=one:st=0:st=1 -program title=two:st=2 "$out/programmes.ts"
 touch "$stamp"

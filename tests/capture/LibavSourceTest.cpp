@@ -47,6 +47,8 @@ const ClipCase kClips[] = {
     {"portrait.avi", {176, 320}},   // taller than wide
     {"withsound.avi", {320, 240}},  // a sound track besides
     {"subtitled.mkv", {320, 240}},  // DirectShow renders it only in part
+    {"longsound.mkv", {320, 240}},  // its sound runs on for two seconds
+    {"programmes.ts", {320, 240}},  // another programme, its clock twenty hours on
 };
 
 // The clips DirectShow under Wine reads exactly that no sheet test reads through it already. It
