@@ -339,17 +339,16 @@ void HdrToneMapper::ConvertPixels(const float* luma,
     }
     __m128 light[3] = {_mm_load_ps(looked[0]), _mm_load_ps(looked[1]), _mm_load_ps(looked[2])};
 
+    // The system gamma on each channel, as FFmpeg's zscale applies it both ways: HLG movies made
+    // with it keep their colours, where a gain by the luminance alone would wash them out.
     if (hlg) {
-      const __m128 scene = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(kRed2020), light[0]),
-                                                 _mm_mul_ps(_mm_set1_ps(kGreen2020), light[1])),
-                                      _mm_mul_ps(_mm_set1_ps(kBlue2020), light[2]));
-      alignas(16) float lanes[kLanes];
-      _mm_store_ps(lanes, _mm_min_ps(_mm_max_ps(scene, _mm_set1_ps(kHlgLow)), one));
-      for (float& lane : lanes)
-        lane = Interpolated(hlgSystemGain_, kHlgLowExponent, lane);
-      const __m128 gain = _mm_load_ps(lanes);
-      for (__m128& channel : light)
-        channel = _mm_mul_ps(channel, gain);
+      for (__m128& channel : light) {
+        alignas(16) float lanes[kLanes];
+        _mm_store_ps(lanes, _mm_min_ps(_mm_max_ps(channel, _mm_set1_ps(kHlgLow)), one));
+        for (float& lane : lanes)
+          lane = Interpolated(hlgSystemGain_, kHlgLowExponent, lane);
+        channel = _mm_mul_ps(channel, _mm_load_ps(lanes));
+      }
     }
 
     // Tone mapping by the brightest channel keeps the ratios between the channels.

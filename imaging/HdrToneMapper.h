@@ -61,7 +61,8 @@ class HdrToneMapper {
   // R'G'B' signal in 1/65535 steps to linear light (1.0 = 203 nits for PQ; scene light 0 to 1
   // for HLG).
   std::vector<float> signalToLight_;
-  // HLG's OOTF factor by scene luminance, indexed by the float's exponent and top mantissa bits.
+  // HLG's OOTF factor by a channel's scene light, indexed by the float's exponent and top mantissa
+  // bits.
   std::vector<float> hlgSystemGain_;
   // The tone curve by the brightest channel (1.0 = 203 nits), indexed the same way.
   std::vector<float> toneCurve_;

@@ -123,7 +123,9 @@ for movie in "${movies[@]}"; do
     { s = ENVIRON["subject"]; print substr($0, 1, length(s)) == s ? substr($0, length(s) + 1) : $0 }' \
     >"$work/messages.txt"
   message=$(cell_text <"$work/messages.txt")
-  wine_note=$(iconv -f CP932 -t UTF-8 -c "$work/stderr.txt" | tr -d '\r' | grep '^wine: ' | head -1 || true)
+  # Wine names the exception of a crash: "wine: Unhandled page fault on ... (thread 0110), ...".
+  wine_note=$(iconv -f CP932 -t UTF-8 -c "$work/stderr.txt" | tr -d '\r' |
+    sed -n 's/^wine: \(Unhandled [^(,]*\).*/\1/p' | head -1)
   sheet=$work/sheet.bmp
   [ -f "$sheet" ] || sheet=""
   timed_out=$(awk -v s="$seconds" -v l="$TIME_LIMIT" 'BEGIN { print (s + 0.05 >= l) ? 1 : 0 }')
@@ -136,7 +138,7 @@ for movie in "${movies[@]}"; do
         [ -n "$sheet" ] || { result=refused; message="exit 0 but no sheet${message:+; $message}"; } ;;
       1 | 2 | 3) result=refused ;;
       *) result=crashed
-        message="${wine_note:-exit $status}${message:+; $message}"
+        message="${wine_note:+$wine_note, }exit $status${message:+; $message}"
         [ -n "$sheet" ] && message="sheet saved, then $message" ;;
     esac
   fi
@@ -166,7 +168,10 @@ summary=$(awk -F'\t' -v gst="$GSTREAMER" -v limit="$TIME_LIMIT" '
   { results[$1]++
     if ($1 == "refused") refusals[$2 == "" ? "(no message)" : $2]++
     if ($1 == "crashed" || $1 == "hung") odd = odd "\n  " $1 ": " $4
-    if ($3 != "-") { split($3, c, "/"); matched += c[1]; cells += c[2]; sheets++ } }
+    if ($3 != "-") {
+      split($3, c, "/"); matched += c[1]; cells += c[2]; sheets++
+      if (c[1] < c[2]) odd = odd "\n  cells differ (" $3 "): " $4
+    } }
   END {
     printf "%d movies, GStreamer %s, time limit %d s: made %d, refused %d, crashed %d, hung %d\n",
       NR, gst, limit, results["made"], results["refused"], results["crashed"], results["hung"]

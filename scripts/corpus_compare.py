@@ -6,14 +6,15 @@
 The sheet is one of cells of exactly CELL-WIDTH x CELL-HEIGHT (no kept aspect, no header), row
 by row. Cell k's moment is the program's: the length split into equal intervals (in 100-ns units,
 rounded down), each cell at the middle of its own, from the video stream's start. The length is
-ffprobe's duration of the video stream (its DURATION tag where the container has no duration of
-its own, the file's duration failing both); the program measures its own, so where they differ
-the moments do too. ffmpeg's frame for a moment is the last one shown at or before it (the
+ffprobe's duration of the video stream (where the container gives it none, as Matroska and FLV
+do: the end of the stream's last packet as ffprobe reads it; else its DURATION tag or the file's
+duration); the program measures its own, so where they differ the moments do too. ffmpeg's frame for a moment is the last one shown at or before it (the
 frame whose display interval holds it; the first frame for a moment before every frame), taken
 as the program takes it: the first field of an interlaced picture when the cell has at most half
-its lines, HDR tone-mapped, the stream's colour matrix (else BT.709 from 1280 wide or above 576
-lines, BT.601 below), turned by ffmpeg's autorotate, converted to RGB at full size and scaled with
-Lanczos-3 to the cell. Each cell's PSNR over R, G and B; a cell matches at MATCH_DB (30) or more.
+its lines; HDR as SDR with reference white as white, clipped (the program rolls off the
+highlights); the stream's colour matrix (else BT.709 from 1280 wide or above 576 lines, BT.601
+below); turned by ffmpeg's autorotate; converted to RGB at full size with the program's scaler
+settings and scaled with Lanczos-3 to the cell. Each cell's PSNR over R, G and B; a cell matches at MATCH_DB (30) or more.
 
 Prints one line of fields: cells, matching, noframe (moments ffmpeg gave no frame for), length
 (seconds, and where it came from), psnr (per cell, "-" for none). With REFERENCE, writes ffmpeg's
@@ -73,11 +74,38 @@ def clock(text):
         return None
 
 
-def length_of(stream, container):
-    base = number(stream.get("time_base"))
+def last_packet_end(movie, stream, container, base, start):
+    """Where the video's last packet ends, from the stream's start, in seconds: read from the
+    file's last 30 s where its length is known."""
+    rate = number(stream.get("avg_frame_rate")) or number(stream.get("r_frame_rate"))
+    step = max(1, round(1 / rate / base)) if rate else 1
+    command = ["ffprobe", "-v", "error", "-select_streams", "V:0", "-show_entries",
+               "packet=pts,duration", "-of", "csv=p=0"]
+    whole = number(container.get("duration"))
+    if whole:
+        tail = (number(container.get("start_time")) or 0) + whole - 30
+        if tail > 0:
+            command += ["-read_intervals", "%.3f%%" % float(tail)]
+    run = subprocess.run(command + [movie], capture_output=True, timeout=FFMPEG_LIMIT)
+    last = None
+    for line in run.stdout.decode(errors="replace").splitlines():
+        fields = line.split(",")
+        if not fields[0].lstrip("-").isdigit():
+            continue
+        length = int(fields[1]) if len(fields) > 1 and fields[1].isdigit() and int(fields[1]) > 0 else step
+        end = int(fields[0]) + length
+        last = end if last is None or end > last else last
+    return (last - start) * base if last is not None and last > start else None
+
+
+def length_of(movie, stream, container, base, start):
     ticks = stream.get("duration_ts")
-    if base and ticks not in (None, "N/A") and int(ticks) > 0:
+    if ticks not in (None, "N/A") and int(ticks) > 0:
         return Fraction(int(ticks)) * base, "stream"
+    # Containers that give the stream no duration (Matroska, FLV): its packets say it.
+    end = last_packet_end(movie, stream, container, base, start)
+    if end:
+        return end, "packets"
     tags = {k.upper(): v for k, v in (stream.get("tags") or {}).items()}
     tagged = clock(tags.get("DURATION"))
     if tagged:
@@ -127,8 +155,12 @@ def treatment(movie, stream, cell_width, cell_height):
     transfer = stream.get("color_transfer")
     matrix = stream.get("color_space")
     if transfer in ("smpte2084", "arib-std-b67"):
-        filters.append("zscale=t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,"
-                       "tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p")
+        # Reference white (203 nits) as SDR white, BT.709 primaries, clipped, for a 2.4 power
+        # display: the program's mapping below its roll-off.
+        power = "65535*pow(val/65535\\,1/2.4)"
+        filters.append("zscale=t=linear:npl=203:p=bt709,format=gbrp16le,"
+                       "lutrgb=r='%s':g='%s':b='%s',format=gbrp,zscale=m=bt709:r=tv,"
+                       "format=yuv444p" % (power, power, power))
         matrix = "bt709"
     known = {"bt709": "bt709", "bt470bg": "bt601", "smpte170m": "bt601", "fcc": "fcc",
              "smpte240m": "smpte240m", "bt2020nc": "bt2020", "bt2020c": "bt2020"}
@@ -231,12 +263,12 @@ def main():
     cells = columns * rows
     try:
         stream, container = probe(movie)
-        length, source = length_of(stream, container)
         base = number(stream.get("time_base"))
         if not base:
             raise Refusal("ffprobe gives no time base")
         start = stream.get("start_pts")
         start = int(start) if start not in (None, "N/A") else 0
+        length, source = length_of(movie, stream, container, base, start)
         file_start = number(container.get("start_time")) or Fraction(0)
         width, height, lines = read_bmp(sheet)
         if (width, height) != (columns * cell_width, rows * cell_height):

@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-21
+stamp=$out/.version-22
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -137,31 +137,9 @@ hdr=(-c:v libx265 -preset veryfast -pix_fmt yuv420p10le -color_primaries bt2020 
 ff -f lavfi -i "$(patches 320x180),zscale=tin=bt709:pin=bt709:rin=full:t=smpte2084:p=bt2020:m=bt2020nc:r=limited:npl=203,format=yuv420p10le" \
   "${hdr[@]}" -color_trc smpte2084 -x265-params "log-level=error:$x265_serial:keyint=25:qp=4:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1):max-cll=1000,400:hdr10=1" \
   "$fid/pq.mkv"
-# HLG, the same without metadata. SDR white sits at HLG's 75 % (Y' 721): 203 nits on BT.2100's
-# 1000-nit display with system gamma 1.2. zscale applies that gamma to each channel instead of to
-# the luminance, which would shift these patches far (green 40 shows as 80), so the codes are
-# worked out here; red 373/419/666.
-read -r red green white < <(python3 - <<'PY'
-import math
-a = 0.17883277; b = 1 - 4 * a; c = 0.5 - a * math.log(4 * a)
-to2020 = [[0.6274, 0.3293, 0.0433], [0.0691, 0.9195, 0.0114], [0.0164, 0.0880, 0.8956]]
-kr, kb = 0.2627, 0.0593
-def codes(srgb):
-    linear = [(v / 255) ** 2.4 for v in srgb]  # BT.1886 display light, 1 at SDR white
-    shown = [0.203 * sum(m * v for m, v in zip(row, linear)) for row in to2020]
-    luma = kr * shown[0] + (1 - kr - kb) * shown[1] + kb * shown[2]
-    scene = [v * luma ** (1 / 1.2 - 1) for v in shown]
-    r, g, b_ = [math.sqrt(3 * e) if e <= 1 / 12 else a * math.log(12 * e - b) + c for e in scene]
-    y = kr * r + (1 - kr - kb) * g + kb * b_
-    return "%d/%d/%d" % (round(64 + 876 * y), round(512 + 448 * (b_ - y) / (1 - kb)),
-                         round(512 + 448 * (r - y) / (1 - kr)))
-print(codes((200, 60, 40)), codes((40, 200, 60)), codes((255, 255, 255)))
-PY
-)
-hlg() {  # plane $1 (1 luma, 2 and 3 chroma); geq's W and H are the plane's own
-  echo "if(lt(X,H/6)*lt(Y,H/6),$(cut -d/ -f"$1" <<<"$white"),if(lt(X,W/2),$(cut -d/ -f"$1" <<<"$red"),$(cut -d/ -f"$1" <<<"$green")))"
-}
-ff -f lavfi -i "nullsrc=s=320x180:r=25:d=0.04,format=yuv420p10le,geq=lum='$(hlg 1)':cb='$(hlg 2)':cr='$(hlg 3)',loop=loop=24:size=1,setpts=N/25/TB" \
+# HLG, the same patches made the same way, without metadata: zscale applies the system gamma to
+# each channel, and FFmpeg's own tone mapping undoes it so.
+ff -f lavfi -i "$(patches 320x180),zscale=tin=bt709:pin=bt709:rin=full:t=arib-std-b67:p=bt2020:m=bt2020nc:r=limited:npl=203,format=yuv420p10le" \
   "${hdr[@]}" -color_trc arib-std-b67 -x265-params "log-level=error:$x265_serial:keyint=25:qp=4:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc" \
   "$fid/hlg.mkv"
 # 320x180 BT.709 (tagged), turned by the track's display matrix. ffprobe: rotation -90, -180, 90;

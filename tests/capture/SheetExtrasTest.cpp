@@ -277,7 +277,8 @@ TEST_F(SheetExtrasTest, JpegSheetsTallerThanJpegAllowsAreRefused) {
 // generated movies, through its own engine choice. The movies are the same bytes on every machine
 // (scripts/make-test-movies.sh), so the hashes hold on any. Since the libraries read every movie
 // they open, the four plain ones (MP4, AVI, MKV, WMV) are their pictures, not Wine's DirectShow's:
-// those differed by rounding, at most 22 in a channel.
+// those differed by rounding, at most 22 in a channel. HLG keeps its colours now (the system
+// gamma on each channel), from a movie made as the PQ one is.
 TEST_F(SheetExtrasTest, WithEverythingOffTheSheetIsTheSameFileAsBefore) {
   struct Case {
     const char* movie;
@@ -293,7 +294,7 @@ TEST_F(SheetExtrasTest, WithEverythingOffTheSheetIsTheSameFileAsBefore) {
       {"fidelity\\anamorphic1440.ts", 6220854, 0x7b673d98cb3f0caeull},
       {"fidelity\\interlaced-tff.ts", 1244214, 0x620e914d6b4dc867ull},
       {"fidelity\\rot90.mp4", 172854, 0x3447b8dee212caa1ull},
-      {"fidelity\\hlg.mkv", 172854, 0x192947464ff71e31ull},
+      {"fidelity\\hlg.mkv", 172854, 0x10542ec0f3b9bfa1ull},
       {"fidelity\\dvd169.vob", 1769526, 0x3f8a52c07bd4c22cull},
   };
   for (const Case& row : cases) {

@@ -75,14 +75,13 @@ Rgb PqSignals(const Rgb& nits) {
   return {PqSignal(nits.red), PqSignal(nits.green), PqSignal(nits.blue)};
 }
 
-// Display light back through HLG's OOTF for a 1000-nit display (system gamma 1.2), then the OETF.
+// Display light back through HLG's OOTF for a 1000-nit display (system gamma 1.2 on each channel,
+// as FFmpeg's zscale applies it), then the OETF.
 Rgb HlgSignals(const Rgb& nits) {
-  const double displayLuminance = Luminance(nits) / kHlgDisplayNits;
-  if (displayLuminance <= 0.0)
-    return {0.0, 0.0, 0.0};
-  const double sceneLuminance = std::pow(displayLuminance, 1.0 / 1.2);
-  const double gain = kHlgDisplayNits * std::pow(sceneLuminance, 0.2);
-  return {HlgSignal(nits.red / gain), HlgSignal(nits.green / gain), HlgSignal(nits.blue / gain)};
+  const auto scene = [](double light) {
+    return light > 0.0 ? std::pow(light / kHlgDisplayNits, 1.0 / 1.2) : 0.0;
+  };
+  return {HlgSignal(scene(nits.red)), HlgSignal(scene(nits.green)), HlgSignal(scene(nits.blue))};
 }
 
 struct Code {
