@@ -254,8 +254,15 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[6]);
     const int limitSeconds = std::atoi(argv[7]);
     if (first >= 0 && count > 0 && limitSeconds > 0) {
-      return Run(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10), first, count,
-                 static_cast<DWORD>(limitSeconds) * kMillisecondsPerSecond);
+      const int result = Run(argv[2], argv[3], std::strtoull(argv[4], nullptr, 10), first, count,
+                             static_cast<DWORD>(limitSeconds) * kMillisecondsPerSecond);
+      // As the program does: unloading the libraries under a DirectShow call given up on crashes
+      // the process as it ends, which would read as a crash of the last movie.
+      if (BoundedDirectShowSource::StuckThreads() > 0) {
+        std::fflush(nullptr);
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+      }
+      return result;
     }
   } else if (mode == "make" && argc == 6) {
     return Make(argv[2], std::strtoull(argv[3], nullptr, 10), std::atoi(argv[4]), argv[5]);
