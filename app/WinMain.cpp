@@ -103,9 +103,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
   }
   // Everything the program writes is written. A DirectShow call given up on may still run inside
-  // its decoder, and unloading the libraries under it crashes the process as it ends (Wine's
-  // GStreamer decoder does): then the process ends without unloading them.
-  if (BoundedDirectShowSource::StuckThreads() > 0) {
+  // its decoder, or have left it so, and unloading the libraries then crashes the process as it
+  // ends (Wine's GStreamer decoder does): then the process ends without unloading them.
+  if (BoundedDirectShowSource::GaveUpInThisProcess()) {
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
   }

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
                              static_cast<DWORD>(limitSeconds) * kMillisecondsPerSecond);
       // As the program does: unloading the libraries under a DirectShow call given up on crashes
       // the process as it ends, which would read as a crash of the last movie.
-      if (BoundedDirectShowSource::StuckThreads() > 0) {
+      if (BoundedDirectShowSource::GaveUpInThisProcess()) {
         std::fflush(nullptr);
         TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
       }

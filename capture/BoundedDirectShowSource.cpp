@@ -20,6 +20,7 @@ constexpr unsigned kDefaultStackSize = 0;
 
 // Process-wide by nature: a thread given up on outlives the source that started it.
 std::atomic<int> stuckThreads{0};
+std::atomic<bool> gaveUpInThisProcess{false};
 
 // Waits for `event`, dispatching what reaches the thread meanwhile, as a COM apartment's thread
 // should.
@@ -74,6 +75,10 @@ BoundedDirectShowSource::~BoundedDirectShowSource() {
 
 int BoundedDirectShowSource::StuckThreads() {
   return stuckThreads.load();
+}
+
+bool BoundedDirectShowSource::GaveUpInThisProcess() {
+  return gaveUpInThisProcess.load();
 }
 
 bool BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
@@ -181,6 +186,7 @@ void BoundedDirectShowSource::GiveUp() {
   {
     std::lock_guard<std::mutex> held(channel_->lock);
     channel_->givenUp = true;
+    gaveUpInThisProcess = true;
     ++stuckThreads;
   }
   // Wakes a thread that answered just too late and waits for its next request.

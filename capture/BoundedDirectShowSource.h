@@ -43,6 +43,9 @@ class BoundedDirectShowSource : public FrameSource {
   bool GaveUp() const { return gaveUp_; }
   // Threads given up on in this process that have not finished yet.
   static int StuckThreads();
+  // Whether any call was given up on in this process, finished since or not: the decoder it ran
+  // in may have been left in a state that crashes the process when the libraries are unloaded.
+  static bool GaveUpInThisProcess();
 
  private:
   enum class Request { kNone, kOpen, kFrameAt, kClose };

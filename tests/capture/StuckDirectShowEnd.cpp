@@ -13,7 +13,7 @@ namespace {
 class StuckDirectShowEnvironment : public testing::Environment {
  public:
   void TearDown() override {
-    if (BoundedDirectShowSource::StuckThreads() == 0)
+    if (!BoundedDirectShowSource::GaveUpInThisProcess())
       return;
     const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
     const bool passed = tests.Passed();
