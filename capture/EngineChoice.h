@@ -4,7 +4,7 @@
 
 // What the libraries found when they opened a movie, as far as choosing its engine goes.
 struct MovieFacts {
-  enum class LibraryOpen { kOpened, kNotAMovie, kNoVideo, kFailed };
+  enum class LibraryOpen { kOpened, kNotAMovie, kNoVideo, kDamaged, kFailed };
 
   LibraryOpen libraryOpen = LibraryOpen::kFailed;
   DisplayFacts display;
@@ -18,6 +18,9 @@ enum class EngineChoice {
   kLibraryHdr,
   // DirectShow, for what the libraries cannot open.
   kDirectShow,
+  // Neither: a movie of a container the libraries know, its header broken. DirectShow would read
+  // garbage from it for many seconds, if it did not get stuck or crash in it.
+  kNeither,
 };
 
 // The one place that decides, from the movie's facts alone: the libraries read every movie they

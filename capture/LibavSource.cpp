@@ -104,6 +104,17 @@ std::string CodecName(AVCodecID id) {
   return name ? name : "";
 }
 
+// Whether a demuxer recognises the file by its bytes, not by its name alone.
+bool KnownByContent(const char* utf8Path) {
+  AVIOContext* io = nullptr;
+  if (avio_open(&io, utf8Path, AVIO_FLAG_READ) < 0)
+    return false;
+  const AVInputFormat* format = nullptr;
+  const int score = av_probe_input_buffer2(io, &format, utf8Path, nullptr, 0, 0);
+  avio_closep(&io);
+  return format && score > AVPROBE_SCORE_EXTENSION;
+}
+
 int64_t FramePts(const AVFrame* frame) {
   return frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
 }
@@ -136,6 +147,7 @@ bool LibavSource::Open(const char* path, TextBuffer& failure) {
     case OpenResult::kOpened:
       return true;
     case OpenResult::kNoVideo:
+    case OpenResult::kDamaged:
       failure.Assign(CaptureTexts::kNoVideo);
       return false;
     default:
@@ -184,8 +196,11 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
   format_->interrupt_callback.opaque = this;
   // On failure the context is freed and the pointer cleared.
   const int opened = avformat_open_input(&format_, utf8.data(), nullptr, nullptr);
-  if (opened < 0)
-    return opened == AVERROR_INVALIDDATA ? OpenResult::kNotAMovie : OpenResult::kFailed;
+  if (opened < 0) {
+    if (opened != AVERROR_INVALIDDATA)
+      return OpenResult::kFailed;
+    return KnownByContent(utf8.data()) ? OpenResult::kDamaged : OpenResult::kNotAMovie;
+  }
   // A damaged file may still give its streams' parameters, so a failure here is not final.
   avformat_find_stream_info(format_, nullptr);
 
@@ -234,9 +249,10 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
     converter_.SetUp(
         display_, display_.IsHdr() ? PictureConverter::Way::kHdr : PictureConverter::Way::kLibrary);
   }
+  // A container read whole whose video cannot even be sought to its start is broken.
   if (!SeekBefore(start_, 0)) {
     Close();
-    return OpenResult::kFailed;
+    return OpenResult::kDamaged;
   }
   return OpenResult::kOpened;
 }

@@ -20,8 +20,9 @@ struct AVPacket;
 class LibavSource : public FrameSource {
  public:
   // How an open ended: the file holds no movie the libraries know, a movie without a video
-  // stream, or something else went wrong (a missing file, a codec left out of the build).
-  enum class OpenResult { kOpened, kNotAMovie, kNoVideo, kFailed };
+  // stream, a movie in a container they know by its content whose header is broken, or something
+  // else went wrong (a missing file, a codec left out of the build).
+  enum class OpenResult { kOpened, kNotAMovie, kNoVideo, kDamaged, kFailed };
 
   LibavSource();
   // Silences the libraries' log for the whole process: once, at start-up, before any thread

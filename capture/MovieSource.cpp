@@ -15,6 +15,8 @@ MovieFacts::LibraryOpen FactOf(LibavSource::OpenResult result) {
       return MovieFacts::LibraryOpen::kNotAMovie;
     case LibavSource::OpenResult::kNoVideo:
       return MovieFacts::LibraryOpen::kNoVideo;
+    case LibavSource::OpenResult::kDamaged:
+      return MovieFacts::LibraryOpen::kDamaged;
     default:
       return MovieFacts::LibraryOpen::kFailed;
   }
@@ -52,6 +54,11 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
     libav_.DescribeStreams(streams_);
   }
   choice_ = ChooseEngine(movie);
+  if (choice_ == EngineChoice::kNeither) {
+    libav_.Close();
+    failure.Assign(CaptureTexts::kNoVideo);
+    return false;
+  }
   if (choice_ != EngineChoice::kDirectShow) {
     libav_.UseConversion(WayOf(choice_));
     engine_ = Engine::kLibav;

@@ -3,18 +3,19 @@
 
     corpus_compare.py MOVIE SHEET.bmp CELL-WIDTH CELL-HEIGHT COLUMNS ROWS [REFERENCE.bmp]
 
-The sheet is one of cells of exactly CELL-WIDTH x CELL-HEIGHT (no kept aspect, no header), row
+The sheet is one of cells of exactly CELL-WIDTH x CELL-HEIGHT (frames stretched, no header), row
 by row. Cell k's moment is the program's: the length split into equal intervals (in 100-ns units,
 rounded down), each cell at the middle of its own, from the video stream's start. The length is
 ffprobe's duration of the video stream (where the container gives it none, as Matroska and FLV
 do: the end of the stream's last packet as ffprobe reads it; else its DURATION tag or the file's
-duration); the program measures its own, so where they differ the moments do too. ffmpeg's frame for a moment is the last one shown at or before it (the
-frame whose display interval holds it; the first frame for a moment before every frame), taken
-as the program takes it: the first field of an interlaced picture when the cell has at most half
-its lines; HDR as SDR with reference white as white, clipped (the program rolls off the
-highlights); the stream's colour matrix (else BT.709 from 1280 wide or above 576 lines, BT.601
-below); turned by ffmpeg's autorotate; converted to RGB at full size with the program's scaler
-settings and scaled with Lanczos-3 to the cell. Each cell's PSNR over R, G and B; a cell matches at MATCH_DB (30) or more.
+duration); the program measures its own, so where they differ the moments do too.
+ffmpeg's frame for a moment is the last one shown at or before it (the frame whose display
+interval holds it; the first frame for a moment before every frame), taken as the program takes
+it: the first field of an interlaced picture when the cell has at most half its lines; HDR as
+SDR with reference white as white, clipped (the program rolls off the highlights); the stream's
+colour matrix (else BT.709 from 1280 wide or above 576 lines, BT.601 below); turned by ffmpeg's
+autorotate; converted to RGB at full size with the program's scaler settings and scaled with
+Lanczos-3 to the cell. Each cell's PSNR over R, G and B; a cell matches at MATCH_DB (30) or more.
 
 Prints one line of fields: cells, matching, noframe (moments ffmpeg gave no frame for), length
 (seconds, and where it came from), psnr (per cell, "-" for none). With REFERENCE, writes ffmpeg's
@@ -92,8 +93,8 @@ def last_packet_end(movie, stream, container, base, start):
         fields = line.split(",")
         if not fields[0].lstrip("-").isdigit():
             continue
-        length = int(fields[1]) if len(fields) > 1 and fields[1].isdigit() and int(fields[1]) > 0 else step
-        end = int(fields[0]) + length
+        known = len(fields) > 1 and fields[1].isdigit() and int(fields[1]) > 0
+        end = int(fields[0]) + (int(fields[1]) if known else step)
         last = end if last is None or end > last else last
     return (last - start) * base if last is not None and last > start else None
 
@@ -120,8 +121,8 @@ def turn_of(stream):
     for side in stream.get("side_data_list") or []:
         if "rotation" in side:
             return int(side["rotation"]) % 360
-    tags = stream.get("tags") or {}
-    return int(tags.get("rotate", 0)) % 360 if str(tags.get("rotate", "0")).lstrip("-").isdigit() else 0
+    rotate = str((stream.get("tags") or {}).get("rotate", "0"))
+    return int(rotate) % 360 if rotate.lstrip("-").isdigit() else 0
 
 
 def first_pictures(movie):
@@ -205,7 +206,8 @@ def reference_cell(movie, target, base, start_seconds, chain, frame_bytes):
     window = int(WINDOW / base)
     seek = target * base - start_seconds - SEEK_BACK
     picture = ffmpeg_frames(movie, seek, target - window, target, chain, frame_bytes)
-    if picture is None and seek > 0:
+    # Frames further apart than the window, or a seek that landed late: read from the start.
+    if picture is None:
         picture = ffmpeg_frames(movie, None, None, target, chain, frame_bytes)
     if picture is None:
         picture = ffmpeg_frames(movie, None, None, None, chain, frame_bytes, first_only=True)
@@ -240,7 +242,8 @@ def write_bmp(path, width, height, rows):
     stride = (width * 3 + 3) // 4 * 4
     with open(path, "wb") as f:
         f.write(b"BM" + struct.pack("<IHHI", 54 + stride * height, 0, 0, 54))
-        f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 0, 0, 0, 0))
+        f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height,
+                            0, 0, 0, 0))
         for row in reversed(rows):
             bgr = bytearray(row)
             bgr[0::3], bgr[2::3] = row[2::3], row[0::3]

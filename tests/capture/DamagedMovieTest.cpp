@@ -305,18 +305,18 @@ TEST(StuckMovieTest, ASheetOfTheMovieDirectShowGetsStuckOnEndsInSeconds) {
 }
 
 // Movies a fuzz run found that took 20 to 26 s each, or crashed the program as it ended: each
-// ends within 10 s, saved where the libraries read pictures from it; where they read none (nor
-// does ffmpeg), saved from what DirectShow reads or refused with a message. Run in a process of
-// its own, as one leaves a DirectShow call given up on.
+// ends within 10 s, saved where the libraries read pictures from it; the MP4 and MOV files whose
+// headers are broken (ffmpeg reads no picture from them either) are refused at once, with no
+// DirectShow asked to read garbage from them or to get stuck or crash in them. Run in a process
+// of its own all the same, should DirectShow be given up on.
 constexpr DWORD kFuzzFixtureLimitMs = 10000;
 
 TEST(FuzzFixtureTest, DISABLED_EachInAProcessOfItsOwn) {
   struct FixtureCase {
     const char* file;
-    // Whether the libraries read it, so that it must be saved whatever DirectShow does.
+    // Saved by the libraries; else refused as damaged.
     bool libraryReads;
   };
-  // The one DirectShow gets stuck opening comes last: after it, DirectShow is left alone.
   const FixtureCase cases[] = {
       {"fuzz/slow-damaged-a.flv", true},           {"fuzz/slow-damaged-b.flv", true},
       {"fuzz/slow-damaged-c.flv", true},           {"fuzz/slow-damaged-d.mp4", false},
@@ -344,18 +344,14 @@ TEST(FuzzFixtureTest, DISABLED_EachInAProcessOfItsOwn) {
     const bool saved = run.events.back().first == 1;
     if (row.libraryReads) {
       EXPECT_TRUE(saved);
+      EXPECT_TRUE(run.boxes.empty());
       EXPECT_EQ(MovieSource::Engine::kLibav, source.engine);
       EXPECT_EQ(kCells, source.framesGiven);
-    }
-    if (saved) {
-      EXPECT_TRUE(run.boxes.empty());
-      EXPECT_GT(source.framesGiven, 0);
-    } else if (run.boxes.size() == 1) {
-      const std::string& text = run.boxes[0].text;
-      EXPECT_TRUE(text == kNoVideo || text == kUnsupportedFormat || IsDirectShowError(text))
-          << text;
     } else {
-      ADD_FAILURE() << "neither saved nor one warning: " << run.boxes.size() << " boxes";
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(MovieSource::Engine::kNone, source.engine);
+      ASSERT_EQ(1u, run.boxes.size());
+      ExpectWorkerWarning(run.boxes[0], kNoVideo);
     }
   }
 }

@@ -50,7 +50,7 @@ MovieFacts NotOpened(Open open) {
 }
 
 // Whatever the libraries open they read, on every platform; HDR is tone-mapped; DirectShow gets
-// only what they cannot open.
+// only what they cannot open, unless they know it for a damaged movie.
 TEST(EngineChoiceTest, TheLibrariesReadWhatTheyOpenAndDirectShowTheRest) {
   struct ChoiceCase {
     const char* name;
@@ -73,6 +73,8 @@ TEST(EngineChoiceTest, TheLibrariesReadWhatTheyOpenAndDirectShowTheRest) {
       {"not opened", NotOpened(Open::kFailed), kDirectShow},
       {"not a movie", NotOpened(Open::kNotAMovie), kDirectShow},
       {"no video", NotOpened(Open::kNoVideo), kDirectShow},
+      // A container they know by its bytes, its header broken: DirectShow is not asked either.
+      {"damaged", NotOpened(Open::kDamaged), EngineChoice::kNeither},
   };
   for (const ChoiceCase& row : cases) {
     SCOPED_TRACE(row.name);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "StuckMovie.h"
 #include "WorkerTestSupport.h"
 #include "base/RunningUnderWine.h"
 #include "base/TextBuffer.h"
@@ -161,8 +162,7 @@ TEST(LibavSourceTest, DescribesTheVideoAndSoundCodecs) {
   const StreamsCase cases[] = {
       {"bars320.mp4", "H.264", ""},         {"withsound.avi", "MPEG-4", "PCM"},
       {"sound-mp2.ts", "MPEG-2", "MP2"},    {"sound-eac3.ts", "H.264", "E-AC-3"},
-      {"codecs\\prores.mov", "ProRes", ""},
-      {"codecs\\rv20.rm", "RealVideo 2", ""},
+      {"codecs\\prores.mov", "ProRes", ""}, {"codecs\\rv20.rm", "RealVideo 2", ""},
       {"codecs\\ffv1.mkv", "ffv1", ""},
   };
   for (const StreamsCase& row : cases) {
@@ -210,6 +210,9 @@ TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
       // A sound file the libraries read: it holds no video.
       {TestMovie("tone.wav"), LibavSource::OpenResult::kNoVideo, false, kNoVideo},
       {TestMovie("notmovie.avi"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
+      // An MP4 by its bytes whose header is broken (a fuzz run found it).
+      {FixturePath("fuzz/crashes-at-exit-damaged.mp4"), LibavSource::OpenResult::kDamaged, false,
+       kNoVideo},
       {folder.PathOf("empty.avi"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
       {folder.PathOf("text.ts"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
       {TestMovie("missing.avi"), LibavSource::OpenResult::kFailed, false, kUnsupportedFormat},

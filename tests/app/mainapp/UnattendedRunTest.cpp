@@ -54,9 +54,10 @@ TEST(UnattendedRunTest, AMovieThatKeepsDirectShowBusyStillEndsTheRunWithItsExitC
 }
 
 // A damaged MP4 a fuzz run found, with pictures neither ffmpeg nor the libraries read: under Wine
-// DirectShow gets stuck opening it, and the program crashed as it ended. The run is refused
-// within 10 s, with the movie's message and the code of a sheet not saved.
-TEST(UnattendedRunTest, ADamagedMovieDirectShowGetsStuckOpeningIsRefusedWithinTenSeconds) {
+// DirectShow got stuck opening it for 8 s, and GStreamer then often crashed the program. The
+// libraries know it for a broken MP4, so the run is refused at once, with the movie's message and
+// the code of a sheet not saved.
+TEST(UnattendedRunTest, AMovieWithABrokenHeaderIsRefusedAtOnce) {
   ProgramCopy program("unattended_fuzz");
   ASSERT_TRUE(program.copied()) << ProgramPath();
   std::string movie = __FILE__;
@@ -71,9 +72,9 @@ TEST(UnattendedRunTest, ADamagedMovieDirectShowGetsStuckOpeningIsRefusedWithinTe
       program.Run("/out:" + Quoted(out) + " /name:sheet /bmp " + Quoted(movie), kRunTimeoutMs);
   const DWORD took = GetTickCount() - start;
 
-  EXPECT_LT(took, 10000u);
+  EXPECT_LT(took, 5000u);
   EXPECT_EQ(1u, result.exitCode);
-  EXPECT_EQ(0u, result.errors.find(movie + ": ")) << result.errors;
+  EXPECT_EQ(movie + ": ﾋﾞﾃﾞｵﾃﾞｰﾀが取得できません\r\n", result.errors);
   EXPECT_EQ("", result.output);
   EXPECT_EQ("missing", ReadWholeFile(out + "\\sheet.bmp", "missing"));
 }
