@@ -197,9 +197,12 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
   // On failure the context is freed and the pointer cleared.
   const int opened = avformat_open_input(&format_, utf8.data(), nullptr, nullptr);
   if (opened < 0) {
-    if (opened != AVERROR_INVALIDDATA)
+    // Unreadable, or ended before its header did: damaged if a demuxer knows it by its bytes.
+    if (opened != AVERROR_INVALIDDATA && opened != AVERROR_EOF)
       return OpenResult::kFailed;
-    return KnownByContent(utf8.data()) ? OpenResult::kDamaged : OpenResult::kNotAMovie;
+    if (KnownByContent(utf8.data()))
+      return OpenResult::kDamaged;
+    return opened == AVERROR_INVALIDDATA ? OpenResult::kNotAMovie : OpenResult::kFailed;
   }
   // A damaged file may still give its streams' parameters, so a failure here is not final.
   avformat_find_stream_info(format_, nullptr);
@@ -219,9 +222,16 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
   threadsChosen_ = measured != nullptr;
   if (!measured)
     decoderThreads_ = 1;
-  if (stream_ < 0 || !sameStream || !OpenDecoder()) {
+  if (stream_ < 0 || !sameStream) {
     Close();
     return OpenResult::kFailed;
+  }
+  if (!OpenDecoder()) {
+    // With a decoder for it, a video stream that says no picture size is broken (a file cut
+    // short, say); without one, a DirectShow filter may still know the codec.
+    const bool known = avcodec_find_decoder(format_->streams[stream_]->codecpar->codec_id);
+    Close();
+    return known ? OpenResult::kDamaged : OpenResult::kFailed;
   }
   stampsDisplayTimes_ = StampsDisplayTimes(format_->iformat);
   CatchPalette();

@@ -25,6 +25,9 @@ constexpr int kGrid = 4;
 constexpr int kCells = kGrid * kGrid;
 // The longest one movie may take.
 constexpr DWORD kStuckMovieLimitMs = 20000;
+// The longest every damaged copy of every clip may take together: most take a tenth of a second,
+// and one DirectShow gets stuck on costs its 8 s bound.
+constexpr DWORD kWholeDamagedRunLimitMs = 180000;
 
 // Garbage that is the same on every run, different for every place.
 void Scribble(std::string& bytes, size_t at, size_t count) {
@@ -222,7 +225,7 @@ class DamagedMovieTest : public ::testing::Test {
 
 // Every damaged copy of every new clip goes through a real worker and MovieSource, as a movie
 // the user picked, however the file is broken.
-TEST_F(DamagedMovieTest, EveryDamagedCopyEndsSavedOrWarned) {
+TEST_F(DamagedMovieTest, DISABLED_EveryDamagedCopyEndsSavedOrWarned) {
   for (const ClipCase& clip : kClips) {
     const std::string original = ReadWholeFile(TestMovie(clip.movie));
     ASSERT_GT(original.size(), 1000u) << clip.movie;
@@ -242,6 +245,14 @@ TEST_F(DamagedMovieTest, EveryDamagedCopyEndsSavedOrWarned) {
       }
     }
   }
+}
+
+// In a process of its own: on a slow machine DirectShow may get stuck on a copy, and a call given
+// up on would change what the tests after it see (they would not ask DirectShow), or crash the
+// process later from inside Wine's GStreamer.
+TEST(DamagedMovieChildTest, EveryDamagedCopyEndsSavedOrWarned) {
+  ExpectPassesInChild("DamagedMovieTest.DISABLED_EveryDamagedCopyEndsSavedOrWarned",
+                      kWholeDamagedRunLimitMs);
 }
 
 // DirectShow renders this copy but decodes none of its frames; the libraries read most of them.
