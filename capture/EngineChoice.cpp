@@ -1,7 +1,9 @@
 #include "capture/EngineChoice.h"
 
 EngineChoice ChooseEngine(const MovieFacts& movie) {
-  if (movie.libraryOpen == MovieFacts::LibraryOpen::kDamaged)
+  // A movie the libraries read whole and found no video in holds none for DirectShow either.
+  if (movie.libraryOpen == MovieFacts::LibraryOpen::kDamaged ||
+      movie.libraryOpen == MovieFacts::LibraryOpen::kNoVideo)
     return EngineChoice::kNeither;
   if (movie.libraryOpen != MovieFacts::LibraryOpen::kOpened)
     return EngineChoice::kDirectShow;

@@ -18,8 +18,9 @@ enum class EngineChoice {
   kLibraryHdr,
   // DirectShow, for what the libraries cannot open.
   kDirectShow,
-  // Neither: a movie of a container the libraries know, its header broken. DirectShow would read
-  // garbage from it for many seconds, if it did not get stuck or crash in it.
+  // Neither: a movie of a container the libraries know, its header broken, or one they found no
+  // video in. DirectShow would read garbage from the one for many seconds, if it did not get
+  // stuck or crash in it, and find no video in the other.
   kNeither,
 };
 

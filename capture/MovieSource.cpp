@@ -54,6 +54,7 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
     libav_.DescribeStreams(streams_);
   }
   choice_ = ChooseEngine(movie);
+  // Both answers take the message of a movie without video.
   if (choice_ == EngineChoice::kNeither) {
     libav_.Close();
     failure.Assign(CaptureTexts::kNoVideo);

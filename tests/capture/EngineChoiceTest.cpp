@@ -72,8 +72,9 @@ TEST(EngineChoiceTest, TheLibrariesReadWhatTheyOpenAndDirectShowTheRest) {
       {"full range", FullRange(Movie({1280, 720})), kLibrary},
       {"not opened", NotOpened(Open::kFailed), kDirectShow},
       {"not a movie", NotOpened(Open::kNotAMovie), kDirectShow},
-      {"no video", NotOpened(Open::kNoVideo), kDirectShow},
-      // A container they know by its bytes, its header broken: DirectShow is not asked either.
+      // Sound and no video, or a container they know by its bytes with its header broken:
+      // DirectShow is not asked either.
+      {"no video", NotOpened(Open::kNoVideo), EngineChoice::kNeither},
       {"damaged", NotOpened(Open::kDamaged), EngineChoice::kNeither},
   };
   for (const ChoiceCase& row : cases) {

@@ -90,9 +90,8 @@ TEST(MovieSourceTest, WhenNeitherEngineOpensTheMovieTheMessageSaysWhy) {
       {"text named .avi", TestMovie("notmovie.avi"), kUnsupportedFormat},
       {"zero bytes", folder.PathOf("empty.avi"), kUnsupportedFormat},
       {"text named .ts", folder.PathOf("text.ts"), kUnsupportedFormat},
-      // Both engines find sound and no video.
+      // The libraries find sound and no video: DirectShow is not asked.
       {"sound only, WAV", TestMovie("tone.wav"), kNoVideo},
-      // DirectShow opens no transport stream; the library finds it holds sound only.
       {"sound only, transport stream", TestMovie("tone.ts"), kNoVideo},
       {"missing file", TestMovie("missing.avi"), "DirectShow error 0x80070002"},
   };
