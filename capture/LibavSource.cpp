@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -456,57 +457,58 @@ int64_t LibavSource::MeasureLength() {
                                : 0;
 }
 
-int64_t LibavSource::LastFrameEnd() {
+int64_t LibavSource::LatestInTail(const std::function<int64_t()>& readFromHere) {
   const int64_t size = avio_size(format_->pb);
   if (size <= 0)
     return AV_NOPTS_VALUE;
-  // Decoded, not read from the packets: a program stream stamps only the first of the frames
-  // that share a packet.
   int64_t last = AV_NOPTS_VALUE;
   for (int64_t back = kTailBytes; last == AV_NOPTS_VALUE; back *= 4) {
     const int64_t from = back < size ? size - back : 0;
     if (av_seek_frame(format_, -1, from, AVSEEK_FLAG_BYTE) < 0)
       break;
-    avcodec_flush_buffers(codec_);
-    ended_ = false;
-    while (NextFrame()) {
-      int64_t pts = FramePts(received_);
-      // An unstamped frame follows the one before it.
-      if (pts == AV_NOPTS_VALUE && last != AV_NOPTS_VALUE)
-        pts = last + frameDuration_;
-      if (pts != AV_NOPTS_VALUE && (last == AV_NOPTS_VALUE || pts > last))
-        last = pts;
-      av_frame_unref(received_);
-    }
+    last = readFromHere();
     if (from == 0 || Interrupted(this))
       break;
   }
+  return last;
+}
+
+int64_t LibavSource::LastFrameEnd() {
+  // Decoded, not read from the packets: a program stream stamps only the first of the frames
+  // that share a packet.
+  const int64_t last = LatestInTail([this] {
+    avcodec_flush_buffers(codec_);
+    ended_ = false;
+    int64_t latest = AV_NOPTS_VALUE;
+    while (NextFrame()) {
+      int64_t pts = FramePts(received_);
+      // An unstamped frame follows the one before it.
+      if (pts == AV_NOPTS_VALUE && latest != AV_NOPTS_VALUE)
+        pts = latest + frameDuration_;
+      if (pts != AV_NOPTS_VALUE && (latest == AV_NOPTS_VALUE || pts > latest))
+        latest = pts;
+      av_frame_unref(received_);
+    }
+    return latest;
+  });
   return last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + frameDuration_;
 }
 
 int64_t LibavSource::LastPacketEnd() {
-  const int64_t size = avio_size(format_->pb);
-  if (size <= 0)
-    return AV_NOPTS_VALUE;
-  int64_t last = AV_NOPTS_VALUE;
-  for (int64_t back = kTailBytes; last == AV_NOPTS_VALUE; back *= 4) {
-    const int64_t from = back < size ? size - back : 0;
-    if (av_seek_frame(format_, -1, from, AVSEEK_FLAG_BYTE) < 0)
-      break;
+  return LatestInTail([this] {
+    int64_t latest = AV_NOPTS_VALUE;
     for (int packets = 0; packets < kPacketLimit && av_read_frame(format_, packet_) >= 0;
          ++packets) {
       if (packet_->stream_index == stream_ && packet_->pts != AV_NOPTS_VALUE) {
         const int64_t end =
             packet_->pts + (packet_->duration > 0 ? packet_->duration : frameDuration_);
-        if (last == AV_NOPTS_VALUE || end > last)
-          last = end;
+        if (latest == AV_NOPTS_VALUE || end > latest)
+          latest = end;
       }
       av_packet_unref(packet_);
     }
-    if (from == 0 || Interrupted(this))
-      break;
-  }
-  return last;
+    return latest;
+  });
 }
 
 void LibavSource::CatchPalette() {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "capture/FrameSource.h"
@@ -118,6 +119,9 @@ class LibavSource : public FrameSource {
   // The movie's length in the stream's time base, from its first frame to the end of its last.
   int64_t MeasureLength();
   int64_t LastFrameEnd();
+  // The latest time `readFromHere` finds reading on from a byte position near the file's end:
+  // the last 256 KB first, four times as much while it finds none, the whole file at most.
+  int64_t LatestInTail(const std::function<int64_t()>& readFromHere);
   // The longest distance between the first few key frames of an MPEG stream, in stream units;
   // 0 for other containers or when fewer than two were found.
   int64_t MeasureKeyFrameDistance();

@@ -32,17 +32,21 @@ bool IsPng(const std::string& bytes) {
       GTEST_SKIP() << "PINDAREL_TEST_MOVIES is not set (scripts/test.sh)"; \
   } while (0)
 
+// A movie of the capture tests' fixtures, beside their sources; Wine shows the root of the file
+// system as Z:.
+std::string CaptureFixture(const char* name) {
+  std::string path = __FILE__;
+  path = path.substr(0, path.find_last_of("/\\") + 1) + "../../capture/fixtures/" + name;
+  return path[0] == '/' ? "Z:" + path : path;
+}
+
 // A damaged 10-bit H.264 movie keeps Wine's DirectShow decoder busy for minutes: the run gives up
 // on it, the libraries make the sheet, and the program still ends at once with its exit code
 // (the thread left in the decoder used to crash the process as it ended).
 TEST(UnattendedRunTest, AMovieThatKeepsDirectShowBusyStillEndsTheRunWithItsExitCode) {
   ProgramCopy program("unattended_stuck");
   ASSERT_TRUE(program.copied()) << ProgramPath();
-  std::string movie = __FILE__;
-  movie = movie.substr(0, movie.find_last_of("/\\") + 1) +
-          "../../capture/fixtures/damaged-h264-10bit-hangs.mkv";
-  if (movie[0] == '/')
-    movie = "Z:" + movie;
+  const std::string movie = CaptureFixture("damaged-h264-10bit-hangs.mkv");
   const std::string out = program.folder().path;
 
   const ProgramResult result =
@@ -60,11 +64,7 @@ TEST(UnattendedRunTest, AMovieThatKeepsDirectShowBusyStillEndsTheRunWithItsExitC
 TEST(UnattendedRunTest, AMovieWithABrokenHeaderIsRefusedAtOnce) {
   ProgramCopy program("unattended_fuzz");
   ASSERT_TRUE(program.copied()) << ProgramPath();
-  std::string movie = __FILE__;
-  movie = movie.substr(0, movie.find_last_of("/\\") + 1) +
-          "../../capture/fixtures/fuzz/crashes-at-exit-damaged.mp4";
-  if (movie[0] == '/')
-    movie = "Z:" + movie;
+  const std::string movie = CaptureFixture("fuzz/crashes-at-exit-damaged.mp4");
   const std::string out = program.folder().path;
 
   const DWORD start = GetTickCount();
