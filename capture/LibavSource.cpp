@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -49,11 +50,17 @@ bool IsMpegContainer(const AVInputFormat* format) {
           std::strcmp(format->name, "mpegvideo") == 0);
 }
 
+// QuickTime and MP4, by FFmpeg's demuxer name.
+bool IsMovContainer(const AVInputFormat* format) {
+  return format && std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
+}
+
 // Containers whose packets carry the time their picture is shown, by FFmpeg's demuxer names. An
 // MPEG stream's packets carry it as their PES time stamp; those that share a packet have none.
+
 bool StampsDisplayTimes(const AVInputFormat* format) {
   return format &&
-         (std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0 ||
+         (IsMovContainer(format) ||
           std::strcmp(format->name, "matroska,webm") == 0 ||
           std::strcmp(format->name, "mpegts") == 0 || std::strcmp(format->name, "mpeg") == 0);
 }
@@ -437,8 +444,15 @@ bool LibavSource::OpenDecoder() {
 
 int64_t LibavSource::MeasureLength() {
   const AVStream* stream = format_->streams[stream_];
-  if (!mpegStream_ && stream->duration > 0)
-    return stream->duration;
+  if (!mpegStream_ && stream->duration > 0) {
+    // An MP4 track's length counts its decoding times: where frames of varying durations are
+    // shown in another order, the last one shown may end later.
+    if (!IsMovContainer(format_->iformat))
+      return stream->duration;
+    const int64_t end = ShownTrackEnd(stream->duration);
+    return end != AV_NOPTS_VALUE && end - start_ > stream->duration ? end - start_
+                                                                     : stream->duration;
+  }
   // The container's own length may count a longer sound track, or a header's guess: the video's
   // last packet says where its pictures end.
   if (!mpegStream_) {
@@ -494,21 +508,34 @@ int64_t LibavSource::LastFrameEnd() {
   return last == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : last + frameDuration_;
 }
 
-int64_t LibavSource::LastPacketEnd() {
-  return LatestInTail([this] {
-    int64_t latest = AV_NOPTS_VALUE;
-    for (int packets = 0; packets < kPacketLimit && av_read_frame(format_, packet_) >= 0;
-         ++packets) {
-      if (packet_->stream_index == stream_ && packet_->pts != AV_NOPTS_VALUE) {
-        const int64_t end =
-            packet_->pts + (packet_->duration > 0 ? packet_->duration : frameDuration_);
-        if (latest == AV_NOPTS_VALUE || end > latest)
-          latest = end;
-      }
-      av_packet_unref(packet_);
+int64_t LibavSource::LatestPacketEnd() {
+  int64_t latest = AV_NOPTS_VALUE;
+  for (int packets = 0; packets < kPacketLimit && av_read_frame(format_, packet_) >= 0;
+       ++packets) {
+    if (packet_->stream_index == stream_ && packet_->pts != AV_NOPTS_VALUE) {
+      const int64_t end =
+          packet_->pts + (packet_->duration > 0 ? packet_->duration : frameDuration_);
+      if (latest == AV_NOPTS_VALUE || end > latest)
+        latest = end;
     }
-    return latest;
-  });
+    av_packet_unref(packet_);
+  }
+  return latest;
+}
+
+int64_t LibavSource::LastPacketEnd() {
+  return LatestInTail([this] { return LatestPacketEnd(); });
+}
+
+int64_t LibavSource::ShownTrackEnd(int64_t trackLength) {
+  // Any sample a second before the track's end, key frame or not: the pictures shown last are
+  // among the last few decoded.
+  const int64_t second = av_rescale_q(1, {1, 1}, format_->streams[stream_]->time_base);
+  const int64_t from = start_ + trackLength - std::max(second, 16 * frameDuration_);
+  const int flags = AVSEEK_FLAG_ANY | AVSEEK_FLAG_BACKWARD;
+  if (av_seek_frame(format_, stream_, std::max(from, start_), flags) < 0)
+    return AV_NOPTS_VALUE;
+  return LatestPacketEnd();
 }
 
 void LibavSource::CatchPalette() {
@@ -658,6 +685,11 @@ bool LibavSource::SendPacket(int64_t target) {
   // or one that takes no more, ends the read.
   if (sent == AVERROR(ENOMEM) || sent == AVERROR(EAGAIN) || sent == AVERROR_EOF)
     return false;
+  // A key frame an edit list hides is decoded but never given out: the frames shown after it
+  // lean on it, not on a picture that was never decoded.
+  constexpr int kHiddenKeyFrame = AV_PKT_FLAG_KEY | AV_PKT_FLAG_DISCARD;
+  if (sent == 0 && (packet_->flags & kHiddenKeyFrame) == kHiddenKeyFrame)
+    sawKeyFrame_ = true;
   if (target != AV_NOPTS_VALUE && pts != AV_NOPTS_VALUE && pts <= target &&
       (highestSent_ == AV_NOPTS_VALUE || pts > highestSent_))
     highestSent_ = pts;

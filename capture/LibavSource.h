@@ -132,6 +132,10 @@ class LibavSource : public FrameSource {
   // Where the stream's last packet ends, from the packets at the end of the file; for
   // containers that stamp every packet. AV_NOPTS_VALUE when none was found.
   int64_t LastPacketEnd();
+  // The latest end of a packet of the stream, reading on from where the file stands.
+  int64_t LatestPacketEnd();
+  // Where an MP4 track's last shown frame ends, from its last packets; AV_NOPTS_VALUE unknown.
+  int64_t ShownTrackEnd(int64_t trackLength);
   // Learns a longer key-frame distance from the key frames decoded one after another.
   void NoteKeyFrame(int64_t pts);
   // How far before a moment a seek in an MPEG stream starts, so as to land before it.

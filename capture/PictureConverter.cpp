@@ -82,6 +82,28 @@ PlaneView ViewOf(const AVFrame* picture, bool fieldOnly) {
   return view;
 }
 
+// A picture with an alpha channel is shown over black, as it would be on a sheet's dark cell.
+// Palettes are left as they are: old codecs leave their alpha unset.
+bool ShowsOverBlack(int format) {
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+  return desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) && !(desc->flags & AV_PIX_FMT_FLAG_PAL);
+}
+
+// Each colour times its alpha, rounded (c * a / 255), then opaque.
+void PutOverBlack(DibImage& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    BYTE* pixel = image.Bits() + static_cast<ptrdiff_t>(image.Stride()) * y;
+    for (int x = 0; x < image.Width(); ++x, pixel += 4) {
+      const unsigned alpha = pixel[3];
+      for (int channel = 0; channel < 3; ++channel) {
+        const unsigned product = pixel[channel] * alpha + 128;
+        pixel[channel] = static_cast<BYTE>((product + (product >> 8)) >> 8);
+      }
+      pixel[3] = 0xFF;
+    }
+  }
+}
+
 bool EnsureImage(DibImage& image, int width, int height) {
   if (image.Bits() && image.Width() == width && image.Height() == height &&
       image.BytesPerPixel() == kFrameBitCount / 8)
@@ -210,7 +232,11 @@ bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly
   uint8_t* rows[4] = {image.Bits() + static_cast<ptrdiff_t>(image.Stride()) * (outHeight - 1),
                       nullptr, nullptr, nullptr};
   const int strides[4] = {-image.Stride(), 0, 0, 0};
-  return sws_scale(scaler_, view.data, view.linesize, 0, view.height, rows, strides) == outHeight;
+  if (sws_scale(scaler_, view.data, view.linesize, 0, view.height, rows, strides) != outHeight)
+    return false;
+  if (ShowsOverBlack(picture->format))
+    PutOverBlack(image);
+  return true;
 }
 
 void PictureConverter::Reset() {

@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-22
+stamp=$out/.version-24
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -225,6 +225,35 @@ codec vp8.webm 320x240 -c:v libvpx -b:v 2M -g 25 -pix_fmt yuv420p
 codec vp8.ivf 320x240 -c:v libvpx -b:v 2M -g 25 -pix_fmt yuv420p
 codec h264-422.mkv 320x240 -c:v libx264 -preset veryfast -pix_fmt yuv422p
 codec h264-444-10bit.mkv 320x240 -c:v libx264 -preset veryfast -pix_fmt yuv444p10le
+codec ffv1-12bit.mkv 320x240 -c:v ffv1 -pix_fmt yuv420p12le
+# Pictures with an alpha channel, shown over black: opaque but for the lower field's right
+# quarter, whose left half is half transparent and right half wholly (ProRes 4444 decodes to
+# 12 bits).
+alpha="if(lt(Y,H/2),255,if(gte(X,7*W/8),0,if(gte(X,3*W/4),128,255)))"
+alpha_codec() {  # file, then the encoder's arguments
+  local file=$1 source
+  shift
+  source=$(frames 320x240)
+  source=${source%,format=yuv420p}
+  ff -f lavfi -i "${source/format=gbrp/format=gbrap}:a='$alpha'" "$@" "$codecs/$file"
+}
+alpha_codec prores4444.mov -c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le
+alpha_codec qtrle-argb.mov -c:v qtrle -pix_fmt argb
+alpha_codec png-rgba.mov -c:v png -pix_fmt rgba
+alpha_codec ffv1-yuva.mkv -c:v ffv1 -pix_fmt yuva420p
+# Timelines a player follows: an MP4 cut 0.5 s in without decoding again, whose edit list hides
+# frames 0 to 12 (ffmpeg shows frame 13 first, 37 frames, 1.5 s); and frames of two durations,
+# the first 25 at 25 a second, the next 25 at 5 a second (frame 25 at 1 s, 49 at 5.8 s).
+ff -f lavfi -i "$(frames 320x240)" -c:v libx264 -preset veryfast -g 50 -bf 3 "$out/uncut.mp4"
+ff -ss 0.5 -i "$out/uncut.mp4" -c copy "$out/editlist.mp4"
+rm -f "$out/uncut.mp4"
+# Counted in the 1/25 s time base, exactly: a rate in seconds would be rounded down a frame.
+vfr="setpts='if(lt(N,25),N,25+(N-25)*5)'"
+vfr_frames=$(frames 320x240)
+vfr_frames="${vfr_frames%,format=yuv420p},$vfr,format=yuv420p"
+for container in mkv mp4; do
+  ff -f lavfi -i "$vfr_frames" -fps_mode passthrough -c:v libx264 -preset veryfast -g 50 -bf 3 "$out/vfr.$container"
+done
 # Sound the header names in transport streams, as broadcast captures carry it: MPEG-2 with MPEG
 # audio, and H.264 with three E-AC-3 tracks.
 ff -f lavfi -i "$(frames 320x240 1)" -f lavfi -i "sine=d=1" -c:v mpeg2video -q:v 3 -c:a mp2 \

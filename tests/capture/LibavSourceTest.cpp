@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "capture/DirectShowSource.h"
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
+#include "sheet/SheetLayout.h"
 #include "tests/common/TestFolder.h"
 
 namespace {
@@ -149,6 +151,89 @@ TEST(LibavSourceTest, EveryCodecGivesTheExactFrameOfEveryMoment) {
 TEST(LibavSourceTest, PicturesOfAnotherSizeMidwayAreScaledToTheFirstOnes) {
   const ClipCase changing[] = {{"sizechange.ts", {320, 240}}};
   ExpectExactFrames(changing, MakeLibav, true);
+}
+
+// Transparent pictures show over black: the clips' lower field is opaque but for its right
+// quarter, half see-through on the left of it and wholly on the right.
+TEST(LibavSourceTest, PicturesWithAlphaShowOverBlack) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  const char* const movies[] = {"codecs\\prores4444.mov", "codecs\\qtrle-argb.mov",
+                                "codecs\\png-rgba.mov", "codecs\\ffv1-yuva.mkv"};
+  // The clip's orange-red, 220/90/30, at alpha 128; chroma shared between pixels costs a little.
+  const int halfColour[] = {15, 45, 110};
+  constexpr int kHalfTolerance = 6;
+  for (const char* movie : movies) {
+    SCOPED_TRACE(movie);
+    LibavSource source;
+    TextBuffer failure;
+    ASSERT_TRUE(source.Open(TestMovie(movie).c_str(), failure)) << failure.Chars();
+    DibImage frame;
+    ASSERT_TRUE(frame.Create(320, 240, kFrameBitCount, nullptr));
+    ASSERT_TRUE(source.FrameAt(kMediaTimePerSecond, frame));
+    const RECT whole = {0, 0, 320, 240};
+    EXPECT_EQ(25, ReadFrameNumber(frame, whole));
+    EXPECT_TRUE(HasClipColourBelow(frame, whole)) << "the opaque field keeps its colour";
+    const BYTE* clear = frame.PixelAddress(300, 200);
+    const BYTE* half = frame.PixelAddress(260, 200);
+    ASSERT_TRUE(clear && half);
+    for (int channel = 0; channel < 3; ++channel) {
+      EXPECT_EQ(0, clear[channel]) << "channel " << channel;
+      EXPECT_NEAR(halfColour[channel], half[channel], kHalfTolerance) << "channel " << channel;
+    }
+  }
+}
+
+// Frames that are not evenly spaced from the movie's start: every moment shows the frame ffmpeg
+// shows at it. An MP4 cut without decoding again, whose edit list hides frames 0 to 12, and
+// frames of two durations (25 at 25 a second, then 25 at 5 a second) in Matroska and MP4.
+int EditListFrameAt(LONGLONG moment) {
+  return static_cast<int>(std::min<LONGLONG>(kClipFrames - 1, 13 + moment / kMediaTimePerFrame));
+}
+
+int TwoRatesFrameAt(LONGLONG moment) {
+  constexpr LONGLONG kSlowFrame = kMediaTimePerSecond / 5;
+  if (moment < kMediaTimePerSecond)
+    return static_cast<int>(moment / kMediaTimePerFrame);
+  return static_cast<int>(
+      std::min<LONGLONG>(kClipFrames - 1, 25 + (moment - kMediaTimePerSecond) / kSlowFrame));
+}
+
+TEST(LibavSourceTest, EditListsAndVariableFrameRatesShowTheFramesFfmpegShows) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES names no folder";
+  struct TimelineCase {
+    const char* movie;
+    LONGLONG length;  // ffprobe's
+    int (*frameAt)(LONGLONG moment);
+  };
+  const TimelineCase cases[] = {
+      {"editlist.mp4", 15000000, EditListFrameAt},
+      {"vfr.mkv", 58400000, TwoRatesFrameAt},
+      {"vfr.mp4", 58400000, TwoRatesFrameAt},
+  };
+  for (const TimelineCase& row : cases) {
+    SCOPED_TRACE(row.movie);
+    LibavSource source;
+    TextBuffer failure;
+    ASSERT_TRUE(source.Open(TestMovie(row.movie).c_str(), failure)) << failure.Chars();
+    LONGLONG earliest = -1;
+    LONGLONG latest = -1;
+    source.SeekableRange(earliest, latest);
+    EXPECT_EQ(0, earliest);
+    EXPECT_EQ(row.length, latest);
+    DibImage frame;
+    ASSERT_TRUE(frame.Create(320, 240, kFrameBitCount, nullptr));
+    const RECT whole = {0, 0, 320, 240};
+    std::vector<LONGLONG> moments = SheetMoments(source, kSheetCells);
+    for (LONGLONG moment : kUnorderedMoments) {
+      if (moment < row.length)
+        moments.push_back(moment);
+    }
+    for (LONGLONG moment : moments) {
+      SCOPED_TRACE("moment " + std::to_string(moment));
+      ASSERT_TRUE(source.FrameAt(moment, frame));
+      EXPECT_EQ(row.frameAt(moment), ReadFrameNumber(frame, whole));
+    }
+  }
 }
 
 // The codecs a header names, as players name them, the sound of transport streams too.

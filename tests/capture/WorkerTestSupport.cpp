@@ -328,6 +328,11 @@ const std::vector<MovieClip>& CodecClips() {
       {"codecs\\vp8.ivf", {320, 240}},
       {"codecs\\h264-422.mkv", {320, 240}},
       {"codecs\\h264-444-10bit.mkv", {320, 240}},
+      {"codecs\\ffv1-12bit.mkv", {320, 240}},
+      {"codecs\\prores4444.mov", {320, 240}},
+      {"codecs\\qtrle-argb.mov", {320, 240}},
+      {"codecs\\png-rgba.mov", {320, 240}},
+      {"codecs\\ffv1-yuva.mkv", {320, 240}},
   };
   return clips;
 }

@@ -163,8 +163,8 @@ struct MovieClip {
 };
 // One clip for each video codec the libraries read that Debian's ffmpeg writes, in the
 // containers users meet it in (codecs/): professional and old Windows and QuickTime codecs,
-// palette, 4:2:2, 4:4:4 and 10-bit pictures, lossless and raw ones. A Windows without codec packs
-// reads none of them through DirectShow.
+// palette, 4:2:2, 4:4:4, 10- and 12-bit pictures, pictures with alpha, lossless and raw ones.
+// A Windows without codec packs reads none of them through DirectShow.
 const std::vector<MovieClip>& CodecClips();
 
 // The frame number a cell's barcode shows, -1 when a bar is neither clearly black nor white.
