@@ -10,7 +10,7 @@ dir=$(dirname "$0")
 source "$dir/env.sh"
 out=$BUILD/testmovies
 # Bump when the set changes, so old sets are made again.
-stamp=$out/.version-24
+stamp=$out/.version-25
 [ -e "$stamp" ] && exit 0
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing"
 rm -rf "$out"
@@ -276,4 +276,9 @@ ff -f lavfi -i "$(frames 320x240)" -f lavfi -i "sine=d=4" -c:v libx264 -preset v
 ff -f lavfi -i "$(frames 320x240)" -f lavfi -i "sine=d=2" -itsoffset 72000 \
   -f lavfi -i "testsrc2=s=160x120:r=25:d=1" -map 0:v -map 1:a -map 2:v -c:v mpeg2video -q:v 3 \
   -c:a mp2 -program title=one:st=0:st=1 -program title=two:st=2 "$out/programmes.ts"
+# The same with the clocks the other way: the movie's programme, listed second, lies twenty hours
+# on, the first programme's smaller pictures at the start.
+ff -f lavfi -i "testsrc2=s=160x120:r=25:d=1" -itsoffset 72000 -f lavfi -i "$(frames 320x240)" \
+  -itsoffset 72000 -f lavfi -i "sine=d=2" -map 0:v -map 1:v -map 2:a -c:v mpeg2video -q:v 3 \
+  -c:a mp2 -program title=one:st=0 -program title=two:st=1:st=2 "$out/programmes-late.ts"
 touch "$stamp"

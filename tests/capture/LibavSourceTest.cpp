@@ -52,6 +52,7 @@ const ClipCase kClips[] = {
     {"subtitled.mkv", {320, 240}},  // DirectShow renders it only in part
     {"longsound.mkv", {320, 240}},  // its sound runs on for two seconds
     {"programmes.ts", {320, 240}},  // another programme, its clock twenty hours on
+    {"programmes-late.ts", {320, 240}},  // the movie's own programme twenty hours on
 };
 
 // The clips DirectShow under Wine reads exactly that no sheet test reads through it already. It
