@@ -205,8 +205,9 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
   // On failure the context is freed and the pointer cleared.
   const int opened = avformat_open_input(&format_, utf8.data(), nullptr, nullptr);
   if (opened < 0) {
-    // Unreadable, or ended before its header did: damaged if a demuxer knows it by its bytes.
-    if (opened != AVERROR_INVALIDDATA && opened != AVERROR_EOF)
+    // Unreadable, or ended before its header did (Matroska says so as an I/O error): damaged if
+    // a demuxer knows it by its bytes.
+    if (opened != AVERROR_INVALIDDATA && opened != AVERROR_EOF && opened != AVERROR(EIO))
       return OpenResult::kFailed;
     if (KnownByContent(utf8.data()))
       return OpenResult::kDamaged;

@@ -20,6 +20,7 @@
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
 #include "sheet/SheetLayout.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 
 namespace {
@@ -278,6 +279,11 @@ TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
   TestFolder folder("libav-open");
   ASSERT_TRUE(folder.WriteFile("empty.avi", ""));
   ASSERT_TRUE(folder.WriteFile("text.ts", "This is a text file, not a movie.\n"));
+  // A Matroska file cut short within its header, which its demuxer calls an I/O error; handed to
+  // DirectShow, a fuzz run's such file kept it stuck for 8 s.
+  constexpr size_t kCutHeaderBytes = 300;
+  ASSERT_TRUE(folder.WriteFile("cut.mkv",
+                               ReadWholeFile(TestMovie("bars352.mkv")).substr(0, kCutHeaderBytes)));
   struct OpenCase {
     std::string path;
     LibavSource::OpenResult result;
@@ -299,6 +305,7 @@ TEST(LibavSourceTest, OpenTellsWhatTheFileHolds) {
       // An MP4 by its bytes whose header is broken (a fuzz run found it).
       {FixturePath("fuzz/crashes-at-exit-damaged.mp4"), LibavSource::OpenResult::kDamaged, false,
        kNoVideo},
+      {folder.PathOf("cut.mkv"), LibavSource::OpenResult::kDamaged, false, kNoVideo},
       {folder.PathOf("empty.avi"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
       {folder.PathOf("text.ts"), LibavSource::OpenResult::kNotAMovie, false, kUnsupportedFormat},
       {TestMovie("missing.avi"), LibavSource::OpenResult::kFailed, false, kUnsupportedFormat},
