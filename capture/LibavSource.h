@@ -1,19 +1,17 @@
 #pragma once
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 #include "capture/FrameSource.h"
+#include "capture/LibavCallClock.h"
+#include "capture/LibavDecoder.h"
+#include "capture/LibavTimeline.h"
 #include "capture/PictureConverter.h"
 #include "imaging/DisplayFacts.h"
 
-struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
-struct AVPacket;
 
 // Frames through FFmpeg's libraries. It picks the frame of a moment itself: the frame whose
 // display interval holds the moment, counted from the movie's first frame, whatever the
@@ -65,13 +63,12 @@ class LibavSource : public FrameSource {
   OpenResult OpenBeside(const Measurements& measured, const char* path);
   // Whether the open movie is an MPEG program or transport stream: containers without an
   // index, where seeking by time is only approximate.
-  bool IsMpegStream() const { return mpegStream_; }
+  bool IsMpegStream() const { return timeline_.IsMpegStream(); }
   // What the stream says about how its pictures are shown.
   const DisplayFacts& Display() const { return display_; }
   // How FrameAt converts pictures, chosen once per movie; after Open, the libraries' own way, or
   // tone mapping for HDR.
   void UseConversion(PictureConverter::Way way);
-  PictureConverter::Way Conversion() const { return converter_.GetWay(); }
   // The picture FrameAt would convert, as the decoder gave it: `picture` takes a reference.
   bool PictureAt(LONGLONG moment, AVFrame* picture);
   // Sets `converter` up to convert this movie's pictures as FrameAt does.
@@ -90,127 +87,34 @@ class LibavSource : public FrameSource {
   // What reading has cost since the movie was opened (the open's own reading included): seeks,
   // those of them that landed after their moment and were made again further back, and
   // frames the decoder gave.
-  struct ReadCounts {
-    int seeks = 0;
-    int lateSeeks = 0;
-    int frames = 0;
-  };
-  ReadCounts Counts() const { return counts_; }
+  using ReadCounts = LibavDecoder::ReadCounts;
+  ReadCounts Counts() const { return decoder_.Counts(); }
   // While on, every read and open gives up at once, from any thread.
-  void AbortReads(bool on) { aborted_.store(on); }
+  void AbortReads(bool on) { clock_.Abort(on); }
   // What one FrameAt may take at most before it gives up.
-  static constexpr DWORD kCallTimeoutMs = 15000;
+  static constexpr DWORD kCallTimeoutMs = LibavCallClock::kCallTimeoutMs;
 
  private:
-  struct Decoded;
-
-  // The libraries' interrupt callback, whose type wants an int: nonzero to give up.
-  static int Interrupted(void* source);
   // Opens the movie, measuring it unless `measured` says what another opening found.
   OpenResult OpenFile(const char* path, const Measurements* measured);
-  void StartClock();
-  bool OpenDecoder();
-  bool OpenCodec();
+  // Opens the container at `utf8Path` and finds its video stream.
+  OpenResult OpenContainer(const char* utf8Path);
   // Reads the display facts of the open stream; HDR metadata may take its first picture.
   void ReadDisplayFacts();
-  int64_t ToStreamTime(LONGLONG moment) const;
-  // Where the key frame at or before `target` starts, per the index; AV_NOPTS_VALUE unknown.
-  int64_t KeyFrameBefore(int64_t target) const;
-  // The movie's length in the stream's time base, from its first frame to the end of its last.
-  int64_t MeasureLength();
-  int64_t LastFrameEnd();
-  // The latest time `readFromHere` finds reading on from a byte position near the file's end:
-  // the last 256 KB first, four times as much while it finds none, the whole file at most.
-  int64_t LatestInTail(const std::function<int64_t()>& readFromHere);
-  // The longest distance between the first few key frames of an MPEG stream, in stream units;
-  // 0 for other containers or when fewer than two were found.
-  int64_t MeasureKeyFrameDistance();
-  // Keeps the palette the first packet carries, before anything else reads or seeks.
-  void CatchPalette();
-  // Whether the index says every frame is a key frame of a codec that is not intra-only.
-  bool IndexCallsEveryFrameKey() const;
-  // Where the stream's last packet ends, from the packets at the end of the file; for
-  // containers that stamp every packet. AV_NOPTS_VALUE when none was found.
-  int64_t LastPacketEnd();
-  // The latest end of a packet of the stream, reading on from where the file stands.
-  int64_t LatestPacketEnd();
-  // Where an MP4 track's last shown frame ends, from its last packets; AV_NOPTS_VALUE unknown.
-  int64_t ShownTrackEnd(int64_t trackLength);
-  // Learns a longer key-frame distance from the key frames decoded one after another.
-  void NoteKeyFrame(int64_t pts);
-  // How far before a moment a seek in an MPEG stream starts, so as to land before it.
-  int64_t MpegSeekMargin() const;
-  // Whether decoding on from where the decoder stands reaches `target` with no more work than a
-  // seek: the moment is within `window` of the last frame, or no key frame lies between (in
-  // MPEG streams: the moment is closer than a key-frame distance).
-  bool CanDecodeOn(int64_t target, int64_t window) const;
-  // Positions the demuxer at or before `target` and empties the decoder; false when the seek
-  // failed.
-  bool SeekBefore(int64_t target, int64_t margin);
-  // Decodes on until a frame past `target` shows or the stream ends; the frame showing at
-  // `target` is then in best_. False when a read failed or the time ran out.
-  bool DecodeUpTo(int64_t target);
-  // The next frame in display order into received_; false at the end of the stream or on
-  // failure.
-  // With a `target` (INT64_MIN, the libraries' "no time", for none), pictures that cannot be
-  // the one shown at it may be left undecoded.
-  bool NextFrame(int64_t target = INT64_MIN);
-  // False when the decoder can take no more packets; a damaged one is left out.
-  bool SendPacket(int64_t target);
-  // Puts the frame showing at `moment` into best_; false when none could be found.
+  // Puts the frame showing at `moment` into the decoder's Shown(); false when none could be found.
   bool Locate(LONGLONG moment);
 
+  LibavCallClock clock_;
+  LibavTimeline timeline_{clock_};
+  LibavDecoder decoder_{clock_, timeline_};
   AVFormatContext* format_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  // The frame showing at the last target, the newest frame received, and one received past the
-  // last target, kept for the next call.
-  AVFrame* best_ = nullptr;
-  AVFrame* received_ = nullptr;
-  AVFrame* ahead_ = nullptr;
+  int stream_ = -1;
   PictureConverter converter_;
   DisplayFacts display_;
-  int stream_ = -1;
-  SIZE frameSize_ = {0, 0};
-  bool mpegStream_ = false;
-  bool stampsDisplayTimes_ = false;
-  // The latest display time among the packets sent since the last seek that is not past the
-  // moment being decoded to.
-  int64_t highestSent_ = INT64_MIN;
-  // Stream time of the first frame, the length, and one frame's duration, in stream units.
-  int64_t start_ = 0;
-  int64_t length_ = 0;
-  int64_t frameDuration_ = 1;
-  // Where the decoder stands: frames up to `decodedUpTo_` have been received since the last
-  // seek, and a key frame among them, so decoding on from there gives sound frames.
-  bool positioned_ = false;
-  bool sawKeyFrame_ = false;
-  bool ended_ = false;
-  bool haveBest_ = false;
   // Where the frame the last FrameAt gave lies, while haveSpan_.
   FrameSpan lastSpan_;
   bool haveSpan_ = false;
-  bool haveAhead_ = false;
-  int64_t decodedUpTo_ = 0;
-  // Whether a key frame's packet was sent since the last seek, and the display time of the last
-  // key frame decoded since then.
-  bool sentKeyFrame_ = false;
-  int64_t lastKeyFrame_ = INT64_MIN;
-  // An MPEG stream's key-frame distance in stream units, 0 unknown.
-  int64_t keyFrameDistance_ = 0;
-  ReadCounts counts_;
-  ULONGLONG deadline_ = 0;
-  std::atomic<bool> aborted_{false};
   int decoderThreads_ = 0;
   // Whether the reads have their number of threads yet: until then the one used to measure.
   bool threadsChosen_ = false;
-  // Whether the key frames after a seek come at most keyFrameDistance_ apart.
-  bool trustKeyFrameDistance_ = false;
-  // An index that calls every frame a key frame in a codec whose frames build on the ones before
-  // (old QuickTime and Windows codecs): only the start is a place to decode from.
-  bool keysUntrusted_ = false;
-  // The palette of a palette movie, which the container gives once, with its first packet: sent
-  // again with the first packet after every seek and to every new decoder.
-  std::vector<uint8_t> palette_;
-  bool paletteSent_ = false;
 };
