@@ -18,7 +18,7 @@ namespace {
 struct WorkerParts {
   RecordingObserver observer;
   SheetCanvas sheet;
-  std::atomic<uint8_t> stopRequest{kRunGoesOn};
+  std::atomic<StopRequest> stopRequest{StopRequest::kNone};
 };
 
 constexpr UINT kHungExitCode = 3;

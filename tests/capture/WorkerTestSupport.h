@@ -71,7 +71,7 @@ struct WorkerRun {
 // worker's thread as each event is told, before the worker goes on.
 WorkerRun RunWorker(const MovieJob& job,
                     SheetCanvas& sheet,
-                    const std::atomic<uint8_t>& stopRequest,
+                    const std::atomic<StopRequest>& stopRequest,
                     RecordingObserver& observer,
                     const ProbeWindow& probe,
                     int answer = IDOK,
@@ -83,7 +83,7 @@ WorkerRun RunWorker(const MovieJob& job,
 WorkerRun RunWorkerWith(FrameSource& source,
                         const MovieJob& job,
                         SheetCanvas& sheet,
-                        const std::atomic<uint8_t>& stopRequest,
+                        const std::atomic<StopRequest>& stopRequest,
                         RecordingObserver& observer,
                         const ProbeWindow& probe,
                         int answer = IDOK,
@@ -106,7 +106,7 @@ struct WorkerBench {
   RecordingObserver observer;
   ProbeWindow preview;
   TestFolder output;
-  std::atomic<uint8_t> stop{kRunGoesOn};
+  std::atomic<StopRequest> stop{StopRequest::kNone};
 };
 
 // The real MovieSource, remembering after the worker has closed it which engine read its last
