@@ -9,7 +9,7 @@
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
 #include "capture/StopRequest.h"
-#include "tests/common/RecordingObserver.h"
+#include "harness/RecordingObserver.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "capture/MovieSource.h"
 #include "capture/StopRequest.h"
 #include "gtest/gtest.h"
+#include "harness/ProgramTexts.h"
+#include "harness/RecordingObserver.h"
 #include "tests/common/MessageBoxAnswerer.h"
-#include "tests/common/ProgramTexts.h"
-#include "tests/common/RecordingObserver.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 
