@@ -101,7 +101,7 @@ bool PreviewWindow::AllowOverwrite(const char*) {
   for (;;) {
     if (WaitForSingleObject(overwriteAnswered_.Handle(), kAnswerPollMs) == WAIT_OBJECT_0)
       return OverwriteAllowed(overwriteAnswer_);
-    if (run_.StopRequest() != kRunGoesOn)
+    if (run_.StopRequest() != StopRequest::kNone)
       return false;
   }
 }
@@ -178,10 +178,10 @@ bool PreviewWindow::OnDestroy() {
 bool PreviewWindow::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDM_PREVIEW_STOP:
-      run_.RequestStop(kStopCurrentMovie);
+      run_.RequestStop(StopRequest::kCurrentMovie);
       return true;
     case IDM_PREVIEW_STOP_ALL:
-      run_.RequestStop(kStopAll);
+      run_.RequestStop(StopRequest::kAll);
       return true;
     case IDM_PREVIEW_CLOSE:
       Destroy();

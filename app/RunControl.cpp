@@ -79,7 +79,7 @@ int RunControl::ExitCode() const {
 bool RunControl::Begin() {
   if (!host_.ValidateInputs())
     return false;
-  stopRequest_.store(kRunGoesOn, std::memory_order_relaxed);
+  stopRequest_.store(::StopRequest::kNone, std::memory_order_relaxed);
   folderRun_ = host_.FolderMode();
   if (!view_.CreateHidden())
     return false;
@@ -210,7 +210,7 @@ void RunControl::StopWorker() {
   if (!worker_)
     return;
   // A worker waiting for an answer gives up on a stop; one about to end is let end.
-  stopRequest_.store(kStopAll, std::memory_order_relaxed);
+  stopRequest_.store(::StopRequest::kAll, std::memory_order_relaxed);
   worker_->Join();
   worker_.reset();
 }
@@ -229,11 +229,11 @@ void RunControl::OnJobFinished(WPARAM saved) {
   }
   ++(saved ? savedSheets_ : failedSheets_);
   if (!saved) {
-    if (!folderRun_ || stopRequest_.load(std::memory_order_relaxed) == kStopAll) {
+    if (!folderRun_ || stopRequest_.load(std::memory_order_relaxed) == ::StopRequest::kAll) {
       view_.Close();
       return;
     }
-    stopRequest_.store(kRunGoesOn, std::memory_order_relaxed);
+    stopRequest_.store(::StopRequest::kNone, std::memory_order_relaxed);
   }
   if (folderRun_) {
     ++queueIndex_;
@@ -247,7 +247,7 @@ void RunControl::OnJobFinished(WPARAM saved) {
   EndRun();
 }
 
-void RunControl::RequestStop(uint8_t request) {
+void RunControl::RequestStop(::StopRequest request) {
   stopRequest_.store(request, std::memory_order_relaxed);
 }
 

@@ -53,14 +53,14 @@ class RunControl {
   // The worker's end, as the view hands it on: the next movie of a folder run, or the end of the
   // run. `saved` is 1 when the worker saved its sheet.
   void OnJobFinished(WPARAM saved);
-  // The preview's stop commands: kStopCurrentMovie or kStopAll.
-  void RequestStop(uint8_t request);
+  // The preview's stop commands: StopRequest::kCurrentMovie or StopRequest::kAll.
+  void RequestStop(::StopRequest request);
   // The view's window is going: a worker still running is stopped and waited for, the queue goes
   // with the window, the sheet and the source are freed and the host shows again (or, after an
   // unattended run, the program ends).
   void OnPreviewDestroyed();
 
-  uint8_t StopRequest() const { return stopRequest_.load(std::memory_order_relaxed); }
+  ::StopRequest StopRequest() const { return stopRequest_.load(std::memory_order_relaxed); }
   bool FolderRun() const { return folderRun_; }
   int32_t QueueIndex() const { return queueIndex_; }
   int32_t SerialNumber() const { return serialNumber_; }
@@ -107,7 +107,7 @@ class RunControl {
 
   // Written by the user-interface thread, read by the worker before every cell; relaxed loads
   // and stores are enough, the worker only has to see a change by its next cell.
-  std::atomic<uint8_t> stopRequest_{kRunGoesOn};
+  std::atomic<::StopRequest> stopRequest_{::StopRequest::kNone};
   bool folderRun_ = false;
   int32_t queueIndex_ = 0;
   int32_t serialNumber_ = 0;

@@ -1,18 +1,12 @@
 #include "base/HelperThread.h"
 
-#include <process.h>
-
-namespace {
-constexpr unsigned kDefaultStackSize = 0;
-}  // namespace
-
 HelperThread::~HelperThread() {
   Join();
-  if (!thread_.Handle())
+  if (!thread_.Held())
     return;
   ending_ = true;
   SetEvent(workGiven_.Handle());
-  WaitForSingleObject(thread_.Handle(), INFINITE);
+  thread_.Join();
 }
 
 void HelperThread::Run(Body body, void* context) {
@@ -22,7 +16,7 @@ void HelperThread::Run(Body body, void* context) {
 
 bool HelperThread::TryRun(Body body, void* context) {
   Join();
-  if (!thread_.Handle() && !StartThread())
+  if (!thread_.Held() && !StartThread())
     return false;
   body_ = body;
   context_ = context;
@@ -43,10 +37,7 @@ bool HelperThread::StartThread() {
   workDone_.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
   if (!workGiven_.Handle() || !workDone_.Handle())
     return false;
-  // _beginthreadex, not CreateThread: the work may use the C library.
-  const uintptr_t thread = _beginthreadex(nullptr, kDefaultStackSize, ThreadMain, this, 0, nullptr);
-  thread_.Reset(reinterpret_cast<HANDLE>(thread));
-  return thread_.Handle() != nullptr;
+  return thread_.Start(ThreadMain, this);
 }
 
 unsigned __stdcall HelperThread::ThreadMain(void* self) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "base/ScopedHandle.h"
+#include "base/Thread.h"
 
 // One short piece of work at a time on a thread of its own, joined before the next starts and at
 // the latest when the holder goes. The thread is made for the first piece and kept for the next
@@ -27,7 +28,7 @@ class HelperThread {
   bool StartThread();
   static unsigned __stdcall ThreadMain(void* self);
 
-  ScopedHandle thread_;
+  Thread thread_;
   // Auto-reset: one piece of work (or the end) handed over; one piece done.
   ScopedHandle workGiven_;
   ScopedHandle workDone_;

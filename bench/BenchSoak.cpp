@@ -11,15 +11,9 @@
 //   sheet released once the movie is done. The sheet file is deleted after every movie.
 //   MODE synthetic: the same with a frame source that reads no file, to weigh the worker, the
 //   sheet, the saver and the message window without an engine.
-//   MODE bare: none of the program's code: a thread per movie initialises COM, builds a
-//   DirectShow filter graph, renders the movie (its video window kept hidden; the program
-//   puts the Null Renderer in the video renderer's place), pauses, waits for the pause, stops, lets
-//   go of everything and uninitialises COM. For finding where memory goes, each a step from bare
-//   towards the program: bare-grabber adds the program's Sample Grabber (32-bit video, samples
-//   kept) to the bare graph, bare-cells a seek, cue and stop for each of the 16 cells in place of
-//   the single cue, bare-grabber-cells both (the grabber's copy read after every cue); source runs
-//   DirectShowSource alone on a thread per movie (open, the 16 frames, close), without worker,
-//   sheet or window.
+//   MODE bare: DirectShow as the program drives it and no more: DirectShowSource on a thread per
+//   movie opens it (the filter graph built and rendered), cues the first frame and lets go of
+//   everything, without worker, sheet or window.
 // One line per movie:
 //   movie=N file=NAME engine=E done=0|1 seconds=S private_mb=P working_set_mb=W rss_mb=R
 //     rss_anon_mb=A
@@ -27,16 +21,12 @@
 // A movie that has not finished after a minute ends the run at once with the line
 //   hung file=NAME seconds=60
 // (the process terminates itself: exit status 3, or a crash that Wine reports on the way).
-// done: the sheet was saved (bare: the graph rendered the movie completely). private_mb and
+// done: the sheet was saved (bare: the movie opened). private_mb and
 // working_set_mb are GetProcessMemoryInfo's private bytes and working set; Wine 8 takes them from
 // the RssAnon and VmRSS of its Linux process. rss_mb and rss_anon_mb are those two read from
 // /proc for the Linux process named by SOAK_UNIX_PID (the one Wine runs this program in), as a
 // check, "-" without it.
 #include <windows.h>
-
-#include <dshow.h>
-#include <process.h>
-#include <qedit.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,10 +38,9 @@
 #include <string>
 #include <vector>
 
-#include "base/ComPtr.h"
 #include "base/FileFinder.h"
-#include "base/ScopedHandle.h"
 #include "base/TextBuffer.h"
+#include "base/Thread.h"
 #include "bench/Clock.h"
 #include "bench/FolderFiles.h"
 #include "bench/ProcessMemory.h"
@@ -71,37 +60,16 @@ constexpr int kCellHeight = 120;
 constexpr int kGridSide = 4;
 constexpr int kMaxCount = 100000;
 constexpr double kKibibytesPerMebibyte = 1024.0;
-// As long as DirectShowSource waits for a frame to be cued.
-constexpr DWORD kCueTimeoutMs = 3000;
-constexpr int kWidePathUnits = 512;
 constexpr int kFrameBitCount = 32;
 // Far longer than any of the small movies takes.
 constexpr DWORD kMovieTimeoutMs = 60000;
-// Room for the grabber's copy of one frame of the clips (320 x 240, 32 bits) and more.
-constexpr long kBufferBytes = 1024 * 1024;
-// mingw's qedit.h declares the Sample Grabber's interfaces but not its class id.
-const CLSID kSampleGrabberClsid = {0xC1F400A0,
-                                   0x3F08,
-                                   0x11D3,
-                                   {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 const char kUsage[] =
-    "usage: bench_soak.exe FOLDER COUNT auto|directshow|libav|synthetic|source|bare|bare-grabber|"
-    "bare-cells|bare-grabber-cells [--skip-ts]\n";
+    "usage: bench_soak.exe FOLDER COUNT auto|directshow|libav|synthetic|bare [--skip-ts]\n";
 const char kUnixPidVariable[] = "SOAK_UNIX_PID";
 const char kSkipTransportStreams[] = "--skip-ts";
 const char kTransportStreamExtension[] = "ts";
 
-enum class Mode {
-  kAuto,
-  kDirectShow,
-  kLibav,
-  kSynthetic,
-  kSource,
-  kBare,
-  kBareGrabber,
-  kBareCells,
-  kBareGrabberCells
-};
+enum class Mode { kAuto, kDirectShow, kLibav, kSynthetic, kBare };
 
 struct ModeName {
   const char* name;
@@ -111,11 +79,7 @@ const ModeName kModeNames[] = {{"auto", Mode::kAuto},
                                {"directshow", Mode::kDirectShow},
                                {"libav", Mode::kLibav},
                                {"synthetic", Mode::kSynthetic},
-                               {"source", Mode::kSource},
-                               {"bare", Mode::kBare},
-                               {"bare-grabber", Mode::kBareGrabber},
-                               {"bare-cells", Mode::kBareCells},
-                               {"bare-grabber-cells", Mode::kBareGrabberCells}};
+                               {"bare", Mode::kBare}};
 
 // VmRSS and RssAnon of the Linux process `unixPid`, in MB; 0 when they cannot be read. The path
 // goes through Wine's Z: drive; /proc/self could name another process, as Wine's server opens
@@ -285,150 +249,42 @@ int RunWorkerMovie(Mode mode,
 }
 
 struct BareMovie {
-  wchar_t path[kWidePathUnits] = {};
-  // Parts of the program's use of the graph, to find which one costs memory: a Sample Grabber
-  // for 32-bit video that keeps its samples, and a seek and cue for each of the cells in place
-  // of the single cue.
-  bool grabber = false;
-  bool cells = false;
-  HRESULT rendered = E_FAIL;
-};
-
-// A seek, a cue and a stop for every cell of a 4 x 4 sheet, at the worker's moments; the
-// grabber's copy is read when there is one.
-void CueCells(IGraphBuilder& graph, IMediaControl& control, ISampleGrabber* grabber) {
-  ComPtr<IMediaSeeking> seeking;
-  if (graph.QueryInterface(IID_IMediaSeeking, seeking.PutVoid()) != S_OK)
-    return;
-  seeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
-  LONGLONG duration = 0;
-  seeking->GetDuration(&duration);
-  SamplingPlanInput planInput;
-  planInput.latest = duration;
-  planInput.cellCount = kGridSide * kGridSide;
-  const SamplingPlan plan = ComputeSamplingPlan(planInput);
-  std::vector<char> buffer(static_cast<size_t>(kBufferBytes));
-  for (int cell = 0; cell < planInput.cellCount; ++cell) {
-    LONGLONG moment = plan.firstMoment + cell * plan.interval;
-    seeking->SetPositions(&moment, AM_SEEKING_AbsolutePositioning, nullptr,
-                          AM_SEEKING_NoPositioning);
-    control.Pause();
-    OAFilterState state;
-    control.GetState(kCueTimeoutMs, &state);
-    if (grabber) {
-      long size = kBufferBytes;
-      grabber->GetCurrentBuffer(&size, reinterpret_cast<long*>(buffer.data()));
-    }
-    control.Stop();
-  }
-}
-
-unsigned __stdcall BareGraphThread(void* argument) {
-  BareMovie& movie = *static_cast<BareMovie*>(argument);
-  const HRESULT init = CoInitialize(nullptr);
-  if (SUCCEEDED(init)) {
-    ComPtr<IGraphBuilder> graph;
-    ComPtr<IBaseFilter> grabberFilter;
-    ComPtr<ISampleGrabber> grabber;
-    if (CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                         graph.PutVoid()) == S_OK &&
-        (!movie.grabber ||
-         (CoCreateInstance(kSampleGrabberClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                           grabberFilter.PutVoid()) == S_OK &&
-          grabberFilter->QueryInterface(IID_ISampleGrabber, grabber.PutVoid()) == S_OK))) {
-      if (grabber) {
-        graph->AddFilter(grabberFilter.Get(), L"SamGra");
-        AM_MEDIA_TYPE wanted = {};
-        wanted.majortype = MEDIATYPE_Video;
-        wanted.subtype = MEDIASUBTYPE_RGB32;
-        wanted.formattype = FORMAT_VideoInfo;
-        grabber->SetMediaType(&wanted);
-      }
-      movie.rendered = graph->RenderFile(movie.path, nullptr);
-      ComPtr<IVideoWindow> videoWindow;
-      ComPtr<IMediaControl> control;
-      if (SUCCEEDED(movie.rendered) &&
-          graph->QueryInterface(IID_IVideoWindow, videoWindow.PutVoid()) == S_OK &&
-          graph->QueryInterface(IID_IMediaControl, control.PutVoid()) == S_OK) {
-        videoWindow->put_AutoShow(OAFALSE);
-        if (grabber)
-          grabber->SetBufferSamples(TRUE);
-        if (movie.cells) {
-          CueCells(*graph.Get(), *control.Get(), grabber.Get());
-        } else {
-          control->Pause();
-          OAFilterState state;
-          control->GetState(kCueTimeoutMs, &state);
-          control->Stop();
-        }
-      }
-    }
-    CoUninitialize();
-  }
-  return 0;
-}
-
-// One movie through a filter graph of its own on a thread of its own. 1 when the thread ran.
-int RunBareMovie(Mode mode, const char* folder, const std::string& name, bool& rendered) {
-  BareMovie movie;
-  movie.grabber = mode == Mode::kBareGrabber || mode == Mode::kBareGrabberCells;
-  movie.cells = mode == Mode::kBareCells || mode == Mode::kBareGrabberCells;
-  const std::string path = std::string(folder) + "\\" + name;
-  if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, movie.path, kWidePathUnits))
-    return 0;
-  ScopedHandle thread(
-      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, BareGraphThread, &movie, 0, nullptr)));
-  if (!thread.Handle()) {
-    std::fprintf(stderr, "bench_soak: the graph thread did not start\n");
-    return 0;
-  }
-  if (WaitForSingleObject(thread.Handle(), kMovieTimeoutMs) != WAIT_OBJECT_0)
-    GiveUp(name);
-  rendered = movie.rendered == S_OK;
-  return 1;
-}
-
-struct SourceMovie {
   std::string path;
-  bool read = false;
+  bool opened = false;
 };
 
-// DirectShowSource alone, as the worker drives it, without sheet or window.
-unsigned __stdcall SourceThread(void* argument) {
-  SourceMovie& movie = *static_cast<SourceMovie*>(argument);
+// DirectShowSource alone: open, the first frame, close.
+unsigned __stdcall BareMovieThread(void* argument) {
+  BareMovie& movie = *static_cast<BareMovie*>(argument);
   DirectShowSource source;
   TextBuffer failure;
-  if (source.Open(movie.path.c_str(), failure)) {
+  movie.opened = source.Open(movie.path.c_str(), failure);
+  if (movie.opened) {
     const SIZE frameSize = source.FrameSize();
     DibImage frame;
-    if (frame.Create(frameSize.cx, frameSize.cy, kFrameBitCount, nullptr)) {
-      SamplingPlanInput planInput;
-      source.SeekableRange(planInput.earliest, planInput.latest);
-      planInput.cellCount = kGridSide * kGridSide;
-      const SamplingPlan plan = ComputeSamplingPlan(planInput);
-      int read = 0;
-      for (int cell = 0; cell < planInput.cellCount; ++cell)
-        read += source.FrameAt(plan.firstMoment + cell * plan.interval, frame) ? 1 : 0;
-      movie.read = read > 0;
-    }
+    LONGLONG earliest = 0;
+    LONGLONG latest = 0;
+    source.SeekableRange(earliest, latest);
+    if (frame.Create(frameSize.cx, frameSize.cy, kFrameBitCount, nullptr))
+      source.FrameAt(earliest, frame);
   }
   // On this thread, as the worker closes it.
   source.Close();
   return 0;
 }
 
-int RunSourceMovie(const char* folder, const std::string& name, bool& read) {
-  SourceMovie movie;
+// One movie through DirectShowSource on a thread of its own. 1 when the thread ran.
+int RunBareMovie(const char* folder, const std::string& name, bool& opened) {
+  BareMovie movie;
   movie.path = std::string(folder) + "\\" + name;
-  ScopedHandle thread(
-      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, SourceThread, &movie, 0, nullptr)));
-  if (!thread.Handle()) {
-    std::fprintf(stderr, "bench_soak: the source thread did not start\n");
+  Thread thread;
+  if (!thread.Start(BareMovieThread, &movie)) {
+    std::fprintf(stderr, "bench_soak: the movie's thread did not start\n");
     return 0;
   }
-  if (WaitForSingleObject(thread.Handle(), kMovieTimeoutMs) != WAIT_OBJECT_0)
+  if (!thread.Wait(kMovieTimeoutMs))
     GiveUp(name);
-  read = movie.read;
+  opened = movie.opened;
   return 1;
 }
 
@@ -475,14 +331,7 @@ int main(int argc, char** argv) {
     int ran = 0;
     switch (mode->mode) {
       case Mode::kBare:
-      case Mode::kBareGrabber:
-      case Mode::kBareCells:
-      case Mode::kBareGrabberCells:
-        ran = RunBareMovie(mode->mode, folder, name, done);
-        break;
-      case Mode::kSource:
-        engine = "directshow";
-        ran = RunSourceMovie(folder, name, done);
+        ran = RunBareMovie(folder, name, done);
         break;
       default:
         ran = RunWorkerMovie(mode->mode, folder, name, outputFolder.Chars(), serialNumber, done,

@@ -9,7 +9,7 @@
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
 #include "capture/StopRequest.h"
-#include "tests/common/RecordingObserver.h"
+#include "harness/RecordingObserver.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 struct WorkerParts {
   RecordingObserver observer;
   SheetCanvas sheet;
-  std::atomic<uint8_t> stopRequest{kRunGoesOn};
+  std::atomic<StopRequest> stopRequest{StopRequest::kNone};
 };
 
 constexpr UINT kHungExitCode = 3;

@@ -1,14 +1,13 @@
 #include "capture/BoundedDirectShowSource.h"
 
-#include <process.h>
 // VFW_E_TIMEOUT
 #include <vfwmsgs.h>
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
 
+#include "base/ExclusiveLock.h"
 #include "base/ScopedEvent.h"
 #include "base/TextBuffer.h"
 #include "imaging/DibImage.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr int kFrameBitCount = 32;
-constexpr unsigned kDefaultStackSize = 0;
 
 // Process-wide by nature: a thread given up on outlives the source that started it.
 std::atomic<int> stuckThreads{0};
@@ -42,7 +40,7 @@ const BoundedDirectShowSource::Limits BoundedDirectShowSource::kDefaultLimits = 
 // the caller the request, before signalling `requested`; the thread the answer and its frame,
 // before signalling `answered`. A caller that gave up touches none of it again.
 struct BoundedDirectShowSource::Channel {
-  std::mutex lock;
+  ExclusiveLock lock;
   // Under the lock: the thread is finishing alone.
   bool givenUp = false;
   ScopedEvent requested;
@@ -62,7 +60,7 @@ struct BoundedDirectShowSource::Channel {
   DibImage frame;
 
   bool GivenUp() {
-    std::lock_guard<std::mutex> held(lock);
+    ExclusiveLock::Guard held(lock);
     return givenUp;
   }
 };
@@ -93,16 +91,13 @@ bool BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
   }
   // The thread's own reference, which it lets go of when it ends.
   auto* threadsChannel = new std::shared_ptr<Channel>(channel_);
-  const uintptr_t thread =
-      _beginthreadex(nullptr, kDefaultStackSize, ThreadMain, threadsChannel, 0, nullptr);
-  if (thread == 0) {
+  if (!thread_.Start(ThreadMain, threadsChannel)) {
     delete threadsChannel;
     channel_.reset();
     failure_ = DirectShowSource::Failure::kSetUp;
     DirectShowSource::DescribeRenderFailure(HRESULT_FROM_WIN32(GetLastError()), failure);
     return false;
   }
-  thread_ = reinterpret_cast<HANDLE>(thread);
 
   channel_->path = path;
   if (!Call(Request::kOpen, limits_.openMs)) {
@@ -163,13 +158,10 @@ void BoundedDirectShowSource::EndThread() {
   if (channel_) {
     channel_->request = Request::kClose;
     SetEvent(channel_->requested.Handle());
-    if (WaitForSingleObject(thread_, limits_.closeMs) != WAIT_OBJECT_0)
+    if (!thread_.Wait(limits_.closeMs))
       GiveUp();
   }
-  if (thread_) {
-    CloseHandle(thread_);
-    thread_ = nullptr;
-  }
+  thread_.Detach();
   channel_.reset();
 }
 
@@ -184,7 +176,7 @@ bool BoundedDirectShowSource::Call(Request request, DWORD limitMs) {
 
 void BoundedDirectShowSource::GiveUp() {
   {
-    std::lock_guard<std::mutex> held(channel_->lock);
+    ExclusiveLock::Guard held(channel_->lock);
     channel_->givenUp = true;
     gaveUpInThisProcess = true;
     ++stuckThreads;
@@ -192,8 +184,8 @@ void BoundedDirectShowSource::GiveUp() {
   // Wakes a thread that answered just too late and waits for its next request.
   SetEvent(channel_->requested.Handle());
   gaveUp_ = true;
-  CloseHandle(thread_);
-  thread_ = nullptr;
+  // Never joined: the call may not return for minutes.
+  thread_.Detach();
   channel_.reset();
 }
 
@@ -223,7 +215,7 @@ unsigned __stdcall BoundedDirectShowSource::ThreadMain(void* context) {
   }
   // On this thread, where DirectShow's objects and COM were set up.
   source.Close();
-  std::lock_guard<std::mutex> lock(channel.lock);
+  ExclusiveLock::Guard guard(channel.lock);
   if (channel.givenUp)
     --stuckThreads;
   return 0;

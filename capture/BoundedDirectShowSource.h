@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "base/Thread.h"
 #include "capture/DirectShowSource.h"
 #include "capture/FrameSource.h"
 
@@ -62,7 +63,7 @@ class BoundedDirectShowSource : public FrameSource {
   Limits limits_;
   // Shared with the thread, which keeps it alive after being given up on.
   std::shared_ptr<Channel> channel_;
-  HANDLE thread_ = nullptr;
+  Thread thread_;
   SIZE frameSize_ = {0, 0};
   LONGLONG frameTime_ = 0;
   LONGLONG lastMoment_ = 0;

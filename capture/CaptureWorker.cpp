@@ -1,7 +1,5 @@
 #include "capture/CaptureWorker.h"
 
-#include <process.h>
-
 #include <algorithm>
 
 #include "base/FileHelpers.h"
@@ -28,7 +26,6 @@ namespace {
 const char kCreateDibFailed[] = "error CreateDIB";
 const char kTooLargeForJpeg[] = "JPEGで保存できる大きさ（縦横65500ピクセル）を超えています";
 constexpr int kFrameBitCount = 32;
-constexpr unsigned kDefaultStackSize = 0;
 // How far past its moment a cell may look for a frame that is not blank: 10 s, and never more
 // than a third of the way to the next cell, so the spacing stays even.
 constexpr LONGLONG kBlankReach = 10 * kMediaTimePerSecond;
@@ -42,7 +39,7 @@ constexpr LONGLONG kBlindStep = kMediaTimePerSecond / 30;
 CaptureWorker::CaptureWorker(const MovieJob& job,
                              FrameSource& source,
                              SheetCanvas& sheet,
-                             const std::atomic<uint8_t>& stopRequest)
+                             const std::atomic<StopRequest>& stopRequest)
     : job_(job), source_(source), sheet_(sheet), stopRequest_(stopRequest) {}
 
 CaptureWorker::~CaptureWorker() {
@@ -50,19 +47,11 @@ CaptureWorker::~CaptureWorker() {
 }
 
 bool CaptureWorker::Start() {
-  if (thread_.Handle())
-    return false;
-  // _beginthreadex, not CreateThread: the thread uses the C library.
-  const uintptr_t thread = _beginthreadex(nullptr, kDefaultStackSize, ThreadMain, this, 0, nullptr);
-  thread_.Reset(reinterpret_cast<HANDLE>(thread));
-  return thread_.Handle() != nullptr;
+  return thread_.Start(ThreadMain, this);
 }
 
 void CaptureWorker::Join() {
-  if (!thread_.Handle())
-    return;
-  WaitForSingleObject(thread_.Handle(), INFINITE);
-  thread_.Reset(nullptr);
+  thread_.Join();
 }
 
 unsigned __stdcall CaptureWorker::ThreadMain(void* worker) {
@@ -160,7 +149,7 @@ CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,
       if (job_.observer)
         job_.observer->RowStarted(CellPosition(layout, index).y - layout.offsetY);
     }
-    if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+    if (stopRequest_.load(std::memory_order_relaxed) != StopRequest::kNone)
       return Filling::kStopped;
     DibImage& target = *frames[index % 2];
     if (!twoFrames)
@@ -199,7 +188,8 @@ bool CaptureWorker::ReadCell(LONGLONG moment, LONGLONG reach, DibImage& frame, L
     return source_.FrameAt(moment, frame);
   }
   LONGLONG next = known ? span.end : moment + kBlindStep;
-  while (next <= moment + reach && stopRequest_.load(std::memory_order_relaxed) == kRunGoesOn) {
+  while (next <= moment + reach &&
+         stopRequest_.load(std::memory_order_relaxed) == StopRequest::kNone) {
     if (!source_.FrameAt(next, frame))
       break;
     known = source_.LastFrameSpan(span);
@@ -223,7 +213,7 @@ bool CaptureWorker::SeekPicture(LONGLONG limit, FrameSpan blank, DibImage& frame
   LONGLONG distance = 0;
   FrameSpan picture;
   for (;;) {
-    if (blank.end > limit || stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+    if (blank.end > limit || stopRequest_.load(std::memory_order_relaxed) != StopRequest::kNone)
       return false;
     FrameSpan span;
     if (!source_.FrameAt(std::min(blank.end + distance, limit), frame) ||
@@ -239,7 +229,7 @@ bool CaptureWorker::SeekPicture(LONGLONG limit, FrameSpan blank, DibImage& frame
   // Back: halve the stretch between the last blank frame and the picture until they meet.
   bool holdsPicture = true;
   while (blank.end < picture.start) {
-    if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn)
+    if (stopRequest_.load(std::memory_order_relaxed) != StopRequest::kNone)
       return false;
     FrameSpan span;
     if (!source_.FrameAt(blank.end + (picture.start - blank.end) / 2, frame) ||
@@ -321,7 +311,7 @@ void CaptureWorker::FinishCell() {
   }
   AwaitPaint();
   // A stop asked for while the cell before was painted keeps this one off the sheet.
-  if (stopRequest_.load(std::memory_order_relaxed) != kRunGoesOn) {
+  if (stopRequest_.load(std::memory_order_relaxed) != StopRequest::kNone) {
     stopped_ = true;
     return;
   }

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/ScopedHandle.h"
+#include "base/Thread.h"
 #include "capture/FrameSource.h"
+#include "capture/StopRequest.h"
 #include "imaging/DibImage.h"
 #include "imaging/HeaderPainter.h"
 #include "imaging/Resampler.h"
@@ -30,7 +31,7 @@ class CaptureWorker {
   CaptureWorker(const MovieJob& job,
                 FrameSource& source,
                 SheetCanvas& sheet,
-                const std::atomic<uint8_t>& stopRequest);
+                const std::atomic<StopRequest>& stopRequest);
   // Waits for the thread.
   ~CaptureWorker();
   CaptureWorker(const CaptureWorker&) = delete;
@@ -78,7 +79,7 @@ class CaptureWorker {
   const MovieJob& job_;
   FrameSource& source_;
   SheetCanvas& sheet_;
-  const std::atomic<uint8_t>& stopRequest_;
+  const std::atomic<StopRequest>& stopRequest_;
   using Clock = std::chrono::steady_clock;
   Clock::time_point cellPostedAt_;
   bool cellShowing_ = false;
@@ -102,5 +103,5 @@ class CaptureWorker {
   // The header's lines, shortened to fit, and their painter.
   std::vector<std::string> headerLines_;
   HeaderPainter header_;
-  ScopedHandle thread_;
+  Thread thread_;
 };

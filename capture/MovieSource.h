@@ -49,8 +49,6 @@ class MovieSource : public FrameSource {
   bool ReadAhead() const { return readAhead_; }
   // The engine reading the open movie.
   Engine ActiveEngine() const { return engine_; }
-  // What was chosen for the movie opened last.
-  EngineChoice Choice() const { return choice_; }
   // "directshow", "libav" or "none", as benchmarks print and tests compare it.
   static const char* EngineName(Engine engine);
 

@@ -7,7 +7,7 @@ constexpr int kSheetBitCount = 24;
 }  // namespace
 
 bool SheetCanvas::CreateBlack(int width, int height) {
-  Lock lock(lock_);
+  ExclusiveLock::Guard held(lock_);
   if (!image_.Create(width, height, kSheetBitCount, nullptr))
     return false;
   std::memset(image_.Bits(), 0,
@@ -16,19 +16,19 @@ bool SheetCanvas::CreateBlack(int width, int height) {
 }
 
 void SheetCanvas::Release() {
-  Lock lock(lock_);
+  ExclusiveLock::Guard held(lock_);
   image_.Release();
 }
 
 SIZE SheetCanvas::Size() const {
-  Lock lock(lock_);
+  ExclusiveLock::Guard held(lock_);
   if (!image_.Bitmap())
     return {0, 0};
   return {image_.Width(), image_.Height()};
 }
 
 SIZE SheetCanvas::Draw(HDC dc, int srcX, int srcY) const {
-  Lock lock(lock_);
+  ExclusiveLock::Guard held(lock_);
   if (!image_.Bitmap())
     return {0, 0};
   // Positions left over from a larger sheet, before the ranges follow a new one, show nothing.

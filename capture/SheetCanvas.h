@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include "base/ExclusiveLock.h"
 #include "imaging/DibImage.h"
 
 // The sheet of the current movie, shared by the worker that fills it and the preview window
@@ -28,17 +29,6 @@ class SheetCanvas {
   const DibImage& Image() const { return image_; }
 
  private:
-  class Lock {
-   public:
-    explicit Lock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~Lock() { ReleaseSRWLockExclusive(&lock_); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-   private:
-    SRWLOCK& lock_;
-  };
-
   DibImage image_;
-  mutable SRWLOCK lock_ = SRWLOCK_INIT;
+  mutable ExclusiveLock lock_;
 };

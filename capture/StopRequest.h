@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// Values of the stop request the worker tests before every cell.
-constexpr uint8_t kRunGoesOn = 0;
-constexpr uint8_t kStopCurrentMovie = 1;
-constexpr uint8_t kStopAll = 2;
+// The stop request the worker tests before every cell; one byte, so that its atomic never locks.
+enum class StopRequest : uint8_t {
+  kNone,
+  // The movie being made is given up on; a folder run goes on with the next.
+  kCurrentMovie,
+  // The whole run ends.
+  kAll,
+};

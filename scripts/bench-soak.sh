@@ -4,8 +4,8 @@
 #   auto        the program's folder run, DirectShow or FFmpeg's libraries as it chooses;
 #   directshow  the same, only through DirectShow;
 #   libav       the same, only through FFmpeg's libraries;
-#   bare        no code of the program: a DirectShow graph per movie, rendered, paused, stopped
-#               and let go, on a thread of its own;
+#   bare        DirectShow alone as the program drives it: DirectShowSource per movie, opened,
+#               its first frame cued and let go, on a thread of its own;
 # and prints, per mode, the process's memory after movie 1, 50, 100 and 200, and its growth per
 # movie fitted from movie 20 to the last one (least squares).
 # auto and libav run MOVIES movies over the whole folder. The modes that read only through
@@ -21,9 +21,7 @@
 # but for the MP4s: 20 s with a key frame every second, which the libraries read ahead through
 # two decoders.
 # Environment: MOVIES (200), DS_MOVIES (200), MODES ("auto directshow libav bare"; also
-# "synthetic", the worker with a source that reads no file, "source", DirectShowSource alone, and
-# "bare-grabber", "bare-cells", "bare-grabber-cells", the bare graph with the program's parts
-# added), BENCH_BUILD (a build folder where only bench_soak is built; without it
+# "synthetic", the worker with a source that reads no file), BENCH_BUILD (a build folder where only bench_soak is built; without it
 # scripts/build.sh builds build/out).
 set -euo pipefail
 dir=$(dirname "$0")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source folder includes a header of a folder it must not use: each folder may
 # include only itself and the folders below it, so the folders never include each other in a
-# circle; and when files of one folder include each other in a circle.
+# circle; and when files of one folder include each other in a circle. The tools and the
+# benchmarks count as folders too: they share with the tests only what harness/ holds, and never
+# include tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A allowed=(
@@ -11,6 +13,9 @@ declare -A allowed=(
   [ui]="base ui"
   [capture]="base imaging sheet capture"
   [app]="base imaging sheet capture ui app resources"
+  [harness]="base imaging sheet capture harness"
+  [bench]="base imaging sheet capture harness bench"
+  [tools]="base imaging sheet capture ui app resources harness tools"
 )
 status=0
 for folder in "${!allowed[@]}"; do

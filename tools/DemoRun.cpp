@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/PreviewWindow.h"
+#include "harness/ProgramTexts.h"
 #include "resources/resource.h"
-#include "tests/common/ProgramTexts.h"
 #include "tools/PictureFolder.h"
 #include "tools/ProgramProcess.h"
 #include "tools/ScreenPicture.h"

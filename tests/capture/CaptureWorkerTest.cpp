@@ -19,7 +19,8 @@
 
 namespace {
 
-static_assert(std::atomic<uint8_t>::is_always_lock_free, "the stop request is a plain atomic byte");
+static_assert(std::atomic<StopRequest>::is_always_lock_free,
+              "the stop request is a plain atomic byte");
 
 const char kOutputFolderName[] = "worker-sheets";
 constexpr DWORD kStartLimitMs = 30000;
@@ -104,7 +105,7 @@ class CaptureWorkerTest : public ::testing::Test {
   mutable RecordingObserver observer_;
   ProbeWindow preview_;
   SheetCanvas sheet_;
-  std::atomic<uint8_t> stop_{kRunGoesOn};
+  std::atomic<StopRequest> stop_{StopRequest::kNone};
   std::string output_;
 };
 
@@ -388,13 +389,13 @@ TEST_F(CaptureWorkerTest, ChosenEffectIsAppliedToEveryCell) {
 }
 
 TEST_F(CaptureWorkerTest, StopRequestBeforeTheFirstCellSavesNothing) {
-  for (uint8_t stop : {kStopCurrentMovie, kStopAll}) {
-    SCOPED_TRACE("stop request " + std::to_string(stop));
+  for (StopRequest stop : {StopRequest::kCurrentMovie, StopRequest::kAll}) {
+    SCOPED_TRACE("stop request " + std::to_string(static_cast<int>(stop)));
     MovieJob job;
     FillJob(job, "bars352.avi");
     stop_.store(stop);
     const WorkerRun run = Run(job);
-    stop_.store(kRunGoesOn);
+    stop_.store(StopRequest::kNone);
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 0, 2, 0), run.events);
@@ -413,9 +414,9 @@ TEST_F(CaptureWorkerTest, StopRequestDuringFillingEndsBeforeTheNextCell) {
   // as soon as the first cell is reported.
   const WorkerRun run = Run(job, [this](const WorkerEvent& posted) {
     if (posted.kind == WorkerEvent::Kind::kCellLanded)
-      stop_.store(kStopCurrentMovie);
+      stop_.store(StopRequest::kCurrentMovie);
   });
-  stop_.store(kRunGoesOn);
+  stop_.store(StopRequest::kNone);
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.boxes.empty());
   EXPECT_EQ(SheetPosts({528, 198}, 3, 99, 1, 6, 0), run.events);

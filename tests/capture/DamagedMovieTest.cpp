@@ -220,7 +220,7 @@ class DamagedMovieTest : public ::testing::Test {
   ProbeWindow preview_;
   TestFolder movies_{"damaged-movies"};
   TestFolder output_{"damaged-sheets"};
-  std::atomic<uint8_t> stop_{kRunGoesOn};
+  std::atomic<StopRequest> stop_{StopRequest::kNone};
 };
 
 // Every damaged copy of every new clip goes through a real worker and MovieSource, as a movie

@@ -144,7 +144,7 @@ TEST(NothingReadTest, StopBeforeAnyCellWasReadWarnsNothing) {
   SheetCanvas sheet;
   const WorkerRun run = bench.Run(source, job, sheet, [&bench](const WorkerEvent& posted) {
     if (posted.kind == WorkerEvent::Kind::kCellLanded)
-      bench.stop.store(kStopCurrentMovie);
+      bench.stop.store(StopRequest::kCurrentMovie);
   });
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.boxes.empty());

@@ -56,7 +56,7 @@ class WorkerOutcomeTest : public ::testing::Test {
   mutable RecordingObserver observer_;
   ProbeWindow preview_;
   SheetCanvas sheet_;
-  std::atomic<uint8_t> stop_{kRunGoesOn};
+  std::atomic<StopRequest> stop_{StopRequest::kNone};
   std::string output_;
 };
 

@@ -11,9 +11,9 @@
 #include "capture/MovieSource.h"
 #include "capture/StopRequest.h"
 #include "gtest/gtest.h"
+#include "harness/ProgramTexts.h"
+#include "harness/RecordingObserver.h"
 #include "tests/common/MessageBoxAnswerer.h"
-#include "tests/common/ProgramTexts.h"
-#include "tests/common/RecordingObserver.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 
@@ -71,7 +71,7 @@ struct WorkerRun {
 // worker's thread as each event is told, before the worker goes on.
 WorkerRun RunWorker(const MovieJob& job,
                     SheetCanvas& sheet,
-                    const std::atomic<uint8_t>& stopRequest,
+                    const std::atomic<StopRequest>& stopRequest,
                     RecordingObserver& observer,
                     const ProbeWindow& probe,
                     int answer = IDOK,
@@ -83,7 +83,7 @@ WorkerRun RunWorker(const MovieJob& job,
 WorkerRun RunWorkerWith(FrameSource& source,
                         const MovieJob& job,
                         SheetCanvas& sheet,
-                        const std::atomic<uint8_t>& stopRequest,
+                        const std::atomic<StopRequest>& stopRequest,
                         RecordingObserver& observer,
                         const ProbeWindow& probe,
                         int answer = IDOK,
@@ -106,7 +106,7 @@ struct WorkerBench {
   RecordingObserver observer;
   ProbeWindow preview;
   TestFolder output;
-  std::atomic<uint8_t> stop{kRunGoesOn};
+  std::atomic<StopRequest> stop{StopRequest::kNone};
 };
 
 // The real MovieSource, remembering after the worker has closed it which engine read its last

@@ -43,7 +43,7 @@ std::vector<MessageBoxSeen> MessageBoxAnswerer::Stop() {
   stop_ = true;
   if (thread_.joinable())
     thread_.join();
-  std::lock_guard<std::mutex> lock(mutex_);
+  ExclusiveLock::Guard held(lock_);
   return seen_;
 }
 
@@ -84,7 +84,7 @@ void MessageBoxAnswerer::Answer(HWND box) {
   for (HWND probe : probes_)
     seen.probesEnabled.push_back(IsWindowEnabled(probe) != 0);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    ExclusiveLock::Guard held(lock_);
     seen_.push_back(seen);
   }
   answered_.push_back(box);

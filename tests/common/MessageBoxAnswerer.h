@@ -2,10 +2,11 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "base/ExclusiveLock.h"
 
 // A message box as it stood on the screen, read from the real box.
 struct MessageBoxSeen {
@@ -41,7 +42,7 @@ class MessageBoxAnswerer {
   int answer_;
   std::vector<HWND> probes_;
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;
+  ExclusiveLock lock_;
   std::vector<MessageBoxSeen> seen_;
   std::vector<HWND> answered_;
   std::thread thread_;

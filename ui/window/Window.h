@@ -81,7 +81,6 @@ class Window {
   // Fill size (width, height) and return it.
   SIZE& WindowSize(SIZE& size) const;
   SIZE& ClientSize(SIZE& size) const;
-  LONG_PTR SetLong(int index, LONG_PTR value);
   // Keeps size and z-order.
   bool MoveTo(int x, int y);
   // Centres on the reference window, or on the desktop work area when it is null, then

@@ -56,10 +56,6 @@ SIZE& Window::ClientSize(SIZE& size) const {
   return size;
 }
 
-LONG_PTR Window::SetLong(int index, LONG_PTR value) {
-  return SetWindowLongPtrA(Hwnd(), index, value);
-}
-
 bool Window::MoveTo(int x, int y) {
   return SetWindowPos(Hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }

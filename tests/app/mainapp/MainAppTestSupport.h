@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/ProgramTexts.h"
 #include "tests/common/MessageBoxAnswerer.h"
-#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/WindowDriving.h"

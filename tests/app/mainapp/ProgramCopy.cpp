@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "harness/ProgramTexts.h"
 #include "resources/resource.h"
-#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WindowDriving.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "harness/ProgramTexts.h"
 #include "tests/common/MessageBoxAnswerer.h"
-#include "tests/common/ProgramTexts.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/WindowDriving.h"

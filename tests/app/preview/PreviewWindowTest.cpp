@@ -552,14 +552,14 @@ TEST_F(PreviewWindowTest, StopCommandsStoreTheLastRequest) {
   struct Row {
     const char* label;
     std::vector<UINT> commands;
-    uint8_t expected;
+    StopRequest expected;
   };
   const Row rows[] = {
-      {"stop", {IDM_PREVIEW_STOP}, kStopCurrentMovie},
-      {"stop all", {IDM_PREVIEW_STOP_ALL}, kStopAll},
-      {"stop twice", {IDM_PREVIEW_STOP, IDM_PREVIEW_STOP}, kStopCurrentMovie},
-      {"stop, then stop all", {IDM_PREVIEW_STOP, IDM_PREVIEW_STOP_ALL}, kStopAll},
-      {"stop all, then stop", {IDM_PREVIEW_STOP_ALL, IDM_PREVIEW_STOP}, kStopCurrentMovie},
+      {"stop", {IDM_PREVIEW_STOP}, StopRequest::kCurrentMovie},
+      {"stop all", {IDM_PREVIEW_STOP_ALL}, StopRequest::kAll},
+      {"stop twice", {IDM_PREVIEW_STOP, IDM_PREVIEW_STOP}, StopRequest::kCurrentMovie},
+      {"stop, then stop all", {IDM_PREVIEW_STOP, IDM_PREVIEW_STOP_ALL}, StopRequest::kAll},
+      {"stop all, then stop", {IDM_PREVIEW_STOP_ALL, IDM_PREVIEW_STOP}, StopRequest::kCurrentMovie},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -568,7 +568,7 @@ TEST_F(PreviewWindowTest, StopCommandsStoreTheLastRequest) {
     ASSERT_NE(nullptr, preview());
     ASSERT_TRUE(WaitForFinishQueued());
     // A new run starts without the last one's request.
-    EXPECT_EQ(kRunGoesOn, app.run.StopRequest());
+    EXPECT_EQ(StopRequest::kNone, app.run.StopRequest());
     for (UINT command : row.commands)
       PressPreviewCommand(command);
     EXPECT_EQ(row.expected, app.run.StopRequest());

@@ -55,7 +55,7 @@ TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
   PressPreviewCommand(IDM_PREVIEW_STOP_ALL);
   ASSERT_TRUE(PumpUntilRunOver());
   ASSERT_FALSE(PreviewExists());
-  ASSERT_EQ(kStopAll, app.run.StopRequest());
+  ASSERT_EQ(StopRequest::kAll, app.run.StopRequest());
   ASSERT_TRUE(app.run.FolderRun());
   ASSERT_EQ(1, app.run.QueueIndex());
   ASSERT_EQ(9, app.run.SerialNumber());
@@ -93,7 +93,7 @@ TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     SetRunFields(row.fields);
-    const uint8_t stopBefore = app.run.StopRequest();
+    const StopRequest stopBefore = app.run.StopRequest();
     app.settings.PrevWndW = 456;
     app.settings.PrevWndH = 234;
     std::vector<MessageBoxSeen> boxes;
@@ -107,7 +107,7 @@ TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
     EXPECT_EQ(9, app.run.SerialNumber());
     // A folder run got as far as its window, which stored its size as it went; the checks of
     // the fields come before anything of the run changes.
-    EXPECT_EQ(row.folderRun ? kRunGoesOn : stopBefore, app.run.StopRequest());
+    EXPECT_EQ(row.folderRun ? StopRequest::kNone : stopBefore, app.run.StopRequest());
     EXPECT_TRUE(app.run.FolderRun());
     EXPECT_EQ(456, app.settings.PrevWndW);
     EXPECT_EQ(234, app.settings.PrevWndH);
@@ -259,7 +259,7 @@ TEST_F(RunControlTest, ASecondStartDuringARunStartsNothing) {
   PressCreate(boxes);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(running, preview());
-  EXPECT_EQ(kStopCurrentMovie, app.run.StopRequest());
+  EXPECT_EQ(StopRequest::kCurrentMovie, app.run.StopRequest());
   EXPECT_TRUE(app.run.FolderRun());
   EXPECT_EQ(2, app.run.QueuedMovieCount());
   EXPECT_EQ(0, app.run.QueueIndex());
@@ -294,29 +294,32 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
     UINT stopCommand;    // pressed meanwhile; 0: none
     bool autoClose;
     Outcome outcome;
-    uint8_t stopAfter;
+    StopRequest stopAfter;
     int indexAfter;
     int serialAfter;
   };
   constexpr int kSerial = 40;
   const Row rows[] = {
       // File runs first: they leave the queue index and the serial number as constructed.
-      {"file run, nothing saved", false, "f", 0, 0, false, kDestroyed, 0, 0, 0},
-      {"file run, stopped", false, "f", 0, IDM_PREVIEW_STOP, false, kDestroyed, 1, 0, 0},
-      {"file run, saved, a late stop stays", false, "s", 0, IDM_PREVIEW_STOP, false, kEnded, 1, 0,
+      {"file run, nothing saved", false, "f", 0, 0, false, kDestroyed, StopRequest::kNone, 0, 0},
+      {"file run, stopped", false, "f", 0, IDM_PREVIEW_STOP, false, kDestroyed,
+       StopRequest::kCurrentMovie, 0, 0},
+      {"file run, saved, a late stop stays", false, "s", 0, IDM_PREVIEW_STOP, false, kEnded,
+       StopRequest::kCurrentMovie, 0, 0},
+      {"file run, saved, closes itself", false, "s", 0, 0, true, kDestroyed, StopRequest::kNone, 0,
        0},
-      {"file run, saved, closes itself", false, "s", 0, 0, true, kDestroyed, 0, 0, 0},
       {"folder run, stop all with more to come", true, "fff", 0, IDM_PREVIEW_STOP_ALL, false,
-       kDestroyed, 2, 0, kSerial},
-      {"folder run, last movie stopped", true, "ff", 1, IDM_PREVIEW_STOP, false, kEnded, 0, 2,
+       kDestroyed, StopRequest::kAll, 0, kSerial},
+      {"folder run, last movie stopped", true, "ff", 1, IDM_PREVIEW_STOP, false, kEnded,
+       StopRequest::kNone, 2, kSerial},
+      {"folder run, last movie failed", true, "f", 0, 0, false, kEnded, StopRequest::kNone, 1,
        kSerial},
-      {"folder run, last movie failed", true, "f", 0, 0, false, kEnded, 0, 1, kSerial},
       {"folder run, last movie saved, a late stop stays", true, "fs", 1, IDM_PREVIEW_STOP, false,
-       kEnded, 1, 2, kSerial + 1},
-      {"folder run, last movie saved, closes itself", true, "fs", 1, 0, true, kDestroyed, 0, 2,
-       kSerial + 1},
-      {"folder run, last movie failed, closes itself", true, "ff", 1, 0, true, kDestroyed, 0, 2,
-       kSerial},
+       kEnded, StopRequest::kCurrentMovie, 2, kSerial + 1},
+      {"folder run, last movie saved, closes itself", true, "fs", 1, 0, true, kDestroyed,
+       StopRequest::kNone, 2, kSerial + 1},
+      {"folder run, last movie failed, closes itself", true, "ff", 1, 0, true, kDestroyed,
+       StopRequest::kNone, 2, kSerial},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);

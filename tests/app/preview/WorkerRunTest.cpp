@@ -309,14 +309,14 @@ TEST_F(WorkerRunTest, AWorkerWaitingForTheOverwriteAnswerGivesUpOnAStop) {
   std::thread worker([&] { allowed = app.previewWindow.AllowOverwrite("C:\\sheet.bmp"); });
   // This thread handles no message meanwhile, as if a box were slow to come.
   Sleep(100);
-  app.run.RequestStop(kStopCurrentMovie);
+  app.run.RequestStop(StopRequest::kCurrentMovie);
   worker.join();
   EXPECT_FALSE(allowed);
   // The question still waiting is shown and answered all the same.
   MessageBoxAnswerer answerer(IDYES);
   PumpMessages();
   EXPECT_EQ(1u, answerer.Stop().size());
-  app.run.RequestStop(kRunGoesOn);
+  app.run.RequestStop(StopRequest::kNone);
 }
 
 TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
@@ -397,7 +397,7 @@ TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
   RunOutcome outcome = Run([this] { PressPreviewCommand(IDM_PREVIEW_STOP); });
   ASSERT_TRUE(outcome.ended);
   EXPECT_TRUE(outcome.boxes.empty());
-  EXPECT_EQ(kRunGoesOn, app.run.StopRequest());
+  EXPECT_EQ(StopRequest::kNone, app.run.StopRequest());
   EXPECT_EQ(3, app.run.QueueIndex());
   EXPECT_EQ(8, app.run.SerialNumber());
   EXPECT_EQ(std::vector<std::string>{"stop007.bmp"}, output.FileNames());
@@ -490,7 +490,7 @@ TEST_F(WorkerRunTest, FinishedJobsWithMoviesLeftStartTheNextWorker) {
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(2, app.run.QueueIndex());
     EXPECT_EQ(row.serialAfter, app.run.SerialNumber());
-    EXPECT_EQ(kRunGoesOn, app.run.StopRequest());
+    EXPECT_EQ(StopRequest::kNone, app.run.StopRequest());
     // A saved first movie took the first number.
     if (row.saved) {
       EXPECT_EQ(Layout(kBarsFrame, fields).sheetWidth, BmpSize(output.PathOf("next020.bmp")).cx);

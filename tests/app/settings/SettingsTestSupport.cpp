@@ -3,8 +3,8 @@
 #include <commctrl.h>
 
 #include "gtest/gtest.h"
+#include "harness/ProgramTexts.h"
 #include "resources/resource.h"
-#include "tests/common/ProgramTexts.h"
 #include "ui/controls/ComboBoxCtl.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "base/PathLimits.h"
 #include "base/TextBuffer.h"
 #include "gtest/gtest.h"
-#include "tests/common/ProgramTexts.h"
+#include "harness/ProgramTexts.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/controls/CommonDialogs.h"
 

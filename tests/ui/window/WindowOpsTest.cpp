@@ -179,10 +179,12 @@ TEST(WindowOps, GeometryTextIconsAndLongs) {
   EXPECT_EQ(first, window.SetIcon(ICON_BIG, second));
   EXPECT_EQ(nullptr, window.SetIcon(ICON_SMALL, first));
 
-  // Pointer-sized values survive.
+  // The binding slot holds the whole object pointer, and pointer-sized values survive in it.
   const LONG_PTR wide = static_cast<LONG_PTR>(0x123456789ABCll);
-  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&window), window.SetLong(GWLP_USERDATA, wide));
-  EXPECT_EQ(wide, window.SetLong(GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&window)));
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&window),
+            SetWindowLongPtrA(popup.get(), GWLP_USERDATA, wide));
+  EXPECT_EQ(wide,
+            SetWindowLongPtrA(popup.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&window)));
 }
 
 TEST(WindowOps, ShowAndInvalidate) {

@@ -1,4 +1,4 @@
-#include "tests/common/RecordingObserver.h"
+#include "harness/RecordingObserver.h"
 
 #include <ostream>
 
@@ -48,14 +48,14 @@ void RecordingObserver::Finished(bool saved) {
 }
 
 bool RecordingObserver::AllowOverwrite(const char* path) {
-  std::lock_guard<std::mutex> guard(lock_);
+  ExclusiveLock::Guard guard(lock_);
   overwriteQuestions_.push_back(path);
   return overwriteAnswer;
 }
 
 void RecordingObserver::Record(const WorkerEvent& event) {
   {
-    std::lock_guard<std::mutex> guard(lock_);
+    ExclusiveLock::Guard guard(lock_);
     events_.push_back(event);
   }
   if (onEvent)
@@ -67,7 +67,7 @@ bool RecordingObserver::WaitForFinish(DWORD limitMs) {
 }
 
 void RecordingObserver::Clear() {
-  std::lock_guard<std::mutex> guard(lock_);
+  ExclusiveLock::Guard guard(lock_);
   events_.clear();
   overwriteQuestions_.clear();
   ResetEvent(finished_.Handle());
@@ -75,18 +75,18 @@ void RecordingObserver::Clear() {
 }
 
 std::vector<WorkerEvent> RecordingObserver::Events() const {
-  std::lock_guard<std::mutex> guard(lock_);
+  ExclusiveLock::Guard guard(lock_);
   return events_;
 }
 
 bool RecordingObserver::Saved() const {
-  std::lock_guard<std::mutex> guard(lock_);
+  ExclusiveLock::Guard guard(lock_);
   return !events_.empty() && events_.back().kind == WorkerEvent::Kind::kFinished &&
          events_.back().first == 1;
 }
 
 int RecordingObserver::CellsLanded() const {
-  std::lock_guard<std::mutex> guard(lock_);
+  ExclusiveLock::Guard guard(lock_);
   int cells = 0;
   for (const WorkerEvent& event : events_)
     cells += event.kind == WorkerEvent::Kind::kCellLanded ? 1 : 0;
@@ -94,6 +94,6 @@ int RecordingObserver::CellsLanded() const {
 }
 
 std::vector<std::string> RecordingObserver::OverwriteQuestions() const {
-  std::lock_guard<std::mutex> guard(lock_);
+  ExclusiveLock::Guard guard(lock_);
   return overwriteQuestions_;
 }

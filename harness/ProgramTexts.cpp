@@ -1,4 +1,4 @@
-#include "ProgramTexts.h"
+#include "harness/ProgramTexts.h"
 
 const char* const kEffectNames[kEffectNameCount] = {
     "なし", "グレイスケール", "セピアカラー", "シャープ", "ぼかし", "コントラスト強調",

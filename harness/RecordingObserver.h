@@ -3,10 +3,10 @@
 
 #include <functional>
 #include <iosfwd>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/ExclusiveLock.h"
 #include "base/ScopedEvent.h"
 #include "base/ScopedHandle.h"
 #include "capture/WorkerObserver.h"
@@ -62,7 +62,7 @@ class RecordingObserver : public WorkerObserver {
  private:
   void Record(const WorkerEvent& event);
 
-  mutable std::mutex lock_;
+  mutable ExclusiveLock lock_;
   std::vector<WorkerEvent> events_;
   std::vector<std::string> overwriteQuestions_;
   // Manual reset: stays signalled once the worker has finished.
