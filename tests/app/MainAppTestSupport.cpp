@@ -1,4 +1,4 @@
-#include "tests/app/mainapp/MainAppTestSupport.h"
+#include "tests/app/MainAppTestSupport.h"
 
 // DROPFILES
 #include <shlobj.h>

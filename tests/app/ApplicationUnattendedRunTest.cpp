@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "tests/app/mainapp/ProgramCopy.h"
+#include "tests/app/ProgramCopy.h"
 #include "tests/common/TestFiles.h"
 
 namespace {
@@ -36,7 +36,7 @@ bool IsPng(const std::string& bytes) {
 // system as Z:.
 std::string CaptureFixture(const char* name) {
   std::string path = __FILE__;
-  path = path.substr(0, path.find_last_of("/\\") + 1) + "../../capture/fixtures/" + name;
+  path = path.substr(0, path.find_last_of("/\\") + 1) + "../capture/fixtures/" + name;
   return path[0] == '/' ? "Z:" + path : path;
 }
 

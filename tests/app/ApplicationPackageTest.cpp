@@ -8,7 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "resources/resource.h"
-#include "tests/app/mainapp/ProgramCopy.h"
+#include "tests/app/ProgramCopy.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WindowDriving.h"
 

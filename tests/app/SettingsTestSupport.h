@@ -38,3 +38,9 @@ INT_PTR RunModal(Dialog& dialog,
                  HWND owner,
                  const std::function<void(HWND)>& script,
                  bool* ran);
+
+// How a dialog is left without OK.
+enum class Leave { CancelButton, Escape, CloseBox };
+inline constexpr Leave kAllWaysOut[] = {Leave::CancelButton, Leave::Escape, Leave::CloseBox};
+void LeaveWithout(HWND dialog, Leave way);
+const char* NameOf(Leave way);

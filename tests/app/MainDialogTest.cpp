@@ -13,7 +13,7 @@
 #include "capture/MovieJob.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
-#include "tests/app/mainapp/MainAppTestSupport.h"
+#include "tests/app/MainAppTestSupport.h"
 #include "tests/common/MessageBoxAnswerer.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "gtest/gtest.h"
 #include "resources/resource.h"
-#include "tests/app/mainapp/MainAppTestSupport.h"
-#include "tests/app/mainapp/ProgramCopy.h"
+#include "tests/app/MainAppTestSupport.h"
+#include "tests/app/ProgramCopy.h"
 
 namespace {
 

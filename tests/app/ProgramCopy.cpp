@@ -1,4 +1,4 @@
-#include "tests/app/mainapp/ProgramCopy.h"
+#include "tests/app/ProgramCopy.h"
 
 #include <sstream>
 

@@ -7,7 +7,7 @@
 #include "app/MainDialog.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
-#include "tests/app/mainapp/MainAppTestSupport.h"
+#include "tests/app/MainAppTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/SettingsFile.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
-#include "tests/app/settings/SettingsTestSupport.h"
+#include "tests/app/SettingsTestSupport.h"
 #include "tests/common/MessageBoxAnswerer.h"
 #include "tests/common/TestFiles.h"
 

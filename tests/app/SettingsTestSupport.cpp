@@ -1,4 +1,4 @@
-#include "tests/app/settings/SettingsTestSupport.h"
+#include "tests/app/SettingsTestSupport.h"
 
 #include <commctrl.h>
 
@@ -100,4 +100,30 @@ INT_PTR RunModal(Dialog& dialog,
   if (ran)
     *ran = run.ran && run.window != nullptr;
   return result;
+}
+
+void LeaveWithout(HWND dialog, Leave way) {
+  switch (way) {
+    case Leave::CancelButton:
+      ClickButton(dialog, IDCANCEL);
+      break;
+    case Leave::Escape:
+      PressEscape(dialog);
+      break;
+    case Leave::CloseBox:
+      PressCloseBox(dialog);
+      break;
+  }
+}
+
+const char* NameOf(Leave way) {
+  switch (way) {
+    case Leave::CancelButton:
+      return "cancel button";
+    case Leave::Escape:
+      return "Esc";
+    case Leave::CloseBox:
+      return "close box";
+  }
+  return "";
 }
