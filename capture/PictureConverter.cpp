@@ -217,7 +217,9 @@ bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly
                                  AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_)
     return false;
-  if (scaler_ != before || scalerFormat_ != format || scalerSize_.cx != width ||
+  // Compared by the picture's own format: a full-range picture after a limited one of the same
+  // plain format needs other colour details from the same scaler.
+  if (scaler_ != before || scalerFormat_ != picture->format || scalerSize_.cx != width ||
       scalerSize_.cy != view.height) {
     // Left alone, the scaler takes every picture for BT.601 in limited range.
     const int* coefficients = sws_getCoefficients(SwsColourSpace(facts_.EffectiveMatrix()));
@@ -225,7 +227,7 @@ bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly
     constexpr int kNeutral = 1 << 16;
     sws_setColorspaceDetails(scaler_, coefficients, fullRange, sws_getCoefficients(SWS_CS_DEFAULT),
                              1, 0, kNeutral, kNeutral);
-    scalerFormat_ = format;
+    scalerFormat_ = picture->format;
     scalerSize_ = {width, view.height};
   }
   // The frame image is bottom-up: its last row in memory is the picture's top row.

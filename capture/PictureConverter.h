@@ -47,7 +47,8 @@ class PictureConverter {
   SIZE drawn_ = {0, 0};
   HdrToneMapper toneMapper_;
   SwsContext* scaler_ = nullptr;
-  // What the scaler was set up for: its colour details follow a new context.
+  // What the scaler was set up for (the picture's own format, full-range or not): its colour
+  // details follow a new context.
   int scalerFormat_ = -1;
   SIZE scalerSize_ = {0, 0};
   // The picture before it is turned.

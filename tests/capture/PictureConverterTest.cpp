@@ -213,7 +213,8 @@ TEST(PictureConverterTest, AKeptScalerFollowsTheFormatsRange) {
   facts.matrix = ColourMatrix::kBt601;
   PictureConverter converter;
   converter.SetUp(facts, PictureConverter::Way::kLibrary);
-  const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV420P};
+  const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P,
+                                   AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV420P};
   DibImage frame;
   for (AVPixelFormat format : formats) {
     SCOPED_TRACE(av_get_pix_fmt_name(format));
@@ -221,7 +222,8 @@ TEST(PictureConverterTest, AKeptScalerFollowsTheFormatsRange) {
     ASSERT_TRUE(picture);
     Fill(picture.get(), kColour);
     ASSERT_TRUE(converter.Convert(picture.get(), frame));
-    ExpectAll(frame, Expected(kColour, kBt601[0], kBt601[1], format == AV_PIX_FMT_YUVJ444P),
+    const bool fullRange = format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ444P;
+    ExpectAll(frame, Expected(kColour, kBt601[0], kBt601[1], fullRange),
               kColourTolerance);
   }
 }
