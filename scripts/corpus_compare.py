@@ -7,14 +7,14 @@ The sheet is one of cells of exactly CELL-WIDTH x CELL-HEIGHT (frames stretched,
 by row. Cell k's moment is the program's: the length split into equal intervals (in 100-ns units,
 rounded down), each cell at the middle of its own, from the video stream's start. The length is
 ffprobe's duration of the video stream (where the container gives it none, as Matroska and FLV
-do: the end of the stream's last packet as ffprobe reads it; else its DURATION tag or the file's
-duration); the program measures its own, so where they differ the moments do too.
+do: the end of the stream's last packet as ffprobe reads it, and in MP4 that end where it is
+later; else its DURATION tag or the file's duration); the program measures its own, so where they differ the moments do too.
 ffmpeg's frame for a moment is the last one shown at or before it (the frame whose display
 interval holds it; the first frame for a moment before every frame), taken as the program takes
 it: the first field of an interlaced picture when the cell has at most half its lines; HDR as
 SDR with reference white as white, clipped (the program rolls off the highlights); the stream's
 colour matrix (else BT.709 from 1280 wide or above 576 lines, BT.601 below); turned by ffmpeg's
-autorotate; converted to RGB at full size with the program's scaler settings and scaled with
+autorotate; a picture with alpha over black; converted to RGB at full size with the program's scaler settings and scaled with
 Lanczos-3 to the cell. Each cell's PSNR over R, G and B; a cell matches at MATCH_DB (30) or more.
 
 Prints one line of fields: cells, matching, noframe (moments ffmpeg gave no frame for), length
@@ -38,6 +38,8 @@ MATCH_DB = float(os.environ.get("MATCH_DB", "30"))
 JOBS = int(os.environ.get("JOBS", "4"))
 FFMPEG_LIMIT = float(os.environ.get("FFMPEG_LIMIT", "120"))
 SEEK_BACK = Fraction(os.environ.get("SEEK_BACK", "10"))
+# The video stream compared, by its index once probe has chosen it.
+VIDEO = "V:0"
 # Frames are converted only within this stretch before the moment; a longer gap is read again
 # from the start.
 WINDOW = Fraction(2)
@@ -48,15 +50,21 @@ class Refusal(Exception):
 
 
 def probe(movie):
+    """The video stream the libraries pick (the largest picture, the first of equals; as in a
+    transport stream of several programmes) and the container's facts."""
+    global VIDEO
     run = subprocess.run(
-        ["ffprobe", "-v", "error", "-select_streams", "V:0", "-show_streams", "-show_format",
+        ["ffprobe", "-v", "error", "-select_streams", "V", "-show_streams", "-show_format",
          "-of", "json", movie],
         capture_output=True, timeout=FFMPEG_LIMIT)
     facts = json.loads(run.stdout or b"{}")
     streams = facts.get("streams") or []
     if not streams:
         raise Refusal("ffprobe finds no video stream")
-    return streams[0], facts.get("format") or {}
+    area = lambda s: int(s.get("width") or 0) * int(s.get("height") or 0)
+    chosen = max(streams, key=area)
+    VIDEO = str(chosen["index"])
+    return chosen, facts.get("format") or {}
 
 
 def number(text):
@@ -80,7 +88,7 @@ def last_packet_end(movie, stream, container, base, start):
     file's last 30 s where its length is known."""
     rate = number(stream.get("avg_frame_rate")) or number(stream.get("r_frame_rate"))
     step = max(1, round(1 / rate / base)) if rate else 1
-    command = ["ffprobe", "-v", "error", "-select_streams", "V:0", "-show_entries",
+    command = ["ffprobe", "-v", "error", "-select_streams", VIDEO, "-show_entries",
                "packet=pts,duration", "-of", "csv=p=0"]
     whole = number(container.get("duration"))
     if whole:
@@ -102,7 +110,14 @@ def last_packet_end(movie, stream, container, base, start):
 def length_of(movie, stream, container, base, start):
     ticks = stream.get("duration_ts")
     if ticks not in (None, "N/A") and int(ticks) > 0:
-        return Fraction(int(ticks)) * base, "stream"
+        track = Fraction(int(ticks)) * base
+        # An MP4 track counts its decoding times: frames of varying durations, shown in another
+        # order, may end later, as its last packets say.
+        if "mov" in str(container.get("format_name", "")):
+            end = last_packet_end(movie, stream, container, base, start)
+            if end and end > track:
+                return end, "packets"
+        return track, "stream"
     # Containers that give the stream no duration (Matroska, FLV): its packets say it.
     end = last_packet_end(movie, stream, container, base, start)
     if end:
@@ -127,13 +142,18 @@ def turn_of(stream):
 
 def first_pictures(movie):
     run = subprocess.run(
-        ["ffprobe", "-v", "error", "-select_streams", "V:0", "-read_intervals", "%+#5",
+        ["ffprobe", "-v", "error", "-select_streams", VIDEO, "-read_intervals", "%+#5",
          "-show_entries", "frame=interlaced_frame,top_field_first,pix_fmt", "-of", "json", movie],
         capture_output=True, timeout=FFMPEG_LIMIT)
     try:
         return json.loads(run.stdout or b"{}").get("frames") or []
     except ValueError:
         return []
+
+
+def has_alpha(pix_fmt):
+    return pix_fmt.startswith(("yuva", "gbrap", "ya")) or pix_fmt in (
+        "rgba", "bgra", "argb", "abgr", "rgba64le", "rgba64be", "bgra64le", "bgra64be")
 
 
 def treatment(movie, stream, cell_width, cell_height):
@@ -168,8 +188,10 @@ def treatment(movie, stream, cell_width, cell_height):
     if matrix not in known:
         matrix = "bt709" if width >= 1280 or height > 576 else "bt601"
     # Converted at full size with the program's own scaler settings, then scaled in RGB.
+    # Pictures with alpha (not palettes) over black.
+    alpha = "format=gbrap,premultiply=inplace=1," if has_alpha(stream.get("pix_fmt", "")) else ""
     filters.append("scale=in_color_matrix=%s:flags=bilinear+full_chroma_int+accurate_rnd,"
-                   "format=bgra,format=gbrp" % known.get(matrix, matrix))
+                   "format=bgra,%sformat=gbrp" % (known.get(matrix, matrix), alpha))
     filters.append("zscale=w=%d:h=%d:filter=lanczos,format=rgb24" % (cell_width, cell_height))
     return ",".join(filters)
 
@@ -180,7 +202,7 @@ def ffmpeg_frames(movie, seek, window_start, end, chain, frame_bytes, first_only
     command = ["ffmpeg", "-nostdin", "-v", "error", "-copyts"]
     if seek is not None and seek > 0:
         command += ["-noaccurate_seek", "-ss", "%.6f" % float(seek)]
-    command += ["-i", movie, "-map", "0:V:0", "-an", "-sn", "-dn", "-fps_mode", "passthrough"]
+    command += ["-i", movie, "-map", "0:" + VIDEO, "-an", "-sn", "-dn", "-fps_mode", "passthrough"]
     trim = []
     if window_start is not None:
         trim.append("start_pts=%d" % window_start)
