@@ -10,6 +10,7 @@ extern "C" {
 #include "base/TextBuffer.h"
 #include "base/Utf8Path.h"
 #include "capture/CaptureTexts.h"
+#include "capture/EngineChoice.h"
 #include "capture/LibavStreamFacts.h"
 
 LibavSource::LibavSource() = default;
@@ -131,9 +132,8 @@ LibavSource::OpenResult LibavSource::OpenFile(const char* path, const Measuremen
   } else {
     timeline_.Measure([this] { return decoder_.LatestFrameFromHere(); });
     ReadDisplayFacts();
-    // HDR pictures are never right without their tone mapping, whoever reads them.
-    converter_.SetUp(
-        display_, display_.IsHdr() ? PictureConverter::Way::kHdr : PictureConverter::Way::kLibrary);
+    // Read alone, as a benchmark does, the movie is still converted as its plan says.
+    converter_.SetUp(display_, ChooseEngine({LibraryOpen::kOpened, display_}).conversion);
   }
   // A container read whole whose video cannot even be sought to its start is broken.
   if (!decoder_.SeekBefore(timeline_.Start(), 0)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "capture/FrameSource.h"
+#include "capture/LibraryOpen.h"
 #include "capture/LibavCallClock.h"
 #include "capture/LibavDecoder.h"
 #include "capture/LibavTimeline.h"
@@ -21,7 +22,7 @@ class LibavSource : public FrameSource {
   // How an open ended: the file holds no movie the libraries know, a movie without a video
   // stream, a movie in a container they know by its content whose header is broken, or something
   // else went wrong (a missing file, a codec left out of the build).
-  enum class OpenResult { kOpened, kNotAMovie, kNoVideo, kDamaged, kFailed };
+  using OpenResult = LibraryOpen;
 
   LibavSource();
   // Silences the libraries' log for the whole process: once, at start-up, before any thread

@@ -5,33 +5,6 @@
 #include "base/TextBuffer.h"
 #include "capture/CaptureTexts.h"
 
-namespace {
-
-MovieFacts::LibraryOpen FactOf(LibavSource::OpenResult result) {
-  switch (result) {
-    case LibavSource::OpenResult::kOpened:
-      return MovieFacts::LibraryOpen::kOpened;
-    case LibavSource::OpenResult::kNotAMovie:
-      return MovieFacts::LibraryOpen::kNotAMovie;
-    case LibavSource::OpenResult::kNoVideo:
-      return MovieFacts::LibraryOpen::kNoVideo;
-    case LibavSource::OpenResult::kDamaged:
-      return MovieFacts::LibraryOpen::kDamaged;
-    default:
-      return MovieFacts::LibraryOpen::kFailed;
-  }
-}
-
-PictureConverter::Way WayOf(EngineChoice choice) {
-  switch (choice) {
-    case EngineChoice::kLibraryHdr:
-      return PictureConverter::Way::kHdr;
-    default:
-      return PictureConverter::Way::kLibrary;
-  }
-}
-}  // namespace
-
 MovieSource::~MovieSource() {
   Close();
 }
@@ -48,20 +21,20 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
   if (!openedAhead)
     library = libav_.OpenMovie(path);
   MovieFacts movie;
-  movie.libraryOpen = FactOf(library);
-  if (library == LibavSource::OpenResult::kOpened) {
+  movie.libraryOpen = library;
+  if (library == LibraryOpen::kOpened) {
     movie.display = libav_.Display();
     libav_.DescribeStreams(streams_);
   }
-  choice_ = ChooseEngine(movie);
+  const EnginePlan plan = ChooseEngine(movie);
   // Both answers take the message of a movie without video.
-  if (choice_ == EngineChoice::kNeither) {
+  if (plan.engine == Engine::kNone) {
     libav_.Close();
     failure.Assign(CaptureTexts::kNoVideo);
     return false;
   }
-  if (choice_ != EngineChoice::kDirectShow) {
-    libav_.UseConversion(WayOf(choice_));
+  if (plan.engine == Engine::kLibav) {
+    libav_.UseConversion(plan.conversion);
     engine_ = Engine::kLibav;
     return true;
   }

@@ -17,7 +17,7 @@
 // stuck on, whose every engine step is bounded in time, for the cells still to come.
 class MovieSource : public FrameSource {
  public:
-  enum class Engine { kNone, kDirectShow, kLibav };
+  using Engine = MovieEngine;
 
   MovieSource() = default;
   ~MovieSource() override;
@@ -70,7 +70,6 @@ class MovieSource : public FrameSource {
   LibavSource libav_;
   ParallelReader reader_;
   Engine engine_ = Engine::kNone;
-  EngineChoice choice_ = EngineChoice::kDirectShow;
   TextBuffer path_;
   SIZE drawn_ = {0, 0};
   bool directShowRead_ = false;

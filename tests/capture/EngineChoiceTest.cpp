@@ -4,7 +4,7 @@
 
 namespace {
 
-using Open = MovieFacts::LibraryOpen;
+using Open = LibraryOpen;
 
 // A progressive SDR movie the libraries opened, of the given size.
 MovieFacts Movie(SIZE stored) {
@@ -55,11 +55,13 @@ TEST(EngineChoiceTest, TheLibrariesReadWhatTheyOpenAndDirectShowTheRest) {
   struct ChoiceCase {
     const char* name;
     MovieFacts movie;
-    EngineChoice chosen;
+    EnginePlan chosen;
   };
-  constexpr EngineChoice kLibrary = EngineChoice::kLibrary;
-  constexpr EngineChoice kHdr = EngineChoice::kLibraryHdr;
-  constexpr EngineChoice kDirectShow = EngineChoice::kDirectShow;
+  using Way = PictureConverter::Way;
+  const EnginePlan kLibrary = {MovieEngine::kLibav, Way::kLibrary};
+  const EnginePlan kHdr = {MovieEngine::kLibav, Way::kHdr};
+  const EnginePlan kDirectShow = {MovieEngine::kDirectShow, Way::kLibrary};
+  const EnginePlan kNeither = {MovieEngine::kNone, Way::kLibrary};
   const ChoiceCase cases[] = {
       {"plain HD", Movie({1280, 720}), kLibrary},
       {"plain SD", Movie({352, 198}), kLibrary},
@@ -74,12 +76,14 @@ TEST(EngineChoiceTest, TheLibrariesReadWhatTheyOpenAndDirectShowTheRest) {
       {"not a movie", NotOpened(Open::kNotAMovie), kDirectShow},
       // Sound and no video, or a container they know by its bytes with its header broken:
       // DirectShow is not asked either.
-      {"no video", NotOpened(Open::kNoVideo), EngineChoice::kNeither},
-      {"damaged", NotOpened(Open::kDamaged), EngineChoice::kNeither},
+      {"no video", NotOpened(Open::kNoVideo), kNeither},
+      {"damaged", NotOpened(Open::kDamaged), kNeither},
   };
   for (const ChoiceCase& row : cases) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.chosen, ChooseEngine(row.movie));
+    const EnginePlan plan = ChooseEngine(row.movie);
+    EXPECT_EQ(row.chosen.engine, plan.engine);
+    EXPECT_EQ(row.chosen.conversion, plan.conversion);
   }
 }
 
