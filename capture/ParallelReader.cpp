@@ -18,13 +18,13 @@ constexpr int kMostSlots = 32;
 
 }  // namespace
 
-bool ParallelReader::Start(LibavSource& primary,
+bool ParallelReader::Start(const LibavSource& movie,
                            const char* path,
                            LONGLONG first,
                            LONGLONG interval,
                            int count) {
   Stop();
-  const int64_t pictureBytes = primary.PictureBytes();
+  const int64_t pictureBytes = movie.PictureBytes();
   if (count < 2 || interval <= 0 || pictureBytes <= 0)
     return false;
   slotCount_ = static_cast<int>(std::min<int64_t>(
@@ -34,7 +34,7 @@ bool ParallelReader::Start(LibavSource& primary,
   runEnds_.clear();
   for (int cell = 0; cell < count; ++cell) {
     const LONGLONG moment = first + interval * cell;
-    if (cell > 0 && primary.KeyFrameBetween(moments_.back(), moment))
+    if (cell > 0 && movie.KeyFrameBetween(moments_.back(), moment))
       runEnds_.push_back(cell);
     moments_.push_back(moment);
   }
@@ -54,55 +54,53 @@ bool ParallelReader::Start(LibavSource& primary,
       return false;
     }
   }
-  // One decoder thread each: two decoders keep both cores busy.
-  if (!primary.UseDecoderThreads(1)) {
-    primary.UseDecoderThreads(0);
-    FreeSlots();
-    return false;
-  }
-
-  frameSize_ = primary.FrameSize();
-  // Taken now: the primary's decoding may learn more while the second opens.
-  measured_ = primary.Measured();
-  primary.SetUpConverter(converter_);
+  frameSize_ = movie.FrameSize();
+  measured_ = movie.Measured();
+  movie.SetUpConverter(converter_);
   path_.assign(path, path + std::strlen(path) + 1);
-  primary_ = &primary;
+  movie_ = &movie;
   nextRun_ = 0;
   taken_ = 0;
+  decodersGone_ = 0;
   stop_.store(false);
-  decoders_[0] = {this, primary_, false};
-  decoders_[1] = {this, &second_, true};
+  for (int decoder = 0; decoder < 2; ++decoder)
+    decoders_[decoder] = {this, &openings_[decoder]};
   if (!threads_[0].TryRun(DecodeOn, &decoders_[0])) {
-    primary_ = nullptr;
+    movie_ = nullptr;
     FreeSlots();
-    primary.UseDecoderThreads(0);
+    converter_.Reset();
     return false;
   }
   // Without a second thread the first reads every run alone.
-  threads_[1].TryRun(DecodeOn, &decoders_[1]);
+  if (!threads_[1].TryRun(DecodeOn, &decoders_[1]))
+    GiveUpRuns();
   return true;
 }
 
 void ParallelReader::DecodeOn(void* decoder) {
   Decoder& self = *static_cast<Decoder*>(decoder);
-  self.reader->Decode(*self.source, self.opensSecond);
+  self.reader->Decode(*self.source);
 }
 
-bool ParallelReader::OpenSecond() {
-  if (second_.OpenBeside(measured_, path_.data()) != LibavSource::OpenResult::kOpened)
+bool ParallelReader::OpenBeside(LibavSource& source) {
+  if (source.OpenBeside(measured_, path_.data()) != LibavSource::OpenResult::kOpened)
     return false;
-  const SIZE size = second_.FrameSize();
-  if (size.cx != frameSize_.cx || size.cy != frameSize_.cy || !second_.UseDecoderThreads(1)) {
-    second_.Close();
+  const SIZE size = source.FrameSize();
+  // One decoder thread each: two decoders keep both cores busy.
+  if (size.cx != frameSize_.cx || size.cy != frameSize_.cy || !source.UseDecoderThreads(1)) {
+    source.Close();
     return false;
   }
   return true;
 }
 
-void ParallelReader::Decode(LibavSource& source, bool opensSecond) {
-  // Without a second opening the primary decoder reads every run alone.
-  if (opensSecond && !OpenSecond())
+void ParallelReader::Decode(LibavSource& source) {
+  // Without this opening the other decoder reads every run alone; without both, the cells wait
+  // for nothing: each run left is given up.
+  if (!OpenBeside(source)) {
+    GiveUpRuns();
     return;
+  }
   AcquireSRWLockExclusive(&lock_);
   while (!stop_.load() && nextRun_ < runEnds_.size()) {
     const int begin = nextRun_ == 0 ? 0 : runEnds_[nextRun_ - 1];
@@ -118,6 +116,13 @@ void ParallelReader::Decode(LibavSource& source, bool opensSecond) {
     }
     AcquireSRWLockExclusive(&lock_);
   }
+  ReleaseSRWLockExclusive(&lock_);
+}
+
+void ParallelReader::GiveUpRuns() {
+  AcquireSRWLockExclusive(&lock_);
+  ++decodersGone_;
+  WakeAllConditionVariable(&changed_);
   ReleaseSRWLockExclusive(&lock_);
 }
 
@@ -140,7 +145,7 @@ void ParallelReader::Finish(Slot& slot, int cell, int result) {
 }
 
 int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
-  if (!primary_)
+  if (!movie_)
     return kNotAhead;
   if (taken_ >= static_cast<int>(moments_.size()) ||
       moments_[static_cast<size_t>(taken_)] != moment) {
@@ -149,12 +154,18 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
   }
   Slot& slot = slots_[static_cast<size_t>(taken_ % slotCount_)];
   AcquireSRWLockExclusive(&lock_);
-  while (slot.cell != taken_)
+  while (slot.cell != taken_ && decodersGone_ < 2)
     SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
+  const bool read = slot.cell == taken_;
   ReleaseSRWLockExclusive(&lock_);
+  // Neither opening could read: the caller reads the moments itself.
+  if (!read) {
+    Stop();
+    return kNotAhead;
+  }
   int result = slot.result;
   if (result == 1) {
-    lastSpan_ = primary_->SpanOf(slot.picture);
+    lastSpan_ = movie_->SpanOf(slot.picture);
     result = converter_.Convert(slot.picture, frame) ? 1 : 0;
   }
   av_frame_unref(slot.picture);
@@ -167,32 +178,29 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
   ++taken_;
   WakeAllConditionVariable(&changed_);
   ReleaseSRWLockExclusive(&lock_);
-  // Everything is read: the primary source is the caller's again.
+  // Everything is read.
   if (taken_ == static_cast<int>(moments_.size()))
     Stop();
   return result;
 }
 
 void ParallelReader::Stop() {
-  if (!primary_)
+  if (!movie_)
     return;
-  const bool cutShort = taken_ < static_cast<int>(moments_.size());
   stop_.store(true);
-  primary_->AbortReads(true);
-  second_.AbortReads(true);
+  for (LibavSource& opening : openings_)
+    opening.AbortReads(true);
   AcquireSRWLockExclusive(&lock_);
   WakeAllConditionVariable(&changed_);
   ReleaseSRWLockExclusive(&lock_);
   threads_[0].Join();
   threads_[1].Join();
   FreeSlots();
-  second_.Close();
-  second_.AbortReads(false);
-  primary_->AbortReads(false);
-  // The caller reads on alone: the libraries' own threads again, from a fresh decoder.
-  if (cutShort)
-    primary_->UseDecoderThreads(0);
-  primary_ = nullptr;
+  for (LibavSource& opening : openings_) {
+    opening.Close();
+    opening.AbortReads(false);
+  }
+  movie_ = nullptr;
   converter_.Reset();
 }
 

@@ -11,7 +11,8 @@
 
 class DibImage;
 
-// Reads a sheet's moments ahead through two decoders at once. The moments split into runs, a new
+// Reads a sheet's moments ahead through two decoders of its own at once, opened beside the movie
+// with what was measured of it: the movie's own source is left as it stands. The moments split into runs, a new
 // run wherever a key frame lies between two moments (in MPEG streams, which have no index:
 // wherever they lie a key-frame distance apart, where a seek costs less than decoding on); each
 // decoder takes the next run nobody has taken and reads it on a thread of its own, with one decoder
@@ -28,20 +29,22 @@ class ParallelReader {
   ParallelReader(const ParallelReader&) = delete;
   ParallelReader& operator=(const ParallelReader&) = delete;
 
-  // Starts reading `count` moments, `first` and every `interval` after it, through `primary`,
-  // which belongs to the reader until Stop, and a second opening of the movie at `path` (code page
-  // 932). False, with nothing started, when the moments do not split into runs, or into runs too
-  // long for the slots.
-  bool Start(LibavSource& primary, const char* path, LONGLONG first, LONGLONG interval, int count);
-  bool Running() const { return primary_ != nullptr; }
+  // Starts reading `count` moments, `first` and every `interval` after it, of `movie`, open at
+  // `path` (code page 932), through two openings of its own. False, with nothing started, when
+  // the moments do not split into runs, or into runs too long for the slots.
+  bool Start(const LibavSource& movie,
+             const char* path,
+             LONGLONG first,
+             LONGLONG interval,
+             int count);
+  bool Running() const { return movie_ != nullptr; }
   // The frame of `moment` when it is the next one expected: 1 with the frame in `frame`, a 32-bit
   // image of the frame size, 0 when it could not be read. kNotAhead for any other moment, or one
-  // that must be read another way: the reader has stopped, the primary source is the caller's
-  // again.
+  // that must be read another way: the reader has stopped.
   int Take(LONGLONG moment, DibImage& frame);
   // Where the frame the last Take gave lies; valid after a Take that gave 1.
   const FrameSpan& LastSpan() const { return lastSpan_; }
-  // Ends the reading and hands the primary source back. Safe when nothing runs.
+  // Ends the reading and closes the reader's openings. Safe when nothing runs.
   void Stop();
 
  private:
@@ -54,19 +57,22 @@ class ParallelReader {
   struct Decoder {
     ParallelReader* reader;
     LibavSource* source;
-    bool opensSecond;
   };
 
   static void DecodeOn(void* decoder);
-  void Decode(LibavSource& source, bool opensSecond);
-  bool OpenSecond();
+  void Decode(LibavSource& source);
+  // Opens `source` beside the movie, with one decoder thread; false when it cannot.
+  bool OpenBeside(LibavSource& source);
+  // Counts an opening that failed, or a decoder that never started: with both gone, Take stops
+  // waiting.
+  void GiveUpRuns();
   // Waits until `cell` has a free slot; false when the reading stops first.
   bool AwaitSlot(int cell);
   void Finish(Slot& slot, int cell, int result);
   void FreeSlots();
 
-  LibavSource* primary_ = nullptr;
-  LibavSource second_;
+  const LibavSource* movie_ = nullptr;
+  LibavSource openings_[2];
   std::vector<char> path_;
   LibavSource::Measurements measured_;
   std::vector<LONGLONG> moments_;
@@ -83,6 +89,7 @@ class ParallelReader {
   CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
   size_t nextRun_ = 0;
   int taken_ = 0;
+  int decodersGone_ = 0;
   std::atomic<bool> stop_{false};
   Decoder decoders_[2] = {};
   HelperThread threads_[2];
