@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+// What the user does to a run through the window that shows it (the preview window): its stop
+// commands, and closing it.
+class RunCommands {
+ public:
+  // kStopCurrentMovie or kStopAll.
+  virtual void RequestStop(uint8_t request) = 0;
+  // The window is going: the run ends with it.
+  virtual void OnPreviewDestroyed() = 0;
+
+ protected:
+  ~RunCommands() = default;
+};
