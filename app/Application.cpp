@@ -12,7 +12,7 @@ constexpr DWORD kCommonControlClasses = ICC_WIN95_CLASSES;
 
 Application::Application()
     : mainDialog(settings, run, notifier),
-      previewWindow(settings, run),
+      previewWindow(settings),
       run(settings, mainDialog, previewWindow, sources, notifier) {}
 
 bool Application::Initialize(const char* mutexName) {
@@ -32,6 +32,7 @@ bool Application::Initialize(const char* mutexName) {
 }
 
 bool Application::Open(const char* arguments) {
+  RegisterWindowClasses();
   if (!mainDialog.CreateModeless(IDD_MAIN, nullptr))
     return false;
   mainDialog.Initialize();
@@ -55,6 +56,7 @@ bool Application::Open(const CommandLineOptions& options) {
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
       sources.OpenAhead(path.Chars());
   }
+  RegisterWindowClasses();
   if (!mainDialog.CreateModeless(IDD_MAIN, nullptr))
     return false;
   mainDialog.Initialize();
@@ -63,6 +65,11 @@ bool Application::Open(const CommandLineOptions& options) {
   // Posted: the run starts once the dialog is up and the message loop runs.
   mainDialog.Post(WM_COMMAND, IDC_MAIN_CREATE, 0);
   return true;
+}
+
+void Application::RegisterWindowClasses() {
+  // Once, before any run can start; a second registration just fails.
+  PreviewWindow::RegisterPreviewClass();
 }
 
 int Application::RunMessageLoop() {

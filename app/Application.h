@@ -33,6 +33,9 @@ class Application {
   // Runs until WM_QUIT (or a failed GetMessageA); returns the quit code.
   int RunMessageLoop();
 
+  // The preview window's class, which runs make their windows of.
+  static void RegisterWindowClasses();
+
   AppSettingsBlock settings;
   Notifier notifier;
   MovieSourceFactory sources;

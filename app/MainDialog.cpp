@@ -8,7 +8,6 @@
 #include "app/CommandLine.h"
 #include "app/FolderSettingsDialog.h"
 #include "app/JpegSettingsDialog.h"
-#include "app/PreviewWindow.h"
 #include "app/RunControl.h"
 #include "app/SettingsFile.h"
 #include "app/SheetSettingsDialog.h"
@@ -119,9 +118,6 @@ bool MainDialog::Initialize() {
   effects.AttachDlgItem(Hwnd(), IDC_MAIN_EFFECT);
   for (const EffectName& entry : kEffectNames)
     effects.AddString(entry.name);
-
-  // Registered once, before any run can start; a second registration just fails.
-  PreviewWindow::RegisterPreviewClass();
 
   LoadSettings(*this, settings_);
   UpdateInputLabel();

@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "app/AppSettings.h"
-#include "app/RunControl.h"
+#include "app/RunCommands.h"
 #include "base/TextBuffer.h"
-#include "app/PreviewMessages.h"
+#include "capture/SheetCanvas.h"
 #include "capture/StopRequest.h"
-#include "sheet/OutputNaming.h"
 #include "resources/resource.h"
 #include "ui/controls/Icons.h"
 
@@ -19,14 +18,6 @@ const char kFillingTitle[] = "出力中...[%dx%d] %s";
 const char kSavedTitle[] = "出力完了 [%dx%d] %s";
 // Room for the fixed part of a title besides the movie name.
 constexpr int kTitleRoom = 64;
-
-const char kOverwriteQuestion[] = "ファイルが存在します。\n上書きしますか？";
-const char kOverwriteCaption[] = "確認";
-constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
-// How often a worker waiting for the overwrite answer looks for a stop request, and how long a
-// worker's last word waits for room in a full message queue before it tries again.
-constexpr DWORD kAnswerPollMs = 50;
-constexpr DWORD kFullQueueRetryMs = 10;
 
 // Caption, system menu, sizing border, minimise and maximise boxes and both scroll bars.
 constexpr DWORD kPreviewStyle = WS_POPUP | WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
@@ -57,7 +48,10 @@ ATOM PreviewWindow::RegisterPreviewClass() {
                              MAKEINTRESOURCEA(IDR_PREVIEW_MENU), 0);
 }
 
-bool PreviewWindow::CreateHidden() {
+bool PreviewWindow::CreateHidden(RunCommands& commands, const SheetCanvas& sheet, bool folderRun) {
+  commands_ = &commands;
+  sheet_ = &sheet;
+  folderRun_ = folderRun;
   RECT workArea = {};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
   const int32_t workWidth = workArea.right - workArea.left;
@@ -76,42 +70,27 @@ void PreviewWindow::ShowCentred() {
   Show(SW_SHOWNORMAL);
 }
 
-void PreviewWindow::SheetReady(int width, int height) {
-  PostMessageA(Hwnd(), WM_SHEET_READY, static_cast<WPARAM>(width), height);
-}
-
-void PreviewWindow::RowStarted(int top) {
-  PostMessageA(Hwnd(), WM_SHEET_ROW, static_cast<WPARAM>(top), 0);
-}
-
-void PreviewWindow::CellLanded() {
-  PostMessageA(Hwnd(), WM_SHEET_CELL, 0, 0);
-}
-
-void PreviewWindow::Finished(bool saved) {
-  // A full queue empties as this thread's messages are handled; the window outlives the worker.
-  while (!PostMessageA(Hwnd(), WM_JOB_FINISHED, saved ? 1 : 0, 0) && IsWindow(Hwnd()))
-    Sleep(kFullQueueRetryMs);
-}
-
-bool PreviewWindow::AllowOverwrite(const char*) {
-  ResetEvent(overwriteAnswered_.Handle());
-  if (!PostMessageA(Hwnd(), WM_ASK_OVERWRITE, 0, 0))
-    return false;
-  for (;;) {
-    if (WaitForSingleObject(overwriteAnswered_.Handle(), kAnswerPollMs) == WAIT_OBJECT_0)
-      return OverwriteAllowed(overwriteAnswer_);
-    if (run_.StopRequest() != StopRequest::kNone)
-      return false;
-  }
-}
-
 void PreviewWindow::ShowStartingTitle() {
   SetText(kStartingTitle);
 }
 
-void PreviewWindow::ShowSheetTitle(const char* format) {
-  const char* name = run_.CurrentJob().movieName.Chars();
+void PreviewWindow::ShowNewSheet(int width, int height, const char* movieName) {
+  sheetSize_ = {width, height};
+  UpdateScrollRanges();
+  ShowSheetTitle(kFillingTitle, movieName);
+  Invalidate(nullptr, TRUE);
+}
+
+void PreviewWindow::PaintNow() {
+  InvalidateAll();
+  UpdateWindow(Hwnd());
+}
+
+void PreviewWindow::ShowSavedTitle(const char* movieName) {
+  ShowSheetTitle(kSavedTitle, movieName);
+}
+
+void PreviewWindow::ShowSheetTitle(const char* format, const char* name) {
   TextBuffer title;
   title.Reserve(static_cast<int>(std::strlen(name)) + kTitleRoom);
   std::snprintf(title.Chars(), title.Size(), format, static_cast<int>(sheetSize_.cx),
@@ -129,7 +108,7 @@ void PreviewWindow::EnableClosing() {
 }
 
 void PreviewWindow::UpdateScrollRanges() {
-  const SIZE sheet = run_.Sheet().Size();
+  const SIZE sheet = sheet_->Size();
   SIZE client;
   ClientSize(client);
   horizontalBar.SetRange(0, sheet.cx - 1, static_cast<UINT>(client.cx), 1, 1);
@@ -147,7 +126,7 @@ bool PreviewWindow::OnCreate(CREATESTRUCTA*) {
   UpdateScrollRanges();
   // The caption's close box and Alt+F4 stay off until the run has ended.
   EnableMenuItem(GetSystemMenu(Hwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-  if (!run_.FolderRun())
+  if (!folderRun_)
     EnableMenuItem(GetMenu(Hwnd()), IDM_PREVIEW_STOP_ALL, MF_BYCOMMAND | MF_GRAYED);
   return true;
 }
@@ -171,17 +150,17 @@ bool PreviewWindow::OnDestroy() {
   }
   settings_.PrevWndW = size.cx;
   settings_.PrevWndH = size.cy;
-  run_.OnPreviewDestroyed();
+  commands_->OnPreviewDestroyed();
   return true;
 }
 
 bool PreviewWindow::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDM_PREVIEW_STOP:
-      run_.RequestStop(StopRequest::kCurrentMovie);
+      commands_->RequestStop(StopRequest::kCurrentMovie);
       return true;
     case IDM_PREVIEW_STOP_ALL:
-      run_.RequestStop(StopRequest::kAll);
+      commands_->RequestStop(StopRequest::kAll);
       return true;
     case IDM_PREVIEW_CLOSE:
       Destroy();
@@ -197,7 +176,7 @@ bool PreviewWindow::OnPaint() {
   RECT client;
   ClientRect(client);
   PaintScope scope(Hwnd());
-  const SIZE sheet = run_.Sheet().Draw(scope.dc, hpos, vpos);
+  const SIZE sheet = sheet_->Draw(scope.dc, hpos, vpos);
   // The margins are measured from the client origin: a sheet smaller than the client area
   // is never scrolled in that direction.
   if (scope.paint.fErase) {
@@ -238,35 +217,4 @@ bool PreviewWindow::OnSizing(WPARAM, RECT*) {
   UpdateScrollRanges();
   Invalidate(nullptr, 1);
   return true;
-}
-
-bool PreviewWindow::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_SHEET_READY:
-      sheetSize_ = {static_cast<LONG>(wParam), static_cast<LONG>(lParam)};
-      UpdateScrollRanges();
-      ShowSheetTitle(kFillingTitle);
-      Invalidate(nullptr, TRUE);
-      return true;
-    case WM_SHEET_ROW:
-      ScrollToRow(static_cast<int>(wParam));
-      return true;
-    case WM_SHEET_CELL:
-      // Painted now, so the worker, waiting for it, can go on at once.
-      InvalidateAll();
-      UpdateWindow(Hwnd());
-      run_.OnCellPainted();
-      return true;
-    case WM_ASK_OVERWRITE:
-      overwriteAnswer_ = MessageBoxA(Hwnd(), kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle);
-      SetEvent(overwriteAnswered_.Handle());
-      return true;
-    case WM_JOB_FINISHED:
-      if (wParam)
-        ShowSheetTitle(kSavedTitle);
-      run_.OnJobFinished(wParam);
-      return true;
-    default:
-      return false;
-  }
 }

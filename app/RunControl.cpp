@@ -12,11 +12,16 @@
 #include "base/TextBuffer.h"
 #include "base/TextSeparators.h"
 #include "capture/FrameSourceFactory.h"
+#include "sheet/OutputNaming.h"
 
 namespace {
 
 const char kNoFiles[] = "ﾌｧｲﾙが一つもありません";
 const char kNoMovies[] = "動画ﾌｧｲﾙが一つもありません";
+
+const char kOverwriteQuestion[] = "ファイルが存在します。\n上書きしますか？";
+const char kOverwriteCaption[] = "確認";
+constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 
 const char kEveryEntry[] = "\\*.*";
 const char kExtensionSeparator = ';';
@@ -55,7 +60,15 @@ RunControl::RunControl(AppSettingsBlock& settings,
                        RunView& view,
                        FrameSourceFactory& sources,
                        const Notifier& notifier)
-    : settings_(settings), host_(host), view_(view), sources_(sources), notifier_(notifier) {}
+    : settings_(settings),
+      host_(host),
+      view_(view),
+      sources_(sources),
+      notifier_(notifier),
+      relay_(*this, stopRequest_) {
+  // Failing here, it is tried again when a run starts.
+  relay_.Create();
+}
 
 RunControl::~RunControl() {
   StopWorker();
@@ -81,7 +94,9 @@ bool RunControl::Begin() {
     return false;
   stopRequest_.store(::StopRequest::kNone, std::memory_order_relaxed);
   folderRun_ = host_.FolderMode();
-  if (!view_.CreateHidden())
+  if (!relay_.Create())
+    return false;
+  if (!view_.CreateHidden(*this, sheet_, folderRun_))
     return false;
   source_ = sources_.MakeSource();
   if (!source_) {
@@ -186,7 +201,7 @@ void RunControl::ReadJob() {
   job_.quietWarnings = folderRun_ && (settings_.OptionFlags & QuietFolderErrors);
   job_.notifier = &notifier_;
   job_.overwriteAnswer = overwriteAnswer_;
-  job_.observer = &view_.Observer();
+  job_.observer = &relay_;
   job_.cellPainted = cellPainted_.Handle();
 }
 
@@ -213,6 +228,7 @@ void RunControl::StopWorker() {
   stopRequest_.store(::StopRequest::kAll, std::memory_order_relaxed);
   worker_->Join();
   worker_.reset();
+  relay_.Discard();
 }
 
 void RunControl::StartWorkerOrEndRun() {
@@ -221,7 +237,28 @@ void RunControl::StartWorkerOrEndRun() {
     view_.Close();
 }
 
-void RunControl::OnJobFinished(WPARAM saved) {
+void RunControl::OnSheetReady(int width, int height) {
+  view_.ShowNewSheet(width, height, job_.movieName.Chars());
+}
+
+void RunControl::OnRowStarted(int top) {
+  view_.ScrollToRow(top);
+}
+
+void RunControl::OnCellLanded() {
+  // Painted now, so the worker, waiting for it, can go on at once.
+  view_.PaintNow();
+  SetEvent(cellPainted_.Handle());
+}
+
+bool RunControl::OnOverwriteAsked() {
+  return OverwriteAllowed(
+      MessageBoxA(view_.WindowHandle(), kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle));
+}
+
+void RunControl::OnJobFinished(bool saved) {
+  if (saved)
+    view_.ShowSavedTitle(job_.movieName.Chars());
   // The worker has told its end: its thread ends at once, and nothing of it may outlive it.
   if (worker_) {
     worker_->Join();

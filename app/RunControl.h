@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/RunCommands.h"
+#include "app/RunEventRelay.h"
+#include "app/RunEvents.h"
 #include "base/ScopedEvent.h"
 #include "capture/CaptureWorker.h"
 #include "capture/FrameSource.h"
@@ -27,8 +30,10 @@ constexpr int kBatchQueueId = 5000;
 // current movie's job and its worker) and starts one capture worker per movie. Lives on the
 // user-interface thread; the worker gets the job, the sheet, the source and the stop request,
 // and is waited for before any of them changes. It knows the windows only as the host runs start
-// from and the view that shows them; its frame sources come from the factory.
-class RunControl {
+// from and the view that shows them; its frame sources come from the factory. The worker tells
+// its progress to run control's relay, which hands it to run control on this thread (RunEvents);
+// run control then tells the view what to show.
+class RunControl : public RunCommands, public RunEvents {
  public:
   RunControl(AppSettingsBlock& settings,
              RunHost& host,
@@ -36,7 +41,7 @@ class RunControl {
              FrameSourceFactory& sources,
              const Notifier& notifier);
   // A worker still running is asked to stop and waited for.
-  ~RunControl();
+  virtual ~RunControl();
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
 
@@ -50,15 +55,22 @@ class RunControl {
   // What the program ends with: kExitEverySheetSaved for a person's session; for an unattended
   // run, whether it saved a sheet and no sheet failed.
   int ExitCode() const;
-  // The worker's end, as the view hands it on: the next movie of a folder run, or the end of the
-  // run. `saved` is 1 when the worker saved its sheet.
-  void OnJobFinished(WPARAM saved);
   // The preview's stop commands: StopRequest::kCurrentMovie or StopRequest::kAll.
-  void RequestStop(::StopRequest request);
+  void RequestStop(::StopRequest request) override;
   // The view's window is going: a worker still running is stopped and waited for, the queue goes
   // with the window, the sheet and the source are freed and the host shows again (or, after an
   // unattended run, the program ends).
-  void OnPreviewDestroyed();
+  void OnPreviewDestroyed() override;
+
+  // The worker's word, from the relay: the view is told what to show.
+  void OnSheetReady(int width, int height) override;
+  void OnRowStarted(int top) override;
+  // Painted at once, then the worker, waiting for it, goes on.
+  void OnCellLanded() override;
+  // Asked in a box owned by the view's window.
+  bool OnOverwriteAsked() override;
+  // The worker's end: the next movie of a folder run, or the end of the run.
+  void OnJobFinished(bool saved) override;
 
   ::StopRequest StopRequest() const { return stopRequest_.load(std::memory_order_relaxed); }
   bool FolderRun() const { return folderRun_; }
@@ -69,10 +81,10 @@ class RunControl {
   void QueuedMovie(int index, TextBuffer& name);
   const MovieJob& CurrentJob() const { return job_; }
   SheetCanvas& Sheet() { return sheet_; }
-  // The preview window has painted the worker's newest cell.
-  void OnCellPainted() { SetEvent(cellPainted_.Handle()); }
   // What the worker waits on after every cell.
   HANDLE CellPaintedEvent() const { return cellPainted_.Handle(); }
+  // What every worker tells its progress to.
+  RunEventRelay& Relay() { return relay_; }
 
  private:
   // Makes the queue under the preview window and queues the files of the movie folder whose
@@ -87,7 +99,8 @@ class RunControl {
   // StartWorker in two steps: the job read and the window titled, then the worker made and started.
   void PrepareWorker();
   bool LaunchWorker();
-  // Asks a worker still running to stop everything, waits for it and lets it go.
+  // Asks a worker still running to stop everything, waits for it and lets it go, with what it
+  // said that is still waiting.
   void StopWorker();
   // Starts the worker; when no thread can be had, the run ends as a stop of all would end it.
   void StartWorkerOrEndRun();
@@ -115,6 +128,8 @@ class RunControl {
   ListBoxCtl batchQueue_;
   SheetCanvas sheet_;
   ScopedEvent cellPainted_;
+  // Made with run control, on its thread; goes after the worker.
+  RunEventRelay relay_;
   // Written only between workers.
   MovieJob job_;
   // Made for a run, freed after it.

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/AppSettings.h"
-#include "app/PreviewMessages.h"
+#include "app/RunEventRelay.h"
 #include "app/SettingsFile.h"
 #include "capture/StopRequest.h"
 #include "resources/resource.h"
@@ -87,7 +87,7 @@ bool AppFixture::PumpUntilRunOver() {
 bool AppFixture::WaitForFinishQueued() {
   const DWORD start = GetTickCount();
   MSG message;
-  while (!PeekMessageA(&message, preview(), WM_JOB_FINISHED, WM_JOB_FINISHED, PM_NOREMOVE)) {
+  while (!PeekMessageA(&message, relay(), WM_JOB_FINISHED, WM_JOB_FINISHED, PM_NOREMOVE)) {
     if (GetTickCount() - start > kRunTimeoutMs)
       return false;
     Sleep(kWaitSliceMs);
@@ -96,7 +96,7 @@ bool AppFixture::WaitForFinishQueued() {
 }
 
 bool AppFixture::HandleThroughFinish() {
-  const HWND window = preview();
+  const HWND window = relay();
   const DWORD start = GetTickCount();
   MSG message;
   for (;;) {

@@ -24,6 +24,8 @@ class AppFixture : public testing::Test {
   void PressPreviewCommand(UINT command);
 
   HWND preview() const { return app.previewWindow.Hwnd(); }
+  // The window the worker's word comes to.
+  HWND relay() { return app.run.Relay().Hwnd(); }
   // The run is over and its window stays, with closing enabled.
   bool RunEnded() const;
   // Keeps the messages flowing until the run has ended or its window is gone.

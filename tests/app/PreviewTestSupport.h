@@ -34,7 +34,7 @@ struct RunFields {
 // A worker that takes longer than this is taken as hung.
 constexpr DWORD kRunTimeoutMs = 60000;
 
-// Registers the preview window class once (the main dialog's start-up does it in the program).
+// Registers the preview window class once (Application::Open does it in the program).
 void EnsurePreviewClass();
 
 // Pumps until `done` holds or `timeoutMs` passed; the final value of `done`.

@@ -9,9 +9,9 @@
 #include "AppFixture.h"
 #include "PreviewTestSupport.h"
 #include "app/AppSettings.h"
-#include "app/PreviewMessages.h"
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
+#include "app/RunEventRelay.h"
 #include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
@@ -95,7 +95,7 @@ class PreviewWindowTest : public AppFixture {
   void MakePreview(int width, int height) {
     app.settings.PrevWndW = width;
     app.settings.PrevWndH = height;
-    ASSERT_EQ(1, app.previewWindow.CreateHidden());
+    ASSERT_EQ(1, app.previewWindow.CreateHidden(app.run, app.run.Sheet(), false));
   }
 
   // A run over a folder of one file that is no movie, or over that file alone: its worker is
@@ -254,8 +254,9 @@ TEST_F(PreviewWindowTest, ScrollToRowSetsTheClampedPositionAndInvalidates) {
   EXPECT_EQ(0, BarInfo(preview(), SB_HORZ).nPos);
 }
 
-// The worker waits after every cell until the preview has painted it: the preview paints at
-// once and then lets the worker go on, so no cell waits the whole pause for nothing.
+// The worker waits after every cell until the preview has painted it: run control, told of the
+// cell through its relay, has the preview paint at once and then lets the worker go on, so no
+// cell waits the whole pause for nothing.
 TEST_F(PreviewWindowTest, ANewCellIsPaintedAtOnceAndReleasesTheWorker) {
   MakeSheet(kSmallWidth, kSmallHeight);
   MakePreview(500, 300);
@@ -266,7 +267,7 @@ TEST_F(PreviewWindowTest, ANewCellIsPaintedAtOnceAndReleasesTheWorker) {
     SCOPED_TRACE(testing::Message() << "cell " << cell);
     ValidateRect(preview(), nullptr);
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(painted, 0));
-    SendMessageA(preview(), WM_SHEET_CELL, 0, 0);
+    SendMessageA(relay(), WM_SHEET_CELL, 0, 0);
     // Painted within the message, not left for a later WM_PAINT.
     EXPECT_FALSE(HasUpdateRegion(preview()));
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(painted, 0));

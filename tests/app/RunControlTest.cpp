@@ -6,9 +6,9 @@
 #include "AppFixture.h"
 #include "PreviewTestSupport.h"
 #include "app/AppSettings.h"
-#include "app/PreviewMessages.h"
 #include "app/PreviewWindow.h"
 #include "app/RunControl.h"
+#include "app/RunEventRelay.h"
 #include "capture/MovieJob.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
@@ -205,7 +205,7 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     EXPECT_EQ(row.header, job.headerBand);
     EXPECT_EQ(row.skipBlank, job.skipBlank);
     EXPECT_EQ(row.quiet, job.quietWarnings);
-    EXPECT_EQ(static_cast<WorkerObserver*>(&app.previewWindow), job.observer);
+    EXPECT_EQ(static_cast<WorkerObserver*>(&app.run.Relay()), job.observer);
 
     PressPreviewCommand(IDM_PREVIEW_STOP_ALL);
     ASSERT_TRUE(PumpUntilRunOver());
@@ -275,6 +275,38 @@ TEST_F(RunControlTest, ASecondStartDuringARunStartsNothing) {
   EXPECT_TRUE(RunEnded());
   EXPECT_EQ(2, app.run.QueueIndex());
   EXPECT_EQ(movies.PathOf("b.avi"), app.run.CurrentJob().moviePath.Chars());
+}
+
+// A window that goes while its worker's saved sheet is still to be heard of (the finish held
+// back) takes the worker's word with it: the finish, handled later, would otherwise count the
+// sheet and start the next movie of the queue with no window and no frame source.
+TEST_F(RunControlTest, AWindowGoneBeforeItsWorkersFinishEndsTheRunThere) {
+  ASSERT_FALSE(TestMovieFolder().empty()) << "PINDAREL_TEST_MOVIES is not set";
+  TestFolder movies("run_gone_movies");
+  ASSERT_TRUE(movies.CopyIn(TestMovie("bars352.avi"), "a.avi"));
+  ASSERT_TRUE(movies.CopyIn(TestMovie("bars352.avi"), "b.avi"));
+  TestFolder output("run_gone_out");
+  RunFields fields;
+  fields.folderMode = true;
+  fields.input = movies.path;
+  fields.outputFolder = output.path;
+  fields.columns = 1;
+  fields.rows = 1;
+  SetRunFields(fields);
+  PressCreate();
+  ASSERT_NE(nullptr, preview());
+  ASSERT_TRUE(WaitForFinishQueued());
+  app.previewWindow.Destroy();
+  MSG message;
+  EXPECT_FALSE(PeekMessageA(&message, relay(), 0, 0, PM_NOREMOVE));
+  PumpMessages();
+  EXPECT_FALSE(PreviewExists());
+  EXPECT_EQ(0, app.run.QueueIndex());
+  EXPECT_EQ(0, app.run.QueuedMovieCount());
+  EXPECT_EQ(movies.PathOf("a.avi"), app.run.CurrentJob().moviePath.Chars());
+  EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
+  // Only the first movie's sheet, saved before the window went.
+  EXPECT_EQ(1u, output.FileNames().size());
 }
 
 // The finish handler's outcomes that start no further worker. Each row's run is real; the
@@ -385,11 +417,11 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
 }
 
 TEST_F(RunControlTest, OtherUserMessagesAreNotTheFinishMessage) {
-  ASSERT_EQ(1, app.previewWindow.CreateHidden());
+  ASSERT_EQ(1, app.previewWindow.CreateHidden(app.run, app.run.Sheet(), false));
   const HWND window = preview();
   for (UINT message : {UINT(WM_USER), UINT(WM_ASK_OVERWRITE + 1), UINT(0x7FFF)}) {
     SCOPED_TRACE(message);
-    EXPECT_EQ(0, SendMessageA(window, message, 0, 0));
+    EXPECT_EQ(0, SendMessageA(relay(), message, 0, 0));
     EXPECT_TRUE(IsWindow(window));
     EXPECT_FALSE(IsGrayed(GetMenu(window), IDM_PREVIEW_STOP));
     EXPECT_TRUE(IsGrayed(GetMenu(window), IDM_PREVIEW_CLOSE));
