@@ -16,6 +16,10 @@ class ExclusiveLock {
     explicit Guard(ExclusiveLock& lock) : lock_(lock.lock_) { AcquireSRWLockExclusive(&lock_); }
     ~Guard() { ReleaseSRWLockExclusive(&lock_); }
     Guard(const Guard&) = delete;
+    // Lets the lock go until `condition` is woken (WakeAllConditionVariable), then holds it again.
+    void Wait(CONDITION_VARIABLE& condition) {
+      SleepConditionVariableSRW(&condition, &lock_, INFINITE, 0);
+    }
     Guard& operator=(const Guard&) = delete;
 
    private:

@@ -101,12 +101,9 @@ void ParallelReader::Decode(LibavSource& source) {
     GiveUpRuns();
     return;
   }
-  AcquireSRWLockExclusive(&lock_);
-  while (!stop_.load() && nextRun_ < runEnds_.size()) {
-    const int begin = nextRun_ == 0 ? 0 : runEnds_[nextRun_ - 1];
-    const int end = runEnds_[nextRun_];
-    ++nextRun_;
-    ReleaseSRWLockExclusive(&lock_);
+  int begin = 0;
+  int end = 0;
+  while (TakeRun(begin, end)) {
     for (int cell = begin; cell < end; ++cell) {
       Slot& slot = slots_[static_cast<size_t>(cell % slotCount_)];
       int result = kNotAhead;
@@ -114,34 +111,39 @@ void ParallelReader::Decode(LibavSource& source) {
         result = source.PictureAt(moments_[static_cast<size_t>(cell)], slot.picture) ? 1 : 0;
       Finish(slot, cell, result);
     }
-    AcquireSRWLockExclusive(&lock_);
   }
-  ReleaseSRWLockExclusive(&lock_);
+}
+
+bool ParallelReader::TakeRun(int& begin, int& end) {
+  ExclusiveLock::Guard guard(lock_);
+  if (stop_.load() || nextRun_ >= runEnds_.size())
+    return false;
+  begin = nextRun_ == 0 ? 0 : runEnds_[nextRun_ - 1];
+  end = runEnds_[nextRun_];
+  ++nextRun_;
+  return true;
 }
 
 void ParallelReader::GiveUpRuns() {
-  AcquireSRWLockExclusive(&lock_);
+  ExclusiveLock::Guard guard(lock_);
   ++decodersGone_;
   WakeAllConditionVariable(&changed_);
-  ReleaseSRWLockExclusive(&lock_);
 }
 
 bool ParallelReader::AwaitSlot(int cell) {
   // The slot is free once the cell that held it before has been taken. The run holding the next
   // cell to be taken always has its slots, so the two decoders never wait for each other.
-  AcquireSRWLockExclusive(&lock_);
+  ExclusiveLock::Guard guard(lock_);
   while (!stop_.load() && cell >= taken_ + slotCount_)
-    SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
-  ReleaseSRWLockExclusive(&lock_);
+    guard.Wait(changed_);
   return !stop_.load();
 }
 
 void ParallelReader::Finish(Slot& slot, int cell, int result) {
-  AcquireSRWLockExclusive(&lock_);
+  ExclusiveLock::Guard guard(lock_);
   slot.result = result;
   slot.cell = cell;
   WakeAllConditionVariable(&changed_);
-  ReleaseSRWLockExclusive(&lock_);
 }
 
 int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
@@ -153,11 +155,13 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
     return kNotAhead;
   }
   Slot& slot = slots_[static_cast<size_t>(taken_ % slotCount_)];
-  AcquireSRWLockExclusive(&lock_);
-  while (slot.cell != taken_ && decodersGone_ < 2)
-    SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
-  const bool read = slot.cell == taken_;
-  ReleaseSRWLockExclusive(&lock_);
+  bool read = false;
+  {
+    ExclusiveLock::Guard guard(lock_);
+    while (slot.cell != taken_ && decodersGone_ < 2)
+      guard.Wait(changed_);
+    read = slot.cell == taken_;
+  }
   // Neither opening could read: the caller reads the moments itself.
   if (!read) {
     Stop();
@@ -173,11 +177,12 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
     Stop();
     return kNotAhead;
   }
-  AcquireSRWLockExclusive(&lock_);
-  slot.cell = -1;
-  ++taken_;
-  WakeAllConditionVariable(&changed_);
-  ReleaseSRWLockExclusive(&lock_);
+  {
+    ExclusiveLock::Guard guard(lock_);
+    slot.cell = -1;
+    ++taken_;
+    WakeAllConditionVariable(&changed_);
+  }
   // Everything is read.
   if (taken_ == static_cast<int>(moments_.size()))
     Stop();
@@ -190,9 +195,10 @@ void ParallelReader::Stop() {
   stop_.store(true);
   for (LibavSource& opening : openings_)
     opening.AbortReads(true);
-  AcquireSRWLockExclusive(&lock_);
-  WakeAllConditionVariable(&changed_);
-  ReleaseSRWLockExclusive(&lock_);
+  {
+    ExclusiveLock::Guard guard(lock_);
+    WakeAllConditionVariable(&changed_);
+  }
   threads_[0].Join();
   threads_[1].Join();
   FreeSlots();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ExclusiveLock.h"
 #include "base/HelperThread.h"
 #include "capture/LibavSource.h"
 #include "capture/PictureConverter.h"
@@ -66,6 +67,9 @@ class ParallelReader {
   // Counts an opening that failed, or a decoder that never started: with both gone, Take stops
   // waiting.
   void GiveUpRuns();
+  // The next run nobody has taken, cells [begin, end); false when none is left or the reading
+  // stops.
+  bool TakeRun(int& begin, int& end);
   // Waits until `cell` has a free slot; false when the reading stops first.
   bool AwaitSlot(int cell);
   void Finish(Slot& slot, int cell, int result);
@@ -85,7 +89,7 @@ class ParallelReader {
   // Used by Take only, on the caller's thread.
   PictureConverter converter_;
   // Guarded by lock_: the next run to take and the next cell to be taken.
-  SRWLOCK lock_ = SRWLOCK_INIT;
+  ExclusiveLock lock_;
   CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
   size_t nextRun_ = 0;
   int taken_ = 0;
