@@ -8,16 +8,16 @@
 // Bits of AppSettings.OptionFlags, one per option menu command. Bits 6 to 15 mean nothing
 // but are kept and written back as read.
 enum OptionFlag : uint16_t {
-  AutoClosePreview = 0x01,   // 40004: the preview window closes itself after the run
-  StartAfterDrop = 0x02,     // 40005: a run starts as soon as a drop is accepted
-  ConfirmOverwrite = 0x04,   // 40006: ask before overwriting an output file
-  AutoImageName = 0x08,      // 40012: a chosen movie also fills the image name
-  AutoOutputFolder = 0x10,   // 40013: a chosen movie also fills the output folder
-  QuietFolderErrors = 0x20,  // 40014: no worker warnings during folder runs
+  kAutoClosePreview = 0x01,   // 40004: the preview window closes itself after the run
+  kStartAfterDrop = 0x02,     // 40005: a run starts as soon as a drop is accepted
+  kConfirmOverwrite = 0x04,   // 40006: ask before overwriting an output file
+  kAutoImageName = 0x08,      // 40012: a chosen movie also fills the image name
+  kAutoOutputFolder = 0x10,   // 40013: a chosen movie also fills the output folder
+  kQuietFolderErrors = 0x20,  // 40014: no worker warnings during folder runs
 };
 
 // Values the fields take when the settings file or its key is missing.
-constexpr uint16_t kDefaultOptionFlags = AutoImageName;
+constexpr uint16_t kDefaultOptionFlags = kAutoImageName;
 constexpr uint16_t kDefaultJPEGQuality = 85;
 constexpr const char* kDefaultDirExtName = "avi;wmv;asf;mpg;mpeg";
 constexpr int32_t kDefaultPrevWndW = 500;

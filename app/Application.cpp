@@ -44,13 +44,13 @@ bool Application::Open(const char* arguments) {
 
 bool Application::Open(const CommandLineOptions& options) {
   if (!options.unattended)
-    return Open(options.moviePath);
+    return Open(options.moviePath.Chars());
   notifier.UseStandardStreams();
-  run.AnswerOverwriteWith(options.overwrite ? OverwriteAnswer::Yes : OverwriteAnswer::No);
+  run.AnswerOverwriteWith(options.overwrite ? OverwriteAnswer::kYes : OverwriteAnswer::kNo);
   // A movie file opens while the windows are made (a folder's movies open one by one later).
-  if (options.moviePath[0]) {
+  if (options.moviePath.Length() > 0) {
     TextBuffer path;
-    path.Assign(options.moviePath);
+    path.Assign(options.moviePath.Chars());
     path.StripQuotes();
     const DWORD attributes = GetFileAttributesA(path.Chars());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -20,11 +20,11 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // Common controls and the single-instance check: 1 when the program may run; 0 when another
-  // copy holds the mutex or it cannot be made. A null name skips the check.
+  // Common controls and the single-instance check: true when the program may run; false when
+  // another copy holds the mutex or it cannot be made. A null name skips the check.
   static bool Initialize(const char* mutexName);
   // Creates and initialises the main dialog and applies the command line's movie path (quotes
-  // allowed; empty for none). 1, or 0 when the main dialog cannot be made.
+  // allowed; empty for none). False when the main dialog cannot be made.
   bool Open(const char* arguments);
   // The same for a parsed command line. An unattended one sends every message to the standard
   // streams, fills the dialog from the switches and starts the run at once, as the create button

@@ -16,17 +16,17 @@ bool IsBlank(char c) {
 }
 
 enum class SwitchKind {
-  Help,
-  Run,
-  OutputFolder,
-  ImageName,
-  Bmp,
-  Jpeg,
-  Png,
-  Overwrite,
-  Stamp,
-  Header,
-  SkipBlank
+  kHelp,
+  kRun,
+  kOutputFolder,
+  kImageName,
+  kBmp,
+  kJpeg,
+  kPng,
+  kOverwrite,
+  kStamp,
+  kHeader,
+  kSkipBlank
 };
 
 struct SwitchName {
@@ -35,18 +35,18 @@ struct SwitchName {
   bool takesValue;
 };
 constexpr SwitchName kSwitches[] = {
-    {"?", SwitchKind::Help, false},
-    {"run", SwitchKind::Run, false},
-    {"out", SwitchKind::OutputFolder, true},
-    {"name", SwitchKind::ImageName, true},
-    {"bmp", SwitchKind::Bmp, false},
-    {"jpeg", SwitchKind::Jpeg, false},
-    {"jpg", SwitchKind::Jpeg, false},
-    {"png", SwitchKind::Png, false},
-    {"overwrite", SwitchKind::Overwrite, false},
-    {"stamp", SwitchKind::Stamp, false},
-    {"header", SwitchKind::Header, false},
-    {"skipblank", SwitchKind::SkipBlank, false},
+    {"?", SwitchKind::kHelp, false},
+    {"run", SwitchKind::kRun, false},
+    {"out", SwitchKind::kOutputFolder, true},
+    {"name", SwitchKind::kImageName, true},
+    {"bmp", SwitchKind::kBmp, false},
+    {"jpeg", SwitchKind::kJpeg, false},
+    {"jpg", SwitchKind::kJpeg, false},
+    {"png", SwitchKind::kPng, false},
+    {"overwrite", SwitchKind::kOverwrite, false},
+    {"stamp", SwitchKind::kStamp, false},
+    {"header", SwitchKind::kHeader, false},
+    {"skipblank", SwitchKind::kSkipBlank, false},
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
@@ -92,38 +92,38 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
       message = kMissingValue;
       return false;
     }
-    options.unattended = options.unattended || known.kind != SwitchKind::Help;
+    options.unattended = options.unattended || known.kind != SwitchKind::kHelp;
     switch (known.kind) {
-      case SwitchKind::Help:
+      case SwitchKind::kHelp:
         options.help = true;
         break;
-      case SwitchKind::Run:
+      case SwitchKind::kRun:
         break;
-      case SwitchKind::OutputFolder:
+      case SwitchKind::kOutputFolder:
         options.outputFolder.Assign(value.Chars());
         break;
-      case SwitchKind::ImageName:
+      case SwitchKind::kImageName:
         options.imageName.Assign(value.Chars());
         break;
-      case SwitchKind::Bmp:
-        options.imageType = ImageTypeSwitch::Bmp;
+      case SwitchKind::kBmp:
+        options.imageType = ImageTypeSwitch::kBmp;
         break;
-      case SwitchKind::Jpeg:
-        options.imageType = ImageTypeSwitch::Jpeg;
+      case SwitchKind::kJpeg:
+        options.imageType = ImageTypeSwitch::kJpeg;
         break;
-      case SwitchKind::Png:
-        options.imageType = ImageTypeSwitch::Png;
+      case SwitchKind::kPng:
+        options.imageType = ImageTypeSwitch::kPng;
         break;
-      case SwitchKind::Overwrite:
+      case SwitchKind::kOverwrite:
         options.overwrite = true;
         break;
-      case SwitchKind::Stamp:
+      case SwitchKind::kStamp:
         options.stampTimes = true;
         break;
-      case SwitchKind::Header:
+      case SwitchKind::kHeader:
         options.headerBand = true;
         break;
-      case SwitchKind::SkipBlank:
+      case SwitchKind::kSkipBlank:
         options.skipBlank = true;
         break;
     }
@@ -177,6 +177,6 @@ bool ParseArguments(const char* arguments,
       return false;
     }
   }
-  options.moviePath = at;
+  options.moviePath.Assign(at);
   return true;
 }

@@ -7,7 +7,7 @@
 const char* ArgumentsOf(const char* commandLine);
 
 // The image type a command line asks for.
-enum class ImageTypeSwitch { FromSettings, Bmp, Jpeg, Png };
+enum class ImageTypeSwitch { kFromSettings, kBmp, kJpeg, kPng };
 
 // The arguments: leading switches, each beginning with "/", then one movie path or folder, the
 // whole rest of the line as the program has always taken it. Any switch but "/?" makes the run
@@ -18,15 +18,15 @@ struct CommandLineOptions {
   // Empty when the switch was not given.
   TextBuffer outputFolder;
   TextBuffer imageName;
-  ImageTypeSwitch imageType = ImageTypeSwitch::FromSettings;
+  ImageTypeSwitch imageType = ImageTypeSwitch::kFromSettings;
   // Sheet options turned on for this run; without the switch the settings file's choice holds.
   bool stampTimes = false;
   bool headerBand = false;
   bool skipBlank = false;
   // The answer to "overwrite?" in an unattended run: yes with the switch, otherwise no.
   bool overwrite = false;
-  // Points into the parsed arguments; quotes are left for the main dialog to take off.
-  const char* moviePath = "";
+  // The rest of the arguments; quotes are left for the main dialog to take off.
+  TextBuffer moviePath;
 };
 
 // Reads `arguments` into `options`. False for an unknown switch or one without its value: then

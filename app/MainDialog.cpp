@@ -50,9 +50,9 @@ struct EffectName {
   const char* name;
 };
 constexpr EffectName kEffectNames[] = {
-    {Effect::None, "なし"},          {Effect::Grayscale, "グレイスケール"},
-    {Effect::Sepia, "セピアカラー"}, {Effect::Sharpen, "シャープ"},
-    {Effect::Blur, "ぼかし"},        {Effect::Contrast, "コントラスト強調"},
+    {Effect::kNone, "なし"},          {Effect::kGrayscale, "グレイスケール"},
+    {Effect::kSepia, "セピアカラー"}, {Effect::kSharpen, "シャープ"},
+    {Effect::kBlur, "ぼかし"},        {Effect::kContrast, "コントラスト強調"},
 };
 constexpr bool InEffectOrder() {
   if (sizeof(kEffectNames) / sizeof(kEffectNames[0]) != kEffectCount)
@@ -87,17 +87,17 @@ struct OptionCommand {
   uint16_t flag;
 };
 constexpr OptionCommand kOptionCommands[] = {
-    {IDM_AUTO_CLOSE_PREVIEW, AutoClosePreview}, {IDM_START_AFTER_DROP, StartAfterDrop},
-    {IDM_CONFIRM_OVERWRITE, ConfirmOverwrite},  {IDM_AUTO_IMAGE_NAME, AutoImageName},
-    {IDM_AUTO_OUTPUT_FOLDER, AutoOutputFolder}, {IDM_QUIET_FOLDER_ERRORS, QuietFolderErrors},
+    {IDM_AUTO_CLOSE_PREVIEW, kAutoClosePreview}, {IDM_START_AFTER_DROP, kStartAfterDrop},
+    {IDM_CONFIRM_OVERWRITE, kConfirmOverwrite},  {IDM_AUTO_IMAGE_NAME, kAutoImageName},
+    {IDM_AUTO_OUTPUT_FOLDER, kAutoOutputFolder}, {IDM_QUIET_FOLDER_ERRORS, kQuietFolderErrors},
 };
 
 // The button of the image type a command line asks for.
 int ImageTypeButton(ImageTypeSwitch type) {
   switch (type) {
-    case ImageTypeSwitch::Bmp:
+    case ImageTypeSwitch::kBmp:
       return IDC_MAIN_BMP;
-    case ImageTypeSwitch::Png:
+    case ImageTypeSwitch::kPng:
       return IDC_MAIN_PNG;
     default:
       return IDC_MAIN_JPEG;
@@ -139,12 +139,12 @@ void MainDialog::SetInputPath(const char* path) {
 }
 
 void MainDialog::AutoFill(const TextBuffer& path, bool folderMode) {
-  if (OptionSet(AutoImageName) && !folderMode) {
+  if (OptionSet(kAutoImageName) && !folderMode) {
     TextBuffer title;
     path.GetTitle(title);
     SetItemText(IDC_MAIN_IMAGE_NAME, title.Chars());
   }
-  if (OptionSet(AutoOutputFolder)) {
+  if (OptionSet(kAutoOutputFolder)) {
     // A movie folder is its own output folder.
     TextBuffer folder;
     folder.Assign(path.Chars());
@@ -155,9 +155,9 @@ void MainDialog::AutoFill(const TextBuffer& path, bool folderMode) {
 }
 
 void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
-  if (options.moviePath[0]) {
+  if (options.moviePath.Length() > 0) {
     TextBuffer path;
-    path.Assign(options.moviePath);
+    path.Assign(options.moviePath.Chars());
     path.StripQuotes();
     // A path that is not there keeps the mode: the run then says it cannot be read.
     const DWORD attributes = GetFileAttributesA(path.Chars());
@@ -167,13 +167,13 @@ void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
                        folder ? IDC_MAIN_FOLDER_MODE : IDC_MAIN_FILE_MODE);
       UpdateInputLabel();
     }
-    SetInputPath(options.moviePath);
+    SetInputPath(options.moviePath.Chars());
   }
   if (options.outputFolder.Length() > 0)
     SetItemText(IDC_MAIN_OUTPUT_FOLDER, options.outputFolder.Chars());
   if (options.imageName.Length() > 0)
     SetItemText(IDC_MAIN_IMAGE_NAME, options.imageName.Chars());
-  if (options.imageType != ImageTypeSwitch::FromSettings)
+  if (options.imageType != ImageTypeSwitch::kFromSettings)
     CheckRadioButton(Hwnd(), IDC_MAIN_BMP, IDC_MAIN_PNG, ImageTypeButton(options.imageType));
   // Into the settings, which an unattended run never writes back: on for this run only.
   settings_.Stamp = settings_.Stamp || options.stampTimes;
@@ -187,9 +187,9 @@ bool MainDialog::FolderMode() const {
 
 void MainDialog::ReadJobFields(MovieJob& job) const {
   GetWholeItemText(IDC_MAIN_INPUT_PATH, job.moviePath);
-  GetWholeItemText(IDC_MAIN_OUTPUT_FOLDER, job.outputFolder);
-  GetWholeItemText(IDC_MAIN_IMAGE_NAME, job.imageName);
-  job.format = ChosenFormat();
+  GetWholeItemText(IDC_MAIN_OUTPUT_FOLDER, job.naming.outputFolder);
+  GetWholeItemText(IDC_MAIN_IMAGE_NAME, job.naming.imageName);
+  job.naming.format = ChosenFormat();
   job.layout.cellWidth = static_cast<int>(GetItemInt(IDC_MAIN_WIDTH, FALSE));
   job.layout.cellHeight = static_cast<int>(GetItemInt(IDC_MAIN_HEIGHT, FALSE));
   job.layout.sizeInPercent = IsButtonChecked(IDC_MAIN_SIZE_PERCENT) != 0;
@@ -298,7 +298,7 @@ bool MainDialog::OnDropFiles(HDROP drop) {
   SetInputPath(path.Chars());
 
   // Posted, so that the run starts after this drop has been handled.
-  if (OptionSet(StartAfterDrop))
+  if (OptionSet(kStartAfterDrop))
     Post(WM_COMMAND, IDC_MAIN_CREATE, 0);
   return true;
 }

@@ -47,7 +47,7 @@ class MainDialog : public Dialog, public RunHost {
   // Fills the image name and the output folder from a chosen movie or folder, as the options
   // say.
   void AutoFill(const TextBuffer& path, bool folderMode);
-  // The modal dialog a command opens, if any; 1 when `command` was one of them.
+  // The modal dialog a command opens, if any; true when `command` was one of them.
   bool ShowOptionDialog(UINT command);
   void BrowseInput();
   void BrowseOutputFolder();

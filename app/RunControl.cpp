@@ -75,7 +75,7 @@ RunControl::~RunControl() {
 }
 
 void RunControl::Start() {
-  // A command posted twice (two quick drops with StartAfterDrop) must not start a second run
+  // A command posted twice (two quick drops with kStartAfterDrop) must not start a second run
   // over the first one's sheet and queue.
   if (view_.WindowHandle())
     return;
@@ -177,28 +177,28 @@ void RunControl::ReadJob() {
   host_.ReadJobFields(job_);
   if (folderRun_) {
     // The dialog's input is the folder; the movie is the queue's current entry in it.
-    job_.movieFolder.Assign(job_.moviePath.Chars());
-    QueuedMovie(queueIndex_, job_.movieName);
+    job_.naming.movieFolder.Assign(job_.moviePath.Chars());
+    QueuedMovie(queueIndex_, job_.naming.movieName);
     job_.moviePath.Append(kPathSeparator);
-    job_.moviePath.Append(job_.movieName.Chars());
+    job_.moviePath.Append(job_.naming.movieName.Chars());
   } else {
-    job_.movieFolder.Clear();
+    job_.naming.movieFolder.Clear();
   }
-  job_.moviePath.GetFileNamePart(job_.movieName);
+  job_.moviePath.GetFileNamePart(job_.naming.movieName);
   job_.timeStart = settings_.TimeStart;
   job_.timeEnd = settings_.TimeEnd;
-  job_.folderRun = folderRun_;
-  job_.dirFlag = settings_.Dir_Flag;
-  job_.dirExFlag = settings_.Dir_ExFlag;
-  job_.dirCol = settings_.Dir_Col;
-  job_.serialNumber = serialNumber_;
-  job_.confirmOverwrite = (settings_.OptionFlags & ConfirmOverwrite) != 0;
+  job_.naming.folderRun = folderRun_;
+  job_.naming.dirFlag = settings_.Dir_Flag;
+  job_.naming.dirExFlag = settings_.Dir_ExFlag;
+  job_.naming.dirCol = settings_.Dir_Col;
+  job_.naming.serialNumber = serialNumber_;
+  job_.confirmOverwrite = (settings_.OptionFlags & kConfirmOverwrite) != 0;
   job_.jpegQuality = settings_.JPEGQuality;
   job_.progressive = settings_.Progress;
   job_.stampTimes = settings_.Stamp;
   job_.headerBand = settings_.Header;
   job_.skipBlank = settings_.SkipBlank;
-  job_.quietWarnings = folderRun_ && (settings_.OptionFlags & QuietFolderErrors);
+  job_.quietWarnings = folderRun_ && (settings_.OptionFlags & kQuietFolderErrors);
   job_.notifier = &notifier_;
   job_.overwriteAnswer = overwriteAnswer_;
   job_.observer = &relay_;
@@ -238,7 +238,7 @@ void RunControl::StartWorkerOrEndRun() {
 }
 
 void RunControl::OnSheetReady(int width, int height) {
-  view_.ShowNewSheet(width, height, job_.movieName.Chars());
+  view_.ShowNewSheet(width, height, job_.naming.movieName.Chars());
 }
 
 void RunControl::OnRowStarted(int top) {
@@ -258,7 +258,7 @@ bool RunControl::OnOverwriteAsked() {
 
 void RunControl::OnJobFinished(bool saved) {
   if (saved)
-    view_.ShowSavedTitle(job_.movieName.Chars());
+    view_.ShowSavedTitle(job_.naming.movieName.Chars());
   // The worker has told its end: its thread ends at once, and nothing of it may outlive it.
   if (worker_) {
     worker_->Join();
@@ -290,7 +290,7 @@ void RunControl::RequestStop(::StopRequest request) {
 
 void RunControl::EndRun() {
   // A window closed at once is not redrawn with its close command on first.
-  if ((settings_.OptionFlags & AutoClosePreview) || notifier_.Unattended()) {
+  if ((settings_.OptionFlags & kAutoClosePreview) || notifier_.Unattended()) {
     view_.Close();
     return;
   }

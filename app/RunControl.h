@@ -113,7 +113,7 @@ class RunControl : public RunCommands, public RunEvents {
   RunView& view_;
   FrameSourceFactory& sources_;
   const Notifier& notifier_;
-  OverwriteAnswer overwriteAnswer_ = OverwriteAnswer::Ask;
+  OverwriteAnswer overwriteAnswer_ = OverwriteAnswer::kAsk;
   // Sheets of this program's life, for the exit code.
   int savedSheets_ = 0;
   int failedSheets_ = 0;

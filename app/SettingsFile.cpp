@@ -46,29 +46,29 @@ constexpr WPARAM kNoSelection = static_cast<WPARAM>(-1);
 
 // How a key is loaded into and saved from the main dialog or the settings block.
 enum class Kind {
-  Number32,        // a 32-bit settings field, stored as a signed number
-  Number16,        // a 16-bit settings field: low 16 bits in, widened without sign out
-  RadioPair,       // 0 checks `control`, anything else `control` + 1; saved as 0 or 1
-  ImageType,       // ImgType: a RadioPair of BMP and JPEG, saved as JPEG's 1 when PNG is chosen
-  PngChoice,       // Png: non-zero checks PNG alone; saved only when PNG is chosen
-  OnOff,           // a settings switch: non-zero is on; saved as 1 and only when on
-  ItemText,        // the text of an edit field
-  ItemNumber,      // an edit field holding an unsigned number (0 when empty or not a number)
-  CheckBox,        // non-zero checks the box; saved as 0 or 1
-  ComboSelection,  // the selected index of a combo box; -1 when nothing is selected
-  ExtensionList,   // settings.Dir_ExtName, read within its own capacity
+  kNumber32,        // a 32-bit settings field, stored as a signed number
+  kNumber16,        // a 16-bit settings field: low 16 bits in, widened without sign out
+  kRadioPair,       // 0 checks `control`, anything else `control` + 1; saved as 0 or 1
+  kImageType,       // ImgType: a kRadioPair of BMP and JPEG, saved as JPEG's 1 when PNG is chosen
+  kPngChoice,       // Png: non-zero checks PNG alone; saved only when PNG is chosen
+  kOnOff,           // a settings switch: non-zero is on; saved as 1 and only when on
+  kItemText,        // the text of an edit field
+  kItemNumber,      // an edit field holding an unsigned number (0 when empty or not a number)
+  kCheckBox,        // non-zero checks the box; saved as 0 or 1
+  kComboSelection,  // the selected index of a combo box; -1 when nothing is selected
+  kExtensionList,   // settings.Dir_ExtName, read within its own capacity
 };
 
 struct SettingKey {
   const char* key;
   Kind kind;
   int control;                 // main dialog control, or first button of a radio pair
-  uint32_t* field32;           // Number32
-  uint16_t* field16;           // Number16
+  uint32_t* field32;           // kNumber32
+  uint16_t* field16;           // kNumber16
   int defaultNumber;           // default of integer keys
   const char* defaultText;     // default of text keys
-  TextBuffer* list = nullptr;  // ExtensionList
-  bool* flag = nullptr;        // OnOff
+  TextBuffer* list = nullptr;  // kExtensionList
+  bool* flag = nullptr;        // kOnOff
 };
 
 // A signed field seen as its unsigned twin: the file holds the same 32 bits either way.
@@ -83,54 +83,54 @@ uint32_t* Bits32(int32_t* field) {
 constexpr int kKeyCount = 29;
 std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
   return {{
-      {"PrevWndW", Kind::Number32, 0, Bits32(&settings.PrevWndW), nullptr, kDefaultPrevWndW,
+      {"PrevWndW", Kind::kNumber32, 0, Bits32(&settings.PrevWndW), nullptr, kDefaultPrevWndW,
        nullptr},
-      {"PrevWndH", Kind::Number32, 0, Bits32(&settings.PrevWndH), nullptr, kDefaultPrevWndH,
+      {"PrevWndH", Kind::kNumber32, 0, Bits32(&settings.PrevWndH), nullptr, kDefaultPrevWndH,
        nullptr},
-      {"Option", Kind::Number16, 0, nullptr, &settings.OptionFlags, kDefaultOptionFlags, nullptr},
-      {"ConvFlag", Kind::RadioPair, IDC_MAIN_FILE_MODE, nullptr, nullptr, kFileMode, nullptr},
-      {"InFile", Kind::ItemText, IDC_MAIN_INPUT_PATH, nullptr, nullptr, 0, ""},
-      {"OutDir", Kind::ItemText, IDC_MAIN_OUTPUT_FOLDER, nullptr, nullptr, 0, ""},
-      {"OutFile", Kind::ItemText, IDC_MAIN_IMAGE_NAME, nullptr, nullptr, 0, kDefaultImageName},
-      {"ImgType", Kind::ImageType, IDC_MAIN_BMP, nullptr, nullptr, kJpegType, nullptr},
-      {"JPEGQuality", Kind::Number16, 0, nullptr, &settings.JPEGQuality, kDefaultJPEGQuality,
+      {"Option", Kind::kNumber16, 0, nullptr, &settings.OptionFlags, kDefaultOptionFlags, nullptr},
+      {"ConvFlag", Kind::kRadioPair, IDC_MAIN_FILE_MODE, nullptr, nullptr, kFileMode, nullptr},
+      {"InFile", Kind::kItemText, IDC_MAIN_INPUT_PATH, nullptr, nullptr, 0, ""},
+      {"OutDir", Kind::kItemText, IDC_MAIN_OUTPUT_FOLDER, nullptr, nullptr, 0, ""},
+      {"OutFile", Kind::kItemText, IDC_MAIN_IMAGE_NAME, nullptr, nullptr, 0, kDefaultImageName},
+      {"ImgType", Kind::kImageType, IDC_MAIN_BMP, nullptr, nullptr, kJpegType, nullptr},
+      {"JPEGQuality", Kind::kNumber16, 0, nullptr, &settings.JPEGQuality, kDefaultJPEGQuality,
        nullptr},
-      {"Progress", Kind::Number16, 0, nullptr, &settings.Progress, 0, nullptr},
-      {"Width", Kind::ItemNumber, IDC_MAIN_WIDTH, nullptr, nullptr, kDefaultCellSize, nullptr},
-      {"Height", Kind::ItemNumber, IDC_MAIN_HEIGHT, nullptr, nullptr, kDefaultCellSize, nullptr},
-      {"Col", Kind::ItemNumber, IDC_MAIN_COLUMNS, nullptr, nullptr, kDefaultColumns, nullptr},
-      {"Row", Kind::ItemNumber, IDC_MAIN_ROWS, nullptr, nullptr, kDefaultRows, nullptr},
-      {"Aspect", Kind::CheckBox, IDC_MAIN_KEEP_ASPECT, nullptr, nullptr, kChecked, nullptr},
-      {"SizeType", Kind::RadioPair, IDC_MAIN_SIZE_PIXELS, nullptr, nullptr, kPercentSize, nullptr},
-      {"Effect", Kind::ComboSelection, IDC_MAIN_EFFECT, nullptr, nullptr, kNoEffect, nullptr},
-      {"TimeEnable", Kind::CheckBox, IDC_MAIN_TIME_ENABLE, nullptr, nullptr, kUnchecked, nullptr},
-      {"TimeStart", Kind::Number32, 0, &settings.TimeStart, nullptr, 0, nullptr},
-      {"TimeEnd", Kind::Number32, 0, &settings.TimeEnd, nullptr, 0, nullptr},
-      {"Dir_ExtName", Kind::ExtensionList, 0, nullptr, nullptr, 0, kDefaultDirExtName,
+      {"Progress", Kind::kNumber16, 0, nullptr, &settings.Progress, 0, nullptr},
+      {"Width", Kind::kItemNumber, IDC_MAIN_WIDTH, nullptr, nullptr, kDefaultCellSize, nullptr},
+      {"Height", Kind::kItemNumber, IDC_MAIN_HEIGHT, nullptr, nullptr, kDefaultCellSize, nullptr},
+      {"Col", Kind::kItemNumber, IDC_MAIN_COLUMNS, nullptr, nullptr, kDefaultColumns, nullptr},
+      {"Row", Kind::kItemNumber, IDC_MAIN_ROWS, nullptr, nullptr, kDefaultRows, nullptr},
+      {"Aspect", Kind::kCheckBox, IDC_MAIN_KEEP_ASPECT, nullptr, nullptr, kChecked, nullptr},
+      {"SizeType", Kind::kRadioPair, IDC_MAIN_SIZE_PIXELS, nullptr, nullptr, kPercentSize, nullptr},
+      {"Effect", Kind::kComboSelection, IDC_MAIN_EFFECT, nullptr, nullptr, kNoEffect, nullptr},
+      {"TimeEnable", Kind::kCheckBox, IDC_MAIN_TIME_ENABLE, nullptr, nullptr, kUnchecked, nullptr},
+      {"TimeStart", Kind::kNumber32, 0, &settings.TimeStart, nullptr, 0, nullptr},
+      {"TimeEnd", Kind::kNumber32, 0, &settings.TimeEnd, nullptr, 0, nullptr},
+      {"Dir_ExtName", Kind::kExtensionList, 0, nullptr, nullptr, 0, kDefaultDirExtName,
        &settings.Dir_ExtName},
-      {"Dir_Flag", Kind::Number16, 0, nullptr, &settings.Dir_Flag, 0, nullptr},
-      {"Dir_ExFlag", Kind::Number16, 0, nullptr, &settings.Dir_ExFlag, 0, nullptr},
-      {"Dir_StartNo", Kind::Number32, 0, Bits32(&settings.Dir_StartNo), nullptr, 0, nullptr},
-      {"Dir_Col", Kind::Number16, 0, nullptr, &settings.Dir_Col, 0, nullptr},
-      {"Stamp", Kind::OnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Stamp},
-      {"Header", Kind::OnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Header},
-      {"SkipBlank", Kind::OnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.SkipBlank},
+      {"Dir_Flag", Kind::kNumber16, 0, nullptr, &settings.Dir_Flag, 0, nullptr},
+      {"Dir_ExFlag", Kind::kNumber16, 0, nullptr, &settings.Dir_ExFlag, 0, nullptr},
+      {"Dir_StartNo", Kind::kNumber32, 0, Bits32(&settings.Dir_StartNo), nullptr, 0, nullptr},
+      {"Dir_Col", Kind::kNumber16, 0, nullptr, &settings.Dir_Col, 0, nullptr},
+      {"Stamp", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Stamp},
+      {"Header", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Header},
+      {"SkipBlank", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.SkipBlank},
       // After ImgType, which it overrides.
-      {"Png", Kind::PngChoice, IDC_MAIN_PNG, nullptr, nullptr, 0, nullptr},
+      {"Png", Kind::kPngChoice, IDC_MAIN_PNG, nullptr, nullptr, 0, nullptr},
   }};
 }
 
-// The file path from the folder; 0 when the executable's folder is unknown, so that no
+// The file path from the folder; false when the executable's folder is unknown, so that no
 // settings file lands in the root of the current drive.
-int BuildPath(TextBuffer& path, const char* folder) {
+bool BuildPath(TextBuffer& path, const char* folder) {
   if (folder) {
     path.Assign(folder);
   } else if (!GetModuleFolder(path)) {
-    return 0;
+    return false;
   }
   path.Append(kPathSeparator);
   path.Append(kSettingsFileName);
-  return 1;
+  return true;
 }
 
 // Checks exactly one button of a pair, so a dialog loaded twice never shows both.
@@ -140,44 +140,44 @@ void CheckPair(Dialog& dialog, int firstButton, int value) {
 }
 
 void LoadKey(Dialog& dialog, const ProfileReader& reader, const SettingKey& key, TextBuffer& text) {
-  if (key.kind == Kind::ItemText) {
+  if (key.kind == Kind::kItemText) {
     reader.GetString(key.key, text, key.defaultText);
     dialog.SetItemText(key.control, text.Chars());
     return;
   }
-  if (key.kind == Kind::ExtensionList) {
+  if (key.kind == Kind::kExtensionList) {
     // Straight into the field, which never grows: a longer text is cut to its capacity.
     reader.GetString(key.key, *key.list, key.defaultText);
     return;
   }
   const int value = reader.GetInt(key.key, key.defaultNumber);
   switch (key.kind) {
-    case Kind::Number32:
+    case Kind::kNumber32:
       *key.field32 = static_cast<uint32_t>(value);
       break;
-    case Kind::Number16:
+    case Kind::kNumber16:
       *key.field16 = static_cast<uint16_t>(value);
       break;
-    case Kind::RadioPair:
-    case Kind::ImageType:
+    case Kind::kRadioPair:
+    case Kind::kImageType:
       CheckPair(dialog, key.control, value);
       break;
-    case Kind::PngChoice:
+    case Kind::kPngChoice:
       if (value)
         CheckRadioButton(dialog.Hwnd(), IDC_MAIN_BMP, IDC_MAIN_PNG, IDC_MAIN_PNG);
       else
         dialog.CheckButton(key.control, BST_UNCHECKED);
       break;
-    case Kind::OnOff:
+    case Kind::kOnOff:
       *key.flag = value != 0;
       break;
-    case Kind::ItemNumber:
+    case Kind::kItemNumber:
       dialog.SetItemInt(key.control, static_cast<UINT>(value), FALSE);
       break;
-    case Kind::CheckBox:
+    case Kind::kCheckBox:
       dialog.CheckButton(key.control, value ? BST_CHECKED : BST_UNCHECKED);
       break;
-    case Kind::ComboSelection:
+    case Kind::kComboSelection:
       // An index past the list leaves the combo box without a selection. Wine keeps the old
       // selection there, so it is cleared explicitly.
       if (dialog.SendItemMessage(key.control, CB_SETCURSEL, static_cast<WPARAM>(value), 0) ==
@@ -206,43 +206,43 @@ void WriteString(FileWriter& writer, const char* key, const char* text) {
 
 void SaveKey(Dialog& dialog, FileWriter& writer, const SettingKey& key, TextBuffer& text) {
   switch (key.kind) {
-    case Kind::Number32:
+    case Kind::kNumber32:
       WriteInt(writer, key.key, static_cast<int32_t>(*key.field32));
       break;
-    case Kind::Number16:
+    case Kind::kNumber16:
       WriteInt(writer, key.key, *key.field16);
       break;
-    case Kind::RadioPair:
+    case Kind::kRadioPair:
       WriteInt(writer, key.key, dialog.IsButtonChecked(key.control + 1));
       break;
-    case Kind::ImageType:
+    case Kind::kImageType:
       WriteInt(writer, key.key,
                dialog.IsButtonChecked(IDC_MAIN_JPEG) || dialog.IsButtonChecked(IDC_MAIN_PNG));
       break;
-    case Kind::PngChoice:
+    case Kind::kPngChoice:
       if (dialog.IsButtonChecked(key.control))
         WriteInt(writer, key.key, kChecked);
       break;
-    case Kind::OnOff:
+    case Kind::kOnOff:
       if (*key.flag)
         WriteInt(writer, key.key, kChecked);
       break;
-    case Kind::ItemText:
+    case Kind::kItemText:
       text.Clear();
       dialog.GetItemText(key.control, text);
       WriteString(writer, key.key, text.Chars());
       break;
-    case Kind::ItemNumber:
+    case Kind::kItemNumber:
       WriteInt(writer, key.key, static_cast<int>(dialog.GetItemInt(key.control, FALSE)));
       break;
-    case Kind::CheckBox:
+    case Kind::kCheckBox:
       WriteInt(writer, key.key, dialog.IsButtonChecked(key.control));
       break;
-    case Kind::ComboSelection:
+    case Kind::kComboSelection:
       WriteInt(writer, key.key,
                static_cast<int>(dialog.SendItemMessage(key.control, CB_GETCURSEL, 0, 0)));
       break;
-    case Kind::ExtensionList:
+    case Kind::kExtensionList:
       WriteString(writer, key.key, key.list->Chars());
       break;
   }

@@ -36,7 +36,8 @@ class TextBuffer {
   void GetExtension(TextBuffer& destination) const;
   void GetTitle(TextBuffer& destination) const;
   void StripQuotes();
-  // 1 when none of \ / : , ; * ? " < > | occurs; else 0, after a warning box when report != 0.
+  // True when none of \ / : , ; * ? " < > | occurs; false, after a warning box when report != 0,
+  // when one does.
   bool CheckFileNameChars(int report) const;
   // The text of that warning.
   static const char* ForbiddenCharsMessage();

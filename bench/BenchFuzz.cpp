@@ -143,18 +143,18 @@ std::string Mutate(const std::string& original, uint64_t seed, int number, std::
 }
 
 void FillJob(MovieJob& job, const std::string& folder, const std::string& name) {
-  job.movieFolder.Assign(folder.c_str());
+  job.naming.movieFolder.Assign(folder.c_str());
   job.moviePath.Assign((folder + "\\" + name).c_str());
-  job.moviePath.GetFileNamePart(job.movieName);
+  job.moviePath.GetFileNamePart(job.naming.movieName);
   job.layout.cellWidth = kCellWidth;
   job.layout.cellHeight = kCellHeight;
   job.layout.keepAspect = true;
   job.layout.columns = kGridSide;
   job.layout.rows = kGridSide;
-  job.outputFolder.Assign(folder.c_str());
-  job.imageName.Assign("fuzz-sheet");
-  job.format = ImageFormat::kBmp;
-  job.folderRun = true;
+  job.naming.outputFolder.Assign(folder.c_str());
+  job.naming.imageName.Assign("fuzz-sheet");
+  job.naming.format = ImageFormat::kBmp;
+  job.naming.folderRun = true;
   // Nobody is there to click a warning away; a failure shows as saved=0.
   job.quietWarnings = true;
 }

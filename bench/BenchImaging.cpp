@@ -229,16 +229,17 @@ int BenchEffects() {
   const double pixels = static_cast<double>(kCellWidth) * kCellHeight;
   auto restore = [&] { cell.Paste(0, 0, pristine, 0, 0, 0, 0); };
   Report("effect_grayscale_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Grayscale); }),
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::kGrayscale); }),
          pixels);
   Report("effect_sepia_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Sepia); }), pixels);
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::kSepia); }), pixels);
   Report("effect_sharpen_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Sharpen); }), pixels);
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::kSharpen); }), pixels);
   Report("effect_blur_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Blur); }), pixels);
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::kBlur); }), pixels);
   Report("effect_contrast_320x180",
-         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::Contrast); }), pixels);
+         MedianSeconds(kEffectRuns, restore, [&] { ApplyEffect(cell, Effect::kContrast); }),
+         pixels);
   return 1;
 }
 

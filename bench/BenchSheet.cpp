@@ -165,15 +165,15 @@ int RunRaw(const char* path, int cells, const char* movieName) {
 
 void FillJob(MovieJob& job, const char* path, int cells, const char* outputFolder) {
   job.moviePath.Assign(path);
-  job.movieFolder.Assign(path);
-  job.movieFolder.CutToFolder();
-  job.moviePath.GetFileNamePart(job.movieName);
+  job.naming.movieFolder.Assign(path);
+  job.naming.movieFolder.CutToFolder();
+  job.moviePath.GetFileNamePart(job.naming.movieName);
   job.layout = LayoutInput(cells);
-  job.outputFolder.Assign(outputFolder);
+  job.naming.outputFolder.Assign(outputFolder);
   char name[64];
   std::snprintf(name, sizeof(name), "bench_sheet_%lu", GetCurrentProcessId());
-  job.imageName.Assign(name);
-  job.format = ImageFormat::kBmp;
+  job.naming.imageName.Assign(name);
+  job.naming.format = ImageFormat::kBmp;
   // A warning box would wait for a click no one gives; a failure shows in the result instead.
   job.quietWarnings = true;
 }
@@ -227,7 +227,7 @@ int RunWorker(Engine engine,
   TextBuffer sheetPath;
   sheetPath.Assign(folder.Chars());
   sheetPath.Append("\\");
-  sheetPath.Append(job.imageName.Chars());
+  sheetPath.Append(job.naming.imageName.Chars());
   sheetPath.Append(".bmp");
   DeleteFileA(sheetPath.Chars());
   if (!run.finished || !run.saved) {

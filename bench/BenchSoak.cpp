@@ -81,15 +81,15 @@ const ModeName kModeNames[] = {{"auto", Mode::kAuto},
                                {"synthetic", Mode::kSynthetic},
                                {"bare", Mode::kBare}};
 
-// VmRSS and RssAnon of the Linux process `unixPid`, in MB; 0 when they cannot be read. The path
+// VmRSS and RssAnon of the Linux process `unixPid`, in MB; false when they cannot be read. The path
 // goes through Wine's Z: drive; /proc/self could name another process, as Wine's server opens
 // files for its programs.
-int ReadUnixMemory(const char* unixPid, double& rssMb, double& anonMb) {
+bool ReadUnixMemory(const char* unixPid, double& rssMb, double& anonMb) {
   char path[64];
   std::snprintf(path, sizeof(path), "Z:\\proc\\%s\\status", unixPid);
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "r"), std::fclose);
   if (!file)
-    return 0;
+    return false;
   int found = 0;
   char line[256];
   while (std::fgets(line, sizeof(line), file.get())) {
@@ -198,34 +198,34 @@ void FillJob(MovieJob& job,
              const std::string& name,
              const char* outputFolder,
              int serialNumber) {
-  job.movieFolder.Assign(folder);
+  job.naming.movieFolder.Assign(folder);
   job.moviePath.Assign(folder);
   job.moviePath.Append("\\");
   job.moviePath.Append(name.c_str());
-  job.moviePath.GetFileNamePart(job.movieName);
+  job.moviePath.GetFileNamePart(job.naming.movieName);
   job.layout.cellWidth = kCellWidth;
   job.layout.cellHeight = kCellHeight;
   job.layout.keepAspect = true;
   job.layout.columns = kGridSide;
   job.layout.rows = kGridSide;
-  job.outputFolder.Assign(outputFolder);
-  job.imageName.Assign("soak");
-  job.format = ImageFormat::kBmp;
-  job.folderRun = true;
-  job.serialNumber = serialNumber;
+  job.naming.outputFolder.Assign(outputFolder);
+  job.naming.imageName.Assign("soak");
+  job.naming.format = ImageFormat::kBmp;
+  job.naming.folderRun = true;
+  job.naming.serialNumber = serialNumber;
   // Nobody is there to click a warning away; a failure shows as done=0.
   job.quietWarnings = true;
 }
 
-// One movie through the capture worker. 1 when the worker finished (saved or not), with
+// One movie through the capture worker. True when the worker finished (saved or not), with
 // `saved` and the engine that read the movie.
-int RunWorkerMovie(Mode mode,
-                   const char* folder,
-                   const std::string& name,
-                   const char* outputFolder,
-                   int serialNumber,
-                   bool& saved,
-                   std::string& engine) {
+bool RunWorkerMovie(Mode mode,
+                    const char* folder,
+                    const std::string& name,
+                    const char* outputFolder,
+                    int serialNumber,
+                    bool& saved,
+                    std::string& engine) {
   MovieJob job;
   FillJob(job, folder, name, outputFolder, serialNumber);
   std::unique_ptr<FrameSource> source = MakeSource(mode);
@@ -245,7 +245,7 @@ int RunWorkerMovie(Mode mode,
   saved = run.saved;
   if (mode == Mode::kAuto && static_cast<MovieSource&>(*source).ReadAhead())
     engine += "+ahead";
-  return 1;
+  return true;
 }
 
 struct BareMovie {
@@ -273,19 +273,19 @@ unsigned __stdcall BareMovieThread(void* argument) {
   return 0;
 }
 
-// One movie through DirectShowSource on a thread of its own. 1 when the thread ran.
-int RunBareMovie(const char* folder, const std::string& name, bool& opened) {
+// One movie through DirectShowSource on a thread of its own. True when the thread ran.
+bool RunBareMovie(const char* folder, const std::string& name, bool& opened) {
   BareMovie movie;
   movie.path = std::string(folder) + "\\" + name;
   Thread thread;
   if (!thread.Start(BareMovieThread, &movie)) {
     std::fprintf(stderr, "bench_soak: the movie's thread did not start\n");
-    return 0;
+    return false;
   }
   if (!thread.Wait(kMovieTimeoutMs))
     GiveUp(name);
   opened = movie.opened;
-  return 1;
+  return true;
 }
 
 }  // namespace
@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     bool done = false;
     std::string engine = mode->name;
     const LONGLONG start = ClockTicks();
-    int ran = 0;
+    bool ran = false;
     switch (mode->mode) {
       case Mode::kBare:
         ran = RunBareMovie(folder, name, done);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <string>
 
 #include "base/ExclusiveLock.h"
 #include "base/ScopedEvent.h"
@@ -47,7 +46,7 @@ struct BoundedDirectShowSource::Channel {
   ScopedEvent answered;
 
   Request request = Request::kNone;
-  std::string path;
+  TextBuffer path;
   LONGLONG moment = 0;
 
   bool result = false;
@@ -99,7 +98,7 @@ bool BoundedDirectShowSource::Open(const char* path, TextBuffer& failure) {
     return false;
   }
 
-  channel_->path = path;
+  channel_->path.Assign(path);
   if (!Call(Request::kOpen, limits_.openMs)) {
     failure_ = DirectShowSource::Failure::kRender;
     DirectShowSource::DescribeRenderFailure(VFW_E_TIMEOUT, failure);
@@ -199,7 +198,7 @@ unsigned __stdcall BoundedDirectShowSource::ThreadMain(void* context) {
     if (channel.GivenUp() || channel.request == Request::kClose)
       break;
     if (channel.request == Request::kOpen) {
-      channel.result = source.Open(channel.path.c_str(), channel.failureText);
+      channel.result = source.Open(channel.path.Chars(), channel.failureText);
       channel.failure = source.LastFailure();
       channel.frameSize = source.FrameSize();
       channel.frameTime = source.FrameTime();

@@ -91,7 +91,7 @@ bool CaptureWorker::MakeSheet() {
     return false;
   }
   // Said before the work, not after it when the save fails.
-  if (job_.format == ImageFormat::kJpeg && !FitsJpeg(layout)) {
+  if (job_.naming.format == ImageFormat::kJpeg && !FitsJpeg(layout)) {
     WorkerWarning(job_, kTooLargeForJpeg);
     return false;
   }
@@ -253,7 +253,7 @@ bool CaptureWorker::MeasureHeader(SheetLayout& layout) {
   if (!header_.SetUp(layout.sheetWidth))
     return true;
   MovieSummary summary;
-  summary.fileName = job_.movieName.Chars();
+  summary.fileName = job_.naming.movieName.Chars();
   if (FileExists(job_.moviePath.Chars()))
     summary.fileBytes = static_cast<int64_t>(FileSizeOf(job_.moviePath.Chars()));
   LONGLONG earliest = 0;

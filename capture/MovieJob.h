@@ -6,13 +6,14 @@
 #include "base/TextBuffer.h"
 #include "imaging/Effects.h"
 #include "sheet/ImageFormat.h"
+#include "sheet/OutputNaming.h"
 #include "sheet/SheetLayout.h"
 
 class Notifier;
 class WorkerObserver;
 
 // How the overwrite question is answered: by a person, or in advance for an unattended run.
-enum class OverwriteAnswer { Ask, Yes, No };
+enum class OverwriteAnswer { kAsk, kYes, kNo };
 
 // Everything the worker and the saver need for one movie, read by the user-interface thread
 // before the worker starts. The worker reads no window control.
@@ -21,34 +22,25 @@ struct MovieJob {
   MovieJob(const MovieJob&) = delete;
   MovieJob& operator=(const MovieJob&) = delete;
 
-  // The movie: the whole path, and its folder and file name (a folder run names sheets
+  // The movie's whole path; its folder and file name are in `naming` (a folder run names sheets
   // after them).
   TextBuffer moviePath;
-  TextBuffer movieFolder;
-  TextBuffer movieName;
 
   // Cell size, grid and aspect; the frame size is filled in once the movie is open.
   SheetLayoutInput layout;
   bool useTimeWindow = false;
   uint32_t timeStart = 0;
   uint32_t timeEnd = 0;
-  Effect effect = Effect::None;
+  Effect effect = Effect::kNone;
   // What a sheet may say beyond its pictures; all off gives the plain grid.
   bool stampTimes = false;  // each cell's time in its corner
   bool headerBand = false;  // a band above the grid telling what the movie is
   bool skipBlank = false;   // a nearly uniform frame gives way to the next one that is not
 
   // Naming and writing of the sheet.
-  TextBuffer outputFolder;
-  TextBuffer imageName;
-  ImageFormat format = ImageFormat::kJpeg;
-  bool folderRun = false;
-  uint16_t dirFlag = 0;
-  uint16_t dirExFlag = 0;
-  uint16_t dirCol = 0;
-  int32_t serialNumber = 0;
+  OutputNameInput naming;
   bool confirmOverwrite = false;
-  OverwriteAnswer overwriteAnswer = OverwriteAnswer::Ask;
+  OverwriteAnswer overwriteAnswer = OverwriteAnswer::kAsk;
   uint16_t jpegQuality = 0;
   uint16_t progressive = 0;
 

@@ -5,7 +5,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
 
 #include "imaging/DibImage.h"
 
@@ -57,7 +56,7 @@ bool ParallelReader::Start(const LibavSource& movie,
   frameSize_ = movie.FrameSize();
   measured_ = movie.Measured();
   movie.SetUpConverter(converter_);
-  path_.assign(path, path + std::strlen(path) + 1);
+  path_.Assign(path);
   movie_ = &movie;
   nextRun_ = 0;
   taken_ = 0;
@@ -83,7 +82,7 @@ void ParallelReader::DecodeOn(void* decoder) {
 }
 
 bool ParallelReader::OpenBeside(LibavSource& source) {
-  if (source.OpenBeside(measured_, path_.data()) != LibavSource::OpenResult::kOpened)
+  if (source.OpenBeside(measured_, path_.Chars()) != LibavSource::OpenResult::kOpened)
     return false;
   const SIZE size = source.FrameSize();
   // One decoder thread each: two decoders keep both cores busy.

@@ -7,19 +7,20 @@
 
 #include "base/ExclusiveLock.h"
 #include "base/HelperThread.h"
+#include "base/TextBuffer.h"
 #include "capture/LibavSource.h"
 #include "capture/PictureConverter.h"
 
 class DibImage;
 
 // Reads a sheet's moments ahead through two decoders of its own at once, opened beside the movie
-// with what was measured of it: the movie's own source is left as it stands. The moments split into runs, a new
-// run wherever a key frame lies between two moments (in MPEG streams, which have no index:
-// wherever they lie a key-frame distance apart, where a seek costs less than decoding on); each
-// decoder takes the next run nobody has taken and reads it on a thread of its own, with one decoder
-// thread. That keeps both cores decoding without the frame threads' restart at every seek. The
-// decoded pictures wait in slots (64 MB at most) until their frame is asked for, and are converted
-// then.
+// with what was measured of it: the movie's own source is left as it stands. The moments split into
+// runs, a new run wherever a key frame lies between two moments (in MPEG streams, which have no
+// index: wherever they lie a key-frame distance apart, where a seek costs less than decoding on);
+// each decoder takes the next run nobody has taken and reads it on a thread of its own, with one
+// decoder thread. That keeps both cores decoding without the frame threads' restart at every seek.
+// The decoded pictures wait in slots (64 MB at most) until their frame is asked for, and are
+// converted then.
 class ParallelReader {
  public:
   // What Take gives when the caller must read the moment itself.
@@ -77,7 +78,7 @@ class ParallelReader {
 
   const LibavSource* movie_ = nullptr;
   LibavSource openings_[2];
-  std::vector<char> path_;
+  TextBuffer path_;
   LibavSource::Measurements measured_;
   std::vector<LONGLONG> moments_;
   // Where each run ends: run i covers the cells from runEnds_[i - 1] (0 for the first) on.

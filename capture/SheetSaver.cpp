@@ -21,20 +21,20 @@ const char kNotOverwritten[] = "ファイルが存在するため保存しませ
 // unattended run.
 bool AnswerOverwrite(const MovieJob& job, const char* path) {
   switch (job.overwriteAnswer) {
-    case OverwriteAnswer::Yes:
+    case OverwriteAnswer::kYes:
       return true;
-    case OverwriteAnswer::No:
+    case OverwriteAnswer::kNo:
       if (job.notifier)
         job.notifier->Warn(kNotOverwritten, path);
       return false;
-    case OverwriteAnswer::Ask:
+    case OverwriteAnswer::kAsk:
     default:
       return job.observer && job.observer->AllowOverwrite(path);
   }
 }
 
 bool Write(const MovieJob& job, const DibImage& sheet, const char* path) {
-  switch (job.format) {
+  switch (job.naming.format) {
     case ImageFormat::kBmp:
       return sheet.SaveBmp(path);
     case ImageFormat::kPng:
@@ -48,20 +48,8 @@ bool Write(const MovieJob& job, const DibImage& sheet, const char* path) {
 }  // namespace
 
 bool SaveSheet(const MovieJob& job, const DibImage& sheet) {
-  OutputNameInput input;
-  input.outputFolder = job.outputFolder.Chars();
-  input.imageName = job.imageName.Chars();
-  input.format = job.format;
-  input.folderRun = job.folderRun;
-  input.dirFlag = job.dirFlag;
-  input.dirExFlag = job.dirExFlag;
-  input.dirCol = job.dirCol;
-  input.serialNumber = job.serialNumber;
-  input.movieFolder = job.movieFolder.Chars();
-  input.movieName = job.movieName.Chars();
-
   TextBuffer path;
-  BuildOutputPath(input, path);
+  BuildOutputPath(job.naming, path);
 
   if (job.confirmOverwrite && FileExists(path.Chars())) {
     if (!AnswerOverwrite(job, path.Chars()))

@@ -54,19 +54,19 @@ int ClampIndex(int value, int last) {
 
 void ApplyEffect(DibImage& image, Effect effect) {
   switch (effect) {
-    case Effect::Grayscale:
+    case Effect::kGrayscale:
       ToGrayscale(image);
       break;
-    case Effect::Sepia:
+    case Effect::kSepia:
       ToSepia(image);
       break;
-    case Effect::Sharpen:
+    case Effect::kSharpen:
       Convolve3x3(image, kSharpenKernel);
       break;
-    case Effect::Blur:
+    case Effect::kBlur:
       Convolve3x3(image, kBlurKernel);
       break;
-    case Effect::Contrast:
+    case Effect::kContrast:
       StretchContrast(image, kContrastCut);
       break;
     default:

@@ -3,10 +3,17 @@
 class DibImage;
 
 // The effects a cell can be given, numbered as the main dialog's effect list.
-enum class Effect : int { None = 0, Grayscale = 1, Sepia = 2, Sharpen = 3, Blur = 4, Contrast = 5 };
+enum class Effect : int {
+  kNone = 0,
+  kGrayscale = 1,
+  kSepia = 2,
+  kSharpen = 3,
+  kBlur = 4,
+  kContrast = 5
+};
 constexpr int kEffectCount = 6;
 
-// Applies one effect in place; None and values outside the list leave the image alone.
+// Applies one effect in place; kNone and values outside the list leave the image alone.
 void ApplyEffect(DibImage& image, Effect effect);
 
 // The single effects. Each works in place on blue, green and red; images below 3 bytes per

@@ -16,8 +16,8 @@ struct FrameOrientation {
 
 // Writes `source` (32-bit) into `dest`, shown as `orientation` says, re-creating `dest` (32-bit)
 // when its size is not the shown size. All four bytes of each pixel are carried over. `dest`
-// may be `source` itself. 1 on success; 0, with dest left as it was, when the source is not a
-// 32-bit image or memory runs out.
+// may be `source` itself. True on success; false, with dest left as it was, when the source is not
+// a 32-bit image or memory runs out.
 bool OrientFrame(const DibImage& source, const FrameOrientation& orientation, DibImage& dest);
 
 // The orientation nearest to a display matrix as FFmpeg keeps it (libavutil/display.h): nine

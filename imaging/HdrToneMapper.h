@@ -40,7 +40,7 @@ class HdrToneMapper {
   // 1000 nits at most.
   void SetUp(HdrTransfer transfer, bool fullRange, double peakNits);
   // Converts `planes` into `image`, a 32-bit image of the planes' size (BGRx, the fourth byte
-  // 255). 1 on success; 0 with nothing written when the image is not 32-bit of the planes'
+  // 255). True on success; false with nothing written when the image is not 32-bit of the planes'
   // size, the planes are not something this reads, or SetUp has not been called.
   bool Convert(const YuvPlanes& planes, DibImage& image) const;
 

@@ -22,20 +22,20 @@ struct UnwindingErrorManager {
   std::longjmp(reinterpret_cast<UnwindingErrorManager*>(info->err)->unwind, 1);
 }
 
-// Encodes the rows top to bottom into `file`; 1 when the library finished, 0 after a fatal
-// library error. The compressor and error manager live in the caller's frame and only plain
+// Encodes the rows top to bottom into `file`; true when the library finished, false after a
+// fatal library error. The compressor and error manager live in the caller's frame and only plain
 // data lives in this one, so the jump back skips no destructor and leaves nothing stale.
-int Compress(const JpegRows& rows,
-             int quality,
-             int progressive,
-             FILE* file,
-             jpeg_compress_struct& info,
-             UnwindingErrorManager& errors) {
+bool Compress(const JpegRows& rows,
+              int quality,
+              int progressive,
+              FILE* file,
+              jpeg_compress_struct& info,
+              UnwindingErrorManager& errors) {
   info.err = jpeg_std_error(&errors.standard);
   errors.standard.error_exit = UnwindOnFatalError;
   if (setjmp(errors.unwind)) {
     jpeg_destroy_compress(&info);
-    return 0;
+    return false;
   }
   jpeg_create_compress(&info);
   jpeg_stdio_dest(&info, file);
@@ -60,7 +60,7 @@ int Compress(const JpegRows& rows,
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  return 1;
+  return true;
 }
 
 }  // namespace
@@ -74,13 +74,13 @@ bool WriteJpeg(const char* path, const JpegRows& rows, int quality, int progress
   jpeg_compress_struct info;
   std::memset(&info, 0, sizeof(info));
   UnwindingErrorManager errors;
-  int written = Compress(rows, quality, progressive, file, info, errors);
+  bool written = Compress(rows, quality, progressive, file, info, errors);
   // The library flushes and checks the stream when it finishes; a late error or a failed
   // close still means the file on disk is incomplete.
   if (std::ferror(file))
-    written = 0;
+    written = false;
   if (std::fclose(file) != 0)
-    written = 0;
+    written = false;
   if (!written)
     DeleteFileA(path);
   return written;

@@ -13,5 +13,5 @@ struct JpegRows {
 };
 
 // Writes the rows at `quality` (the library holds it to 1 ... 100), progressive when non-zero.
-// 1 on success, else 0; a file that was opened but not completely written is deleted.
+// True on success; a file that was opened but not completely written is deleted.
 bool WriteJpeg(const char* path, const JpegRows& rows, int quality, int progressive);

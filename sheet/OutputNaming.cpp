@@ -60,7 +60,7 @@ void AppendFormatted(TextBuffer& text, const char* format, ...) {
 }
 
 void AppendSerialName(const OutputNameInput& input, TextBuffer& path) {
-  path.Append(input.imageName);
+  path.Append(input.imageName.Chars());
   if (input.dirCol == 0) {
     AppendFormatted(path, kSerialFormat, input.serialNumber);
     return;
@@ -72,9 +72,9 @@ void AppendSerialName(const OutputNameInput& input, TextBuffer& path) {
 
 void AppendMovieName(const OutputNameInput& input, TextBuffer& path) {
   TextBuffer moviePath;
-  moviePath.Assign(input.movieFolder);
+  moviePath.Assign(input.movieFolder.Chars());
   moviePath.Append(kPathSeparator);
-  moviePath.Append(input.movieName);
+  moviePath.Append(input.movieName.Chars());
 
   TextBuffer title;
   moviePath.GetTitle(title);
@@ -94,10 +94,10 @@ void AppendMovieName(const OutputNameInput& input, TextBuffer& path) {
 }  // namespace
 
 void BuildOutputPath(const OutputNameInput& input, TextBuffer& path) {
-  path.Assign(input.outputFolder);
+  path.Assign(input.outputFolder.Chars());
   path.Append(kPathSeparator);
   if (!input.folderRun)
-    path.Append(input.imageName);
+    path.Append(input.imageName.Chars());
   else if (input.dirFlag != 0)
     AppendSerialName(input, path);
   else

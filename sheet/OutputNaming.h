@@ -2,25 +2,25 @@
 
 #include <cstdint>
 
+#include "base/TextBuffer.h"
 #include "sheet/ImageFormat.h"
-
-class TextBuffer;
 
 // Dir_ExFlag bit 0: in movie-name mode, append the movie's extension and size to the name.
 constexpr uint16_t kDirExFlagExtAndSize = 0x01;
 
-// Everything the name of a saved sheet depends on, as the save step gathers it.
+// Everything the name of a saved sheet depends on; the movie's job holds it whole, and the save
+// step hands it on as it stands. Texts are empty until assigned.
 struct OutputNameInput {
-  const char* outputFolder = "";
-  const char* imageName = "";
+  TextBuffer outputFolder;
+  TextBuffer imageName;
   ImageFormat format = ImageFormat::kJpeg;
   bool folderRun = false;
   uint16_t dirFlag = 0;    // folder runs: 0 = named after the movie, else image name + serial
   uint16_t dirExFlag = 0;  // bit 0: append "[ext][size]" to a name taken from the movie
   uint16_t dirCol = 0;     // minimum digits of the serial number; 0 = no padding
   int32_t serialNumber = 0;
-  const char* movieFolder = "";  // folder runs named after the movie: the movie's folder
-  const char* movieName = "";    // and its file name
+  TextBuffer movieFolder;  // folder runs named after the movie: the movie's folder
+  TextBuffer movieName;    // and its file name
 };
 
 // The output path: folder, a backslash (always, even after one), the name, ".jpg", ".bmp" or

@@ -113,16 +113,16 @@ TEST_F(AppSettingsTest, WideFieldsKeepTheirRangeAndSign) {
 
 TEST_F(AppSettingsTest, OptionFlagsHighBitsStay) {
   settings.OptionFlags = static_cast<uint16_t>(65288);  // 0xFF08
-  settings.OptionFlags ^= AutoClosePreview;             // a menu toggle
-  settings.OptionFlags ^= AutoClosePreview;
+  settings.OptionFlags ^= kAutoClosePreview;            // a menu toggle
+  settings.OptionFlags ^= kAutoClosePreview;
   EXPECT_EQ(65288, settings.OptionFlags);
-  EXPECT_TRUE(settings.OptionFlags & AutoImageName);
-  EXPECT_FALSE(settings.OptionFlags & QuietFolderErrors);
+  EXPECT_TRUE(settings.OptionFlags & kAutoImageName);
+  EXPECT_FALSE(settings.OptionFlags & kQuietFolderErrors);
 }
 
 TEST_F(AppSettingsTest, OptionBitsAreSixDistinctLowBitsAndTheDefaultIsImageNameOnly) {
-  const uint16_t bits[] = {AutoClosePreview, StartAfterDrop,   ConfirmOverwrite,
-                           AutoImageName,    AutoOutputFolder, QuietFolderErrors};
+  const uint16_t bits[] = {kAutoClosePreview, kStartAfterDrop,   kConfirmOverwrite,
+                           kAutoImageName,    kAutoOutputFolder, kQuietFolderErrors};
   unsigned all = 0;
   for (unsigned i = 0; i < sizeof(bits) / sizeof(bits[0]); ++i) {
     SCOPED_TRACE("bit " + std::to_string(i));
@@ -131,7 +131,7 @@ TEST_F(AppSettingsTest, OptionBitsAreSixDistinctLowBitsAndTheDefaultIsImageNameO
   }
   EXPECT_EQ(0x3Fu, all);
   EXPECT_EQ(8, kDefaultOptionFlags);
-  EXPECT_EQ(AutoImageName, kDefaultOptionFlags);
+  EXPECT_EQ(kAutoImageName, kDefaultOptionFlags);
 }
 
 TEST_F(AppSettingsTest, ExtensionListHoldsItsCapacityWithoutGrowing) {

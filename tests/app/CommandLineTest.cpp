@@ -66,35 +66,35 @@ struct SwitchCase {
 
 const SwitchCase kSwitchCases[] = {
     {"no switch: the design's one path", "\"C:\\a b\\m.avi\"", false, "", "",
-     ImageTypeSwitch::FromSettings, false, "\"C:\\a b\\m.avi\""},
-    {"run alone", "/run", true, "", "", ImageTypeSwitch::FromSettings, false, ""},
+     ImageTypeSwitch::kFromSettings, false, "\"C:\\a b\\m.avi\""},
+    {"run alone", "/run", true, "", "", ImageTypeSwitch::kFromSettings, false, ""},
     {"every switch, any case", "/RUN /Out:C:\\o /name:n /BMP /overwrite m.avi", true, "C:\\o", "n",
-     ImageTypeSwitch::Bmp, true, "m.avi"},
+     ImageTypeSwitch::kBmp, true, "m.avi"},
     {"jpeg and its short name; the last type wins", "/bmp /jpg C:\\m.avi", true, "", "",
-     ImageTypeSwitch::Jpeg, false, "C:\\m.avi"},
+     ImageTypeSwitch::kJpeg, false, "C:\\m.avi"},
     {"quoted value", "/out:\"C:\\my sheets\" \"C:\\x y\\m.avi\"", true, "C:\\my sheets", "",
-     ImageTypeSwitch::FromSettings, false, "\"C:\\x y\\m.avi\""},
+     ImageTypeSwitch::kFromSettings, false, "\"C:\\x y\\m.avi\""},
     {"whole switch quoted", "\"/out:C:\\my sheets\" /jpeg m.avi", true, "C:\\my sheets", "",
-     ImageTypeSwitch::Jpeg, false, "m.avi"},
+     ImageTypeSwitch::kJpeg, false, "m.avi"},
     {"Japanese value whose trail byte is a backslash", "/name:ソ表 /out:D:\\動画 動画.avi", true,
-     "D:\\動画", "ソ表", ImageTypeSwitch::FromSettings, false, "動画.avi"},
+     "D:\\動画", "ソ表", ImageTypeSwitch::kFromSettings, false, "動画.avi"},
     {"the path keeps its blanks, and a slash after it is the path's", "/run a b.avi /bmp", true, "",
-     "", ImageTypeSwitch::FromSettings, false, "a b.avi /bmp"},
+     "", ImageTypeSwitch::kFromSettings, false, "a b.avi /bmp"},
     {"blanks and tabs between switches", " \t/run\t /bmp  m.avi", true, "", "",
-     ImageTypeSwitch::Bmp, false, "m.avi"},
-    {"png alone", "/png m.avi", true, "", "", ImageTypeSwitch::Png, false, "m.avi"},
-    {"png then bmp: the last type wins", "/PNG /bmp m.avi", true, "", "", ImageTypeSwitch::Bmp,
+     ImageTypeSwitch::kBmp, false, "m.avi"},
+    {"png alone", "/png m.avi", true, "", "", ImageTypeSwitch::kPng, false, "m.avi"},
+    {"png then bmp: the last type wins", "/PNG /bmp m.avi", true, "", "", ImageTypeSwitch::kBmp,
      false, "m.avi"},
-    {"time stamps alone", "/stamp m.avi", true, "", "", ImageTypeSwitch::FromSettings, false,
+    {"time stamps alone", "/stamp m.avi", true, "", "", ImageTypeSwitch::kFromSettings, false,
      "m.avi", true, false, false},
-    {"header band alone", "/header m.avi", true, "", "", ImageTypeSwitch::FromSettings, false,
+    {"header band alone", "/header m.avi", true, "", "", ImageTypeSwitch::kFromSettings, false,
      "m.avi", false, true, false},
-    {"blank frames alone", "/skipblank m.avi", true, "", "", ImageTypeSwitch::FromSettings, false,
+    {"blank frames alone", "/skipblank m.avi", true, "", "", ImageTypeSwitch::kFromSettings, false,
      "m.avi", false, false, true},
     {"every new switch, any case, quoted", "/Stamp \"/HEADER\" /SkipBlank /png \"C:\\x y\\m.avi\"",
-     true, "", "", ImageTypeSwitch::Png, false, "\"C:\\x y\\m.avi\"", true, true, true},
+     true, "", "", ImageTypeSwitch::kPng, false, "\"C:\\x y\\m.avi\"", true, true, true},
     {"after the path they are the path's", "m.avi /stamp /png", false, "", "",
-     ImageTypeSwitch::FromSettings, false, "m.avi /stamp /png"},
+     ImageTypeSwitch::kFromSettings, false, "m.avi /stamp /png"},
 };
 
 TEST(CommandLineTest, LeadingSwitchesThenTheRestIsTheMoviePath) {
@@ -109,7 +109,7 @@ TEST(CommandLineTest, LeadingSwitchesThenTheRestIsTheMoviePath) {
     EXPECT_STREQ(c.imageName, options.imageName.Chars() ? options.imageName.Chars() : "");
     EXPECT_EQ(c.imageType, options.imageType);
     EXPECT_EQ(c.overwrite, options.overwrite);
-    EXPECT_STREQ(c.moviePath, options.moviePath);
+    EXPECT_STREQ(c.moviePath, options.moviePath.Chars());
     EXPECT_EQ(c.stampTimes, options.stampTimes);
     EXPECT_EQ(c.headerBand, options.headerBand);
     EXPECT_EQ(c.skipBlank, options.skipBlank);

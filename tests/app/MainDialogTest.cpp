@@ -42,9 +42,9 @@ struct OptionCase {
   uint16_t flag;
 };
 const OptionCase kOptionCases[] = {
-    {IDM_AUTO_CLOSE_PREVIEW, AutoClosePreview}, {IDM_START_AFTER_DROP, StartAfterDrop},
-    {IDM_CONFIRM_OVERWRITE, ConfirmOverwrite},  {IDM_AUTO_IMAGE_NAME, AutoImageName},
-    {IDM_AUTO_OUTPUT_FOLDER, AutoOutputFolder}, {IDM_QUIET_FOLDER_ERRORS, QuietFolderErrors},
+    {IDM_AUTO_CLOSE_PREVIEW, kAutoClosePreview}, {IDM_START_AFTER_DROP, kStartAfterDrop},
+    {IDM_CONFIRM_OVERWRITE, kConfirmOverwrite},  {IDM_AUTO_IMAGE_NAME, kAutoImageName},
+    {IDM_AUTO_OUTPUT_FOLDER, kAutoOutputFolder}, {IDM_QUIET_FOLDER_ERRORS, kQuietFolderErrors},
 };
 constexpr int kOptionsPopup = 1;
 
@@ -258,18 +258,18 @@ TEST_F(MainDialogTest, SetInputPathFillsFieldsAsModeAndOptionsSay) {
     const char* imageName;     // "keep" when untouched
     const char* outputFolder;  // "keep" when untouched
   };
-  const uint16_t both = AutoImageName | AutoOutputFolder;
+  const uint16_t both = kAutoImageName | kAutoOutputFolder;
   const Case cases[] = {
-      {"default options, file", AutoImageName, false, "C:\\a\\clip.avi", "C:\\a\\clip.avi", "clip",
+      {"default options, file", kAutoImageName, false, "C:\\a\\clip.avi", "C:\\a\\clip.avi", "clip",
        "keep"},
       {"both options, file", both, false, "C:\\a\\clip.avi", "C:\\a\\clip.avi", "clip", "C:\\a"},
       {"both options, folder", both, true, "C:\\a", "C:\\a", "keep", "C:\\a"},
       {"no options", 0, false, "C:\\a\\clip.avi", "C:\\a\\clip.avi", "keep", "keep"},
       {"quotes removed", both, false, "\"C:\\my movies\\a b.c.avi\"", "C:\\my movies\\a b.c.avi",
        "a b.c", "C:\\my movies"},
-      {"two paths are one", AutoImageName, false, "C:\\a\\one.avi C:\\b\\two.avi",
+      {"two paths are one", kAutoImageName, false, "C:\\a\\one.avi C:\\b\\two.avi",
        "C:\\a\\one.avi C:\\b\\two.avi", "two", "keep"},
-      {"name without folder", AutoOutputFolder, false, "clip.avi", "clip.avi", "keep", ""},
+      {"name without folder", kAutoOutputFolder, false, "clip.avi", "clip.avi", "keep", ""},
   };
   ASSERT_TRUE(Open());
   for (const Case& c : cases) {
@@ -375,7 +375,7 @@ TEST_F(MainDialogTest, OptionCommandsToggleTheirBitAndThePopupShowsIt) {
     EXPECT_FALSE(GetMenuState(options, option.command, MF_BYCOMMAND) & MF_CHECKED);
   }
   // Other popups are left alone.
-  app.settings.OptionFlags = StartAfterDrop;
+  app.settings.OptionFlags = kStartAfterDrop;
   EXPECT_EQ(0, app.mainDialog.OnInitMenuPopup(options, 0, 0));
   EXPECT_FALSE(GetMenuState(options, IDM_START_AFTER_DROP, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_EQ(1, app.mainDialog.OnInitMenuPopup(options, kOptionsPopup, 0));
@@ -401,7 +401,7 @@ void CALLBACK ReadPopupAndClose(HWND window, UINT, UINT_PTR timer, DWORD) {
 
 TEST_F(MainDialogTest, OpeningTheOptionsMenuChecksTheSetOptions) {
   ASSERT_TRUE(Open());
-  app.settings.OptionFlags = AutoImageName;
+  app.settings.OptionFlags = kAutoImageName;
   Command(IDM_START_AFTER_DROP);
   Command(IDM_START_AFTER_DROP);
   Command(IDM_QUIET_FOLDER_ERRORS);
@@ -486,7 +486,7 @@ TEST_F(MainDialogTest, DropTakesTheFirstPathAndChecksItAgainstTheMode) {
   ASSERT_TRUE(Open());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    app.settings.OptionFlags = AutoImageName;
+    app.settings.OptionFlags = kAutoImageName;
     SetMode(c.folderMode);
     SetField(IDC_MAIN_INPUT_PATH, "before");
     SetField(IDC_MAIN_IMAGE_NAME, "keep");
@@ -512,7 +512,7 @@ TEST_F(MainDialogTest, DropWithStartAfterDropValidatesAfterTheDrop) {
   TestFolder folder("mainapp_dropstart");
   ASSERT_TRUE(folder.WriteFile("clip.avi", "x"));
   ASSERT_TRUE(Open());
-  app.settings.OptionFlags = StartAfterDrop | AutoImageName;
+  app.settings.OptionFlags = kStartAfterDrop | kAutoImageName;
   SetField(IDC_MAIN_OUTPUT_FOLDER, "");
   MessageBoxAnswerer answerer(IDOK, {dialog()});
   SendMessageA(dialog(), WM_DROPFILES,
@@ -533,7 +533,7 @@ TEST_F(MainDialogTest, BrowseForAMovieFileFillsNameAndOutputFolder) {
   TestFolder folder("mainapp_browse");
   ASSERT_TRUE(folder.WriteFile("clip.avi", "x"));
   ASSERT_TRUE(Open());
-  app.settings.OptionFlags = AutoImageName | AutoOutputFolder;
+  app.settings.OptionFlags = kAutoImageName | kAutoOutputFolder;
   OpenedDialog seen = CommandWithDialog(dialog(), IDC_MAIN_BROWSE_INPUT,
                                         TypeFileAndOpen(folder.PathOf("clip.avi")));
   ASSERT_TRUE(seen.appeared);
@@ -581,7 +581,7 @@ TEST_F(MainDialogTest, BrowseForFoldersTrimsADriveRoot) {
   ASSERT_TRUE(Open());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    app.settings.OptionFlags = AutoImageName | AutoOutputFolder;
+    app.settings.OptionFlags = kAutoImageName | kAutoOutputFolder;
     SetMode(c.folderMode);
     SetField(IDC_MAIN_INPUT_PATH, "before");
     SetField(IDC_MAIN_IMAGE_NAME, "keep");
@@ -605,7 +605,7 @@ TEST_F(MainDialogTest, BrowsedAndSetInputsFillTheFieldsAlike) {
   const std::string movie = files.PathOf("clip.avi");
   // On C:, for the folder browser, as above.
   TestFolder folders("mainapp_autofillfolder", "C:");
-  const uint16_t both = AutoImageName | AutoOutputFolder;
+  const uint16_t both = kAutoImageName | kAutoOutputFolder;
   struct Case {
     const char* label;
     uint16_t options;
@@ -615,10 +615,10 @@ TEST_F(MainDialogTest, BrowsedAndSetInputsFillTheFieldsAlike) {
   };
   const Case cases[] = {
       {"file, no options", 0, false, "keep", false},
-      {"file, image name", AutoImageName, false, "clip", false},
-      {"file, output folder", AutoOutputFolder, false, "keep", true},
+      {"file, image name", kAutoImageName, false, "clip", false},
+      {"file, output folder", kAutoOutputFolder, false, "keep", true},
       {"file, both", both, false, "clip", true},
-      {"folder, image name", AutoImageName, true, "keep", false},
+      {"folder, image name", kAutoImageName, true, "keep", false},
       {"folder, both", both, true, "keep", true},
   };
   ASSERT_TRUE(Open());
@@ -754,7 +754,7 @@ TEST_F(MainDialogTest, CommandLineChoosesTheFormatAndTurnsSheetOptionsOn) {
       EXPECT_EQ(type == c.checked, IsDlgButtonChecked(dialog(), type) == BST_CHECKED) << type;
     MovieJob job;
     app.mainDialog.ReadJobFields(job);
-    EXPECT_EQ(c.format, job.format);
+    EXPECT_EQ(c.format, job.naming.format);
     EXPECT_EQ(c.stamp, app.settings.Stamp);
     EXPECT_EQ(c.header, app.settings.Header);
     EXPECT_EQ(c.skipBlank, app.settings.SkipBlank);

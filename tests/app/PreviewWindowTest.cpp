@@ -101,7 +101,7 @@ class PreviewWindowTest : public AppFixture {
   // A run over a folder of one file that is no movie, or over that file alone: its worker is
   // over at once. A folder run's failure stays unseen; a file run's needs an answerer.
   void StartFailingRun(bool folderRun, const TestFolder& movies, const TestFolder& output) {
-    app.settings.OptionFlags = QuietFolderErrors;
+    app.settings.OptionFlags = kQuietFolderErrors;
     RunFields fields;
     fields.folderMode = folderRun;
     fields.input = folderRun ? movies.path : movies.PathOf("a.avi");

@@ -76,7 +76,7 @@ TEST_F(FillBatchQueueTest, QueuesTheListedExtensionsInSortedOrder) {
   ASSERT_TRUE(movies.MakeFolder("sub"));
   ASSERT_TRUE(movies.MakeFile("sub\\inner.avi"));
   // The workers' own failures on these files stay unseen.
-  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.OptionFlags = kQuietFolderErrors;
 
   const std::vector<std::string> allAvi = {"A.avi", "b.avi", "c.avi", "E.AVI", "movie.tar.avi"};
   struct Row {
@@ -147,7 +147,7 @@ TEST_F(FillBatchQueueTest, WarnsWhenNothingCanBeQueued) {
 
 TEST_F(FillBatchQueueTest, QuietFolderErrorsDoesNotSilenceTheQueueWarnings) {
   TestFolder empty("queue_quiet");
-  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.OptionFlags = kQuietFolderErrors;
   std::vector<MessageBoxSeen> boxes;
   std::vector<std::string> queued;
   EXPECT_FALSE(Fill(empty.path, "avi", boxes, queued));

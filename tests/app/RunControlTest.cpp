@@ -42,7 +42,7 @@ TEST_F(RunControlTest, ARunThatCannotStartLeavesTheMainDialogAsItWas) {
   ASSERT_TRUE(earlier.MakeFile("b.avi"));
 
   // An earlier folder run, stopped at its second movie, leaves a state of its own behind.
-  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.OptionFlags = kQuietFolderErrors;
   app.settings.Dir_StartNo = 9;
   RunFields earlierFields;
   earlierFields.folderMode = true;
@@ -125,18 +125,18 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     const char* label;
     bool folderMode;
     uint16_t options;
-    bool quiet;      // quiet warnings: a folder run with QuietFolderErrors only
+    bool quiet;      // quiet warnings: a folder run with kQuietFolderErrors only
     int typeButton;  // the image type button checked
     ImageFormat format;
     bool stamp, header, skipBlank;  // the sheet settings, passed on as they are
   };
   const Row rows[] = {
-      {"file run", false, ConfirmOverwrite, false, IDC_MAIN_JPEG, ImageFormat::kJpeg, false, false,
+      {"file run", false, kConfirmOverwrite, false, IDC_MAIN_JPEG, ImageFormat::kJpeg, false, false,
        false},
-      {"file run ignores QuietFolderErrors", false, QuietFolderErrors, false, IDC_MAIN_PNG,
+      {"file run ignores QuietFolderErrors", false, kQuietFolderErrors, false, IDC_MAIN_PNG,
        ImageFormat::kPng, true, false, true},
       {"folder run", true, 0, false, IDC_MAIN_BMP, ImageFormat::kBmp, false, true, false},
-      {"folder run, QuietFolderErrors", true, QuietFolderErrors | ConfirmOverwrite, true,
+      {"folder run, QuietFolderErrors", true, kQuietFolderErrors | kConfirmOverwrite, true,
        IDC_MAIN_PNG, ImageFormat::kPng, true, true, true},
   };
   // The effect list as start-up fills it.
@@ -179,11 +179,11 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     // A folder run's first movie is the first queue entry, sorted by name.
     const std::string movie = row.folderMode ? movies.PathOf("a.avi") : movies.PathOf("b.avi");
     EXPECT_EQ(movie, job.moviePath.Chars());
-    EXPECT_STREQ(row.folderMode ? "a.avi" : "b.avi", job.movieName.Chars());
-    EXPECT_EQ(row.folderMode ? movies.path : std::string(), job.movieFolder.Chars());
-    EXPECT_EQ(output.path, job.outputFolder.Chars());
-    EXPECT_STREQ("snap", job.imageName.Chars());
-    EXPECT_EQ(row.format, job.format);
+    EXPECT_STREQ(row.folderMode ? "a.avi" : "b.avi", job.naming.movieName.Chars());
+    EXPECT_EQ(row.folderMode ? movies.path : std::string(), job.naming.movieFolder.Chars());
+    EXPECT_EQ(output.path, job.naming.outputFolder.Chars());
+    EXPECT_STREQ("snap", job.naming.imageName.Chars());
+    EXPECT_EQ(row.format, job.naming.format);
     EXPECT_EQ(60, job.layout.cellWidth);
     EXPECT_EQ(40, job.layout.cellHeight);
     EXPECT_FALSE(job.layout.sizeInPercent);
@@ -192,13 +192,13 @@ TEST_F(RunControlTest, EachMovieStartsFromASnapshotOfTheDialogAndTheSettings) {
     EXPECT_TRUE(job.useTimeWindow);
     EXPECT_EQ(3u, job.timeStart);
     EXPECT_EQ(7u, job.timeEnd);
-    EXPECT_EQ(Effect::Blur, job.effect);
-    EXPECT_EQ(row.folderMode, job.folderRun);
-    EXPECT_EQ(1, job.dirFlag);
-    EXPECT_EQ(1, job.dirExFlag);
-    EXPECT_EQ(4, job.dirCol);
-    EXPECT_EQ(row.folderMode ? 12 : 0, job.serialNumber);
-    EXPECT_EQ((row.options & ConfirmOverwrite) != 0, job.confirmOverwrite);
+    EXPECT_EQ(Effect::kBlur, job.effect);
+    EXPECT_EQ(row.folderMode, job.naming.folderRun);
+    EXPECT_EQ(1, job.naming.dirFlag);
+    EXPECT_EQ(1, job.naming.dirExFlag);
+    EXPECT_EQ(4, job.naming.dirCol);
+    EXPECT_EQ(row.folderMode ? 12 : 0, job.naming.serialNumber);
+    EXPECT_EQ((row.options & kConfirmOverwrite) != 0, job.confirmOverwrite);
     EXPECT_EQ(42, job.jpegQuality);
     EXPECT_EQ(1, job.progressive);
     EXPECT_EQ(row.stamp, job.stampTimes);
@@ -240,7 +240,7 @@ TEST_F(RunControlTest, ASecondStartDuringARunStartsNothing) {
   ASSERT_TRUE(movies.MakeFile("a.avi"));
   ASSERT_TRUE(movies.MakeFile("b.avi"));
   TestFolder output("run_twice_out");
-  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.OptionFlags = kQuietFolderErrors;
   RunFields fields;
   fields.folderMode = true;
   fields.input = movies.path;
@@ -363,7 +363,7 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
       else
         ASSERT_TRUE(movies.MakeFile(name));
     }
-    app.settings.OptionFlags = QuietFolderErrors | (row.autoClose ? AutoClosePreview : 0);
+    app.settings.OptionFlags = kQuietFolderErrors | (row.autoClose ? kAutoClosePreview : 0);
     app.settings.Dir_StartNo = kSerial;
     RunFields fields;
     fields.folderMode = row.folderRun;

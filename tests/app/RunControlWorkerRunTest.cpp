@@ -230,7 +230,7 @@ TEST_F(WorkerRunTest, AFileRunClosesItselfWhenAskedToOrWhenNothingWasSaved) {
     size_t titleCount;    // how far the titles got: starting, filling, saved
   };
   const Row rows[] = {
-      {"saved, closes itself", "bars352.avi", AutoClosePreview, 0, true, nullptr, 3},
+      {"saved, closes itself", "bars352.avi", kAutoClosePreview, 0, true, nullptr, 3},
       // The sheet is made before the first cell finds the stop.
       {"stopped", "bars352.avi", 0, IDM_PREVIEW_STOP, false, nullptr, 2},
       {"not a movie", "notmovie.avi", 0, 0, false, kTextFileRefused, 1},
@@ -277,7 +277,7 @@ TEST_F(WorkerRunTest, TheOverwriteQuestionIsAskedByThePreviewOnItsOwnThread) {
   fields.outputFolder = output.path;
   fields.imageName = "clip";
   SetRunFields(fields);
-  app.settings.OptionFlags |= ConfirmOverwrite;
+  app.settings.OptionFlags |= kConfirmOverwrite;
   const std::string sheet = output.PathOf("clip.bmp");
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "answered Yes" : "answered No");
@@ -391,7 +391,7 @@ TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
   fields.rows = 1;
   SetRunFields(fields);
   // The failing movie stays quiet here.
-  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.OptionFlags = kQuietFolderErrors;
 
   // Stop this movie, pressed before the first worker reached its first cell.
   RunOutcome outcome = Run([this] { PressPreviewCommand(IDM_PREVIEW_STOP); });
@@ -426,7 +426,7 @@ TEST_F(WorkerRunTest, AFolderRunWhoseMoviesAllFailEndsWithoutUsingANumber) {
   fields.input = folder.path;
   fields.outputFolder = output.path;
   SetRunFields(fields);
-  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.OptionFlags = kQuietFolderErrors;
   const RunOutcome outcome = Run();
   ASSERT_TRUE(outcome.ended);
   EXPECT_TRUE(outcome.boxes.empty());
@@ -454,7 +454,7 @@ TEST_F(WorkerRunTest, FinishedJobsWithMoviesLeftStartTheNextWorker) {
   fields.rows = 1;
   SetRunFields(fields);
   // The first movie's failure stays unseen.
-  app.settings.OptionFlags = QuietFolderErrors;
+  app.settings.OptionFlags = kQuietFolderErrors;
   app.settings.Dir_StartNo = 20;
   struct Row {
     const char* label;

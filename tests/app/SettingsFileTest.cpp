@@ -102,7 +102,7 @@ class SettingsFileTest : public testing::Test {
     main.MoveTo(123, 45);
     settings.PrevWndW = 640;
     settings.PrevWndH = 480;
-    settings.OptionFlags = AutoClosePreview | ConfirmOverwrite | AutoOutputFolder;
+    settings.OptionFlags = kAutoClosePreview | kConfirmOverwrite | kAutoOutputFolder;
     SelectRadio(Window(), IDC_MAIN_FOLDER_MODE, IDC_MAIN_FILE_MODE);
     SetDlgItemTextA(Window(), IDC_MAIN_INPUT_PATH, kMoviePath);
     SetDlgItemTextA(Window(), IDC_MAIN_OUTPUT_FOLDER, "D:\\out");

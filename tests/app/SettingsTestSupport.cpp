@@ -104,13 +104,13 @@ INT_PTR RunModal(Dialog& dialog,
 
 void LeaveWithout(HWND dialog, Leave way) {
   switch (way) {
-    case Leave::CancelButton:
+    case Leave::kCancelButton:
       ClickButton(dialog, IDCANCEL);
       break;
-    case Leave::Escape:
+    case Leave::kEscape:
       PressEscape(dialog);
       break;
-    case Leave::CloseBox:
+    case Leave::kCloseBox:
       PressCloseBox(dialog);
       break;
   }
@@ -118,11 +118,11 @@ void LeaveWithout(HWND dialog, Leave way) {
 
 const char* NameOf(Leave way) {
   switch (way) {
-    case Leave::CancelButton:
+    case Leave::kCancelButton:
       return "cancel button";
-    case Leave::Escape:
+    case Leave::kEscape:
       return "Esc";
-    case Leave::CloseBox:
+    case Leave::kCloseBox:
       return "close box";
   }
   return "";

@@ -40,7 +40,7 @@ INT_PTR RunModal(Dialog& dialog,
                  bool* ran);
 
 // How a dialog is left without OK.
-enum class Leave { CancelButton, Escape, CloseBox };
-inline constexpr Leave kAllWaysOut[] = {Leave::CancelButton, Leave::Escape, Leave::CloseBox};
+enum class Leave { kCancelButton, kEscape, kCloseBox };
+inline constexpr Leave kAllWaysOut[] = {Leave::kCancelButton, Leave::kEscape, Leave::kCloseBox};
 void LeaveWithout(HWND dialog, Leave way);
 const char* NameOf(Leave way);

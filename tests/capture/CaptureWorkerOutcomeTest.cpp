@@ -63,7 +63,7 @@ class WorkerOutcomeTest : public ::testing::Test {
 TEST_F(WorkerOutcomeTest, FileRunSavesBmpWithTheSheetsPixels) {
   MovieJob job;
   FillJob(job, TestMovie("bars352.avi"));
-  job.imageName.Assign("contact");
+  job.naming.imageName.Assign("contact");
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 1), run.events);
@@ -87,8 +87,8 @@ TEST_F(WorkerOutcomeTest, FileRunSavesBmpWithTheSheetsPixels) {
 TEST_F(WorkerOutcomeTest, FileRunSavesJpegWhenChosen) {
   MovieJob job;
   FillJob(job, TestMovie("bars320.mp4"));
-  job.imageName.Assign("contact");
-  job.format = ImageFormat::kJpeg;
+  job.naming.imageName.Assign("contact");
+  job.naming.format = ImageFormat::kJpeg;
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(SheetPosts({320, 120}, 2, 120, 2, 2, 1), run.events);
@@ -119,11 +119,11 @@ TEST_F(WorkerOutcomeTest, FolderRunOpensItsMovieInTheFolderAndNamesTheSheet) {
     MovieJob job;
     FillJob(job, TestMovieFolder());
     MakeFolderRunJob(job, TestMovieFolder(), row.movie);
-    job.imageName.Assign(row.imageName);
-    job.format = ImageFormat::kJpeg;
-    job.dirFlag = row.dirFlag;
-    job.dirCol = 3;
-    job.serialNumber = 7;
+    job.naming.imageName.Assign(row.imageName);
+    job.naming.format = ImageFormat::kJpeg;
+    job.naming.dirFlag = row.dirFlag;
+    job.naming.dirCol = 3;
+    job.naming.serialNumber = 7;
     const WorkerRun run = Run(job);
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(run.boxes.empty());
@@ -155,7 +155,7 @@ TEST_F(WorkerOutcomeTest, OverwriteQuestionDecidesWhetherTheSheetIsSaved) {
 TEST_F(WorkerOutcomeTest, FailedSaveIsReportedAndNotCounted) {
   MovieJob job;
   FillJob(job, TestMovie("bars352.avi"));
-  job.outputFolder.Assign((output_ + "\\no such folder").c_str());
+  job.naming.outputFolder.Assign((output_ + "\\no such folder").c_str());
   const WorkerRun run = Run(job);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(SheetPosts({352, 99}, 2, 99, 2, 2, 0), run.events);
@@ -167,7 +167,7 @@ struct FailureCase {
   const char* label;
   const char* movie;  // in the movie folder
   bool folderRun;
-  bool quiet;           // the job's quiet warnings (a folder run with QuietFolderErrors)
+  bool quiet;           // the job's quiet warnings (a folder run with kQuietFolderErrors)
   int width;            // cell width in pixels
   const char* warning;  // "" when no box may appear
 };

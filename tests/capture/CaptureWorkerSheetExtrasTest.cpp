@@ -262,7 +262,7 @@ TEST_F(SheetExtrasTest, JpegSheetsTallerThanJpegAllowsAreRefused) {
           job.layout.cellWidth = 16;
           job.layout.cellHeight = 100;
           job.headerBand = current.header;
-          job.format = ImageFormat::kJpeg;
+          job.naming.format = ImageFormat::kJpeg;
         },
         sheet);
     ASSERT_TRUE(run.ended);

@@ -380,7 +380,7 @@ TEST_F(CaptureWorkerTest, ChosenEffectIsAppliedToEveryCell) {
     }
   }
   // Grayscale leaves no colour at all.
-  job.effect = Effect::Grayscale;
+  job.effect = Effect::kGrayscale;
   ASSERT_EQ(SheetPosts({176, 49}, 2, 49, 2, 2, 1), Run(job).events);
   const BYTE* field = Sheet().PixelAddress(44, 40);
   ASSERT_NE(nullptr, field);

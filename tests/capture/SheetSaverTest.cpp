@@ -113,9 +113,9 @@ class SaveSheetTest : public testing::Test {
         pixel[2] = static_cast<BYTE>((x ^ y) * 8);
       }
     }
-    job.outputFolder.Assign(out.path.c_str());
-    job.imageName.Assign("sheet");
-    job.format = ImageFormat::kJpeg;
+    job.naming.outputFolder.Assign(out.path.c_str());
+    job.naming.imageName.Assign("sheet");
+    job.naming.format = ImageFormat::kJpeg;
     job.jpegQuality = 85;
     job.progressive = 0;
     job.observer = &observer;
@@ -150,7 +150,7 @@ class SaveSheetTest : public testing::Test {
 };
 
 TEST_F(SaveSheetTest, BmpIsWrittenAsSaveBmpWritesIt) {
-  job.format = ImageFormat::kBmp;
+  job.naming.format = ImageFormat::kBmp;
   std::vector<MessageBoxSeen> boxes;
   EXPECT_TRUE(Save(IDOK, boxes));
   EXPECT_TRUE(boxes.empty());
@@ -198,9 +198,9 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredNoWritesNothingAndWarnsNot) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     job.confirmOverwrite = true;
-    job.folderRun = row.folderRun;
-    job.dirFlag = 1;
-    job.serialNumber = 4;
+    job.naming.folderRun = row.folderRun;
+    job.naming.dirFlag = 1;
+    job.naming.serialNumber = 4;
     const std::string target = out.PathOf(row.folderRun ? "sheet4.jpg" : "sheet.jpg");
     ASSERT_TRUE(WriteWholeFile(target, kMarker));
 
@@ -216,10 +216,10 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredNoWritesNothingAndWarnsNot) {
 TEST_F(SaveSheetTest, OverwriteQuestionAnsweredYesReplacesTheFile) {
   job.confirmOverwrite = true;
   job.quietWarnings = true;
-  job.folderRun = true;
-  job.dirFlag = 1;
-  job.dirCol = 2;
-  job.serialNumber = 3;
+  job.naming.folderRun = true;
+  job.naming.dirFlag = 1;
+  job.naming.dirCol = 2;
+  job.naming.serialNumber = 3;
   ASSERT_TRUE(WriteWholeFile(out.PathOf("sheet03.jpg"), kMarker));
 
   std::vector<MessageBoxSeen> boxes;
@@ -231,7 +231,7 @@ TEST_F(SaveSheetTest, OverwriteQuestionAnsweredYesReplacesTheFile) {
 }
 
 TEST_F(SaveSheetTest, WithoutConfirmationAnExistingFileIsReplacedSilently) {
-  job.format = ImageFormat::kBmp;
+  job.naming.format = ImageFormat::kBmp;
   ASSERT_TRUE(WriteWholeFile(out.PathOf("sheet.bmp"), kMarker));
   std::vector<MessageBoxSeen> boxes;
   EXPECT_TRUE(Save(IDNO, boxes));
@@ -288,14 +288,14 @@ TEST_F(SaveSheetTest, FailedWriteWarnsUnlessTheJobIsQuiet) {
       {"quiet folder run, BMP", true, true, true, ImageFormat::kBmp},
   };
   const std::string missing = out.PathOf("no such folder");
-  job.outputFolder.Assign(missing.c_str());
+  job.naming.outputFolder.Assign(missing.c_str());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    job.folderRun = row.folderRun;
+    job.naming.folderRun = row.folderRun;
     job.quietWarnings = row.quiet;
     job.confirmOverwrite = row.confirm;
-    job.dirFlag = 1;
-    job.format = row.format;
+    job.naming.dirFlag = 1;
+    job.naming.format = row.format;
     std::vector<MessageBoxSeen> boxes;
     EXPECT_FALSE(Save(IDOK, boxes));
     if (!row.quiet) {
@@ -317,7 +317,7 @@ TEST_F(SaveSheetTest, WorkerWarningIsSilentOnlyWhenTheJobIsQuiet) {
   const Row rows[] = {{false, false}, {true, false}, {true, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "folder run " << row.folderRun << " quiet " << row.quiet);
-    job.folderRun = row.folderRun;
+    job.naming.folderRun = row.folderRun;
     job.quietWarnings = row.quiet;
     MessageBoxAnswerer answerer(IDOK, {preview.hwnd});
     EXPECT_EQ(row.quiet ? 0 : IDOK, WorkerWarning(job, kText));
@@ -335,15 +335,15 @@ TEST_F(SaveSheetTest, FolderRunNamesTheSheetAfterItsMovie) {
   ASSERT_TRUE(MakeFileOfSize(movies.PathOf("b.avi"), 3000));
   ASSERT_TRUE(MakeFileOfSize(movies.PathOf("A.avi"), 2 << 20));
   ASSERT_TRUE(MakeFileOfSize(movies.PathOf("c.avi"), 500));
-  job.folderRun = true;
-  job.dirFlag = 0;
-  job.dirExFlag = 1;
-  job.movieFolder.Assign(movies.path.c_str());
+  job.naming.folderRun = true;
+  job.naming.dirFlag = 0;
+  job.naming.dirExFlag = 1;
+  job.naming.movieFolder.Assign(movies.path.c_str());
   const std::pair<const char*, const char*> cases[] = {
       {"A.avi", "A[avi][2MB].jpg"}, {"b.avi", "b[avi][2KB].jpg"}, {"c.avi", "c[avi][0KB].jpg"}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.second);
-    job.movieName.Assign(row.first);
+    job.naming.movieName.Assign(row.first);
     job.moviePath.Assign(movies.PathOf(row.first).c_str());
     std::vector<MessageBoxSeen> boxes;
     EXPECT_TRUE(Save(IDOK, boxes));
@@ -357,8 +357,8 @@ TEST_F(SaveSheetTest, LongFolderAndImageNamesAreUsedWhole) {
   const std::string folder(70, 'f');
   const std::string name(100, 'n');
   ASSERT_TRUE(out.MakeFolder(folder));
-  job.outputFolder.Assign(out.PathOf(folder).c_str());
-  job.imageName.Assign(name.c_str());
+  job.naming.outputFolder.Assign(out.PathOf(folder).c_str());
+  job.naming.imageName.Assign(name.c_str());
   std::vector<MessageBoxSeen> boxes;
   EXPECT_TRUE(Save(IDOK, boxes));
   EXPECT_TRUE(boxes.empty());
@@ -368,10 +368,10 @@ TEST_F(SaveSheetTest, LongFolderAndImageNamesAreUsedWhole) {
 // A digit count far past what a file name can hold: the name is built in full, the writer
 // refuses it and the user is told; no shortened name is ever written.
 TEST_F(SaveSheetTest, SerialTooLongForAFileNameFailsWithTheWarning) {
-  job.folderRun = true;
-  job.dirFlag = 1;
-  job.dirCol = 300;
-  job.serialNumber = 12;
+  job.naming.folderRun = true;
+  job.naming.dirFlag = 1;
+  job.naming.dirCol = 300;
+  job.naming.serialNumber = 12;
   std::vector<MessageBoxSeen> boxes;
   EXPECT_FALSE(Save(IDOK, boxes));
   ASSERT_EQ(1u, boxes.size());
@@ -446,12 +446,12 @@ WorkerOutcome SaveOnWorkerThread(const MovieJob& job,
 
 TEST_F(SaveSheetTest, OnAWorkerThreadNoWindowIsReadAndTheBoxesAreTheWorkers) {
   ASSERT_TRUE(MakeFileOfSize(movies.PathOf("b.avi"), 3000));
-  job.format = ImageFormat::kBmp;
-  job.folderRun = true;
+  job.naming.format = ImageFormat::kBmp;
+  job.naming.folderRun = true;
   job.confirmOverwrite = true;
-  job.dirExFlag = 1;
-  job.movieFolder.Assign(movies.path.c_str());
-  job.movieName.Assign("b.avi");
+  job.naming.dirExFlag = 1;
+  job.naming.movieFolder.Assign(movies.path.c_str());
+  job.naming.movieName.Assign("b.avi");
   job.moviePath.Assign(movies.PathOf("b.avi").c_str());
 
   // Everything comes from the job: no window of this thread is asked for anything.
@@ -474,7 +474,7 @@ TEST_F(SaveSheetTest, OnAWorkerThreadNoWindowIsReadAndTheBoxesAreTheWorkers) {
   EXPECT_EQ(kMarker, ReadWholeFile(out.PathOf("b[avi][2KB].bmp")));
 
   // A failed write warns from the worker: task-modal there, while the preview stays usable.
-  job.outputFolder.Assign(out.PathOf("missing").c_str());
+  job.naming.outputFolder.Assign(out.PathOf("missing").c_str());
   WorkerOutcome failed = SaveOnWorkerThread(job, sheet, preview.hwnd, IDOK);
   EXPECT_EQ(0, failed.saved);
   ASSERT_EQ(1u, failed.boxes.size());

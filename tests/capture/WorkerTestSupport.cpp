@@ -79,8 +79,8 @@ void FillFileJob(MovieJob& job,
                  const std::string& outputFolder,
                  RecordingObserver& observer) {
   job.moviePath.Assign(movie.c_str());
-  job.movieFolder.Clear();
-  job.moviePath.GetFileNamePart(job.movieName);
+  job.naming.movieFolder.Clear();
+  job.moviePath.GetFileNamePart(job.naming.movieName);
   job.layout = SheetLayoutInput();
   job.layout.cellWidth = 50;
   job.layout.cellHeight = 50;
@@ -91,15 +91,15 @@ void FillFileJob(MovieJob& job,
   job.useTimeWindow = false;
   job.timeStart = 0;
   job.timeEnd = 0;
-  job.effect = Effect::None;
-  job.outputFolder.Assign(outputFolder.c_str());
-  job.imageName.Assign("sheet");
-  job.format = ImageFormat::kBmp;
-  job.folderRun = false;
-  job.dirFlag = 0;
-  job.dirExFlag = 0;
-  job.dirCol = 0;
-  job.serialNumber = 0;
+  job.effect = Effect::kNone;
+  job.naming.outputFolder.Assign(outputFolder.c_str());
+  job.naming.imageName.Assign("sheet");
+  job.naming.format = ImageFormat::kBmp;
+  job.naming.folderRun = false;
+  job.naming.dirFlag = 0;
+  job.naming.dirExFlag = 0;
+  job.naming.dirCol = 0;
+  job.naming.serialNumber = 0;
   job.confirmOverwrite = false;
   job.jpegQuality = 85;
   job.progressive = 0;
@@ -108,9 +108,9 @@ void FillFileJob(MovieJob& job,
 }
 
 void MakeFolderRunJob(MovieJob& job, const std::string& folder, const std::string& name) {
-  job.folderRun = true;
-  job.movieFolder.Assign(folder.c_str());
-  job.movieName.Assign(name.c_str());
+  job.naming.folderRun = true;
+  job.naming.movieFolder.Assign(folder.c_str());
+  job.naming.movieName.Assign(name.c_str());
   job.moviePath.Assign((folder + "\\" + name).c_str());
 }
 

@@ -103,16 +103,16 @@ TEST(BuildOutputPath, NamingTable) {
           MakeFileOfSize(movies.PathOf(row.movieName), static_cast<uint64_t>(row.movieSize)));
     }
     OutputNameInput input;
-    input.outputFolder = row.outputFolder;
-    input.imageName = row.imageName;
+    input.outputFolder.Assign(row.outputFolder);
+    input.imageName.Assign(row.imageName);
     input.format = row.format;
     input.folderRun = row.folderRun;
     input.dirFlag = row.dirFlag;
     input.dirExFlag = row.dirExFlag;
     input.dirCol = row.dirCol;
     input.serialNumber = row.serialNumber;
-    input.movieFolder = movies.path.c_str();
-    input.movieName = row.movieName;
+    input.movieFolder.Assign(movies.path.c_str());
+    input.movieName.Assign(row.movieName);
     TextBuffer path;
     path.Assign("left over");
     BuildOutputPath(input, path);
@@ -131,11 +131,11 @@ TEST(BuildOutputPath, MovieFolderNamesDoNotLeakIntoTheName) {
     ASSERT_TRUE(MakeFileOfSize(movies.PathOf(folder + "\\clip.mpg"), 3 << 20));
     const std::string movieFolder = movies.PathOf(folder);
     OutputNameInput input;
-    input.outputFolder = "D:\\out";
+    input.outputFolder.Assign("D:\\out");
     input.folderRun = true;
     input.dirExFlag = 1;
-    input.movieFolder = movieFolder.c_str();
-    input.movieName = "clip.mpg";
+    input.movieFolder.Assign(movieFolder.c_str());
+    input.movieName.Assign("clip.mpg");
     TextBuffer path;
     BuildOutputPath(input, path);
     EXPECT_EQ("D:\\out\\clip[mpg][3MB].jpg", std::string(path.Chars()));
@@ -149,8 +149,8 @@ TEST(BuildOutputPath, HugeDigitCountsPadInFull) {
   for (uint16_t count : counts) {
     SCOPED_TRACE(count);
     OutputNameInput input;
-    input.outputFolder = "D:\\out";
-    input.imageName = "image";
+    input.outputFolder.Assign("D:\\out");
+    input.imageName.Assign("image");
     input.folderRun = true;
     input.dirFlag = 1;
     input.dirCol = count;

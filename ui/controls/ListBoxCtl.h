@@ -10,7 +10,7 @@ class ListBoxCtl : public ChildControl {
  public:
   ListBoxCtl() = default;
 
-  // bounds holds x, y, width, height (in left, top, right, bottom). 1 if made, else 0.
+  // bounds holds x, y, width, height (in left, top, right, bottom). True if made.
   bool Create(DWORD exStyle, DWORD style, const RECT& bounds, HWND parent, int id);
   // Index of the new entry, or LB_ERR / LB_ERRSPACE.
   LRESULT AddString(const char* text);

@@ -14,13 +14,13 @@ class ChildControl : public Window {
 
   // Holds the dialog's control `id`, null if there is none.
   void AttachDlgItem(HWND parentDialog, int id);
-  // bounds holds x, y, width, height (in left, top, right, bottom). 1 if made, else 0.
+  // bounds holds x, y, width, height (in left, top, right, bottom). True if made.
   bool CreateChild(DWORD exStyle,
-                  const char* className,
-                  DWORD style,
-                  const RECT& bounds,
-                  HWND parent,
-                  int id);
+                   const char* className,
+                   DWORD style,
+                   const RECT& bounds,
+                   HWND parent,
+                   int id);
 
   // The procedure the control had before subclassing; this program never subclasses.
   WNDPROC prevWndProc = nullptr;

@@ -17,7 +17,7 @@ class Dialog : public Window {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The value passed to End, or DialogBoxParamA's failure value (-1 or 0).
   INT_PTR ShowModal(int templateId, HWND parent);
-  // 1 if the dialog window was made, else 0. The window is bound during creation.
+  // True if the dialog window was made. The window is bound during creation.
   bool CreateModeless(int templateId, HWND parent);
   // Ends a modal dialog; Hwnd() becomes null. EndDialog's result.
   bool End(INT_PTR result);
@@ -34,7 +34,7 @@ class Dialog : public Window {
   UINT GetWholeItemText(int id, TextBuffer& text) const;
   bool SetItemText(int id, const char* text);
   int GetItemTextLength(int id) const;
-  // 1 only for BST_CHECKED; an indeterminate button counts as 0.
+  // True only for BST_CHECKED; an indeterminate button counts as unchecked.
   bool IsButtonChecked(int id) const;
   bool CheckButton(int id, UINT state);
 };

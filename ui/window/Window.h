@@ -6,8 +6,8 @@
 // A top-level window of a class this program registers. The object is bound to its
 // window at WM_NCCREATE and unbound after WM_NCDESTROY, the window's last message; while
 // bound, WindowProc hands every message to Dispatch, which splits the parameters of the
-// messages this program handles and calls their handler. Handlers return non-zero when
-// they handled the message, 0 when not; what is not handled goes to DefWindowProcA.
+// messages this program handles and calls their handler. Handlers return true when
+// they handled the message, false when not; what is not handled goes to DefWindowProcA.
 // `out` points to the value the message returns when handled; it is 0 on arrival.
 // Destroying the object first unbinds the window bound to it and then destroys that window,
 // whose last messages go to the default procedure: no message reaches a dying object.
@@ -23,7 +23,7 @@ class Window {
   // The message's answer once the handler has run (or none was called).
   virtual LRESULT Finish(int notHandled, LRESULT out, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // Handlers. All answer 0 by default except OnDestroy, so that WM_DESTROY never reaches
+  // Handlers. All answer false by default except OnDestroy, so that WM_DESTROY never reaches
   // the default procedure.
   virtual bool OnInitDialog(LRESULT* out);
   virtual bool OnCreate(CREATESTRUCTA* create);
@@ -51,19 +51,19 @@ class Window {
                                   HBRUSH background,
                                   const char* menuName,
                                   UINT classStyle);
-  // 1 if the window was made (and bound to this object), else 0 with no window held.
+  // True if the window was made (and bound to this object); false with no window held.
   bool Create(DWORD exStyle,
-             const char* className,
-             const char* title,
-             DWORD style,
-             int x,
-             int y,
-             int width,
-             int height,
-             HWND parent,
-             HMENU menu);
-  // Hwnd() is null once the window is gone. 0 when there is no window or it could not be
-  // destroyed.
+              const char* className,
+              const char* title,
+              DWORD style,
+              int x,
+              int y,
+              int width,
+              int height,
+              HWND parent,
+              HMENU menu);
+  // Hwnd() is null once the window is gone. False when there is no window or it could not
+  // be destroyed.
   bool Destroy();
 
   // Operations on the window.
@@ -74,7 +74,7 @@ class Window {
   HICON SetIcon(WPARAM kind, HICON icon);
   bool SetText(const char* text);
   // Top-left of the restored (neither minimised nor maximised) rectangle as
-  // GetWindowPlacement reports it. 1, or 0 with the point untouched.
+  // GetWindowPlacement reports it. False with the point untouched when it cannot be read.
   bool GetNormalPosition(POINT& point) const;
   bool WindowRect(RECT& rect) const;
   bool ClientRect(RECT& rect) const;
