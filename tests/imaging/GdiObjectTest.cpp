@@ -1,15 +1,11 @@
+#include "imaging/GdiObject.h"
+
 #include <windows.h>
 
+#include "GdiTestSupport.h"
 #include "gtest/gtest.h"
-#include "imaging/GdiObject.h"
-#include "imaging/MemoryDc.h"
-#include "imaging/SelectedObject.h"
 
 namespace {
-
-HBITMAP MakeBitmap() {
-  return CreateBitmap(4, 4, 1, 32, nullptr);
-}
 
 TEST(GdiObjectTest, DeletesWhatItHoldsOnceWhateverEndsIt) {
   HBITMAP first = MakeBitmap();
@@ -34,37 +30,6 @@ TEST(GdiObjectTest, DeletesWhatItHoldsOnceWhateverEndsIt) {
     object.Reset(third);
   }
   EXPECT_EQ(0, GetObjectType(third)) << "the holder's end must delete the object";
-}
-
-TEST(MemoryDcTest, MakesAMemoryContextAndDeletesIt) {
-  HDC dc = nullptr;
-  {
-    const MemoryDc memory;
-    dc = memory.Dc();
-    ASSERT_NE(nullptr, dc);
-    EXPECT_EQ(OBJ_MEMDC, static_cast<int>(GetObjectType(dc)));
-  }
-  EXPECT_EQ(0, GetObjectType(dc));
-}
-
-TEST(SelectedObjectTest, PutsThePreviousObjectBack) {
-  const MemoryDc memory;
-  ASSERT_NE(nullptr, memory.Dc());
-  const HGDIOBJ original = GetCurrentObject(memory.Dc(), OBJ_BITMAP);
-  GdiObject outer;
-  GdiObject inner;
-  outer.Reset(MakeBitmap());
-  inner.Reset(MakeBitmap());
-  {
-    const SelectedObject first(memory.Dc(), outer.Handle());
-    EXPECT_EQ(outer.Handle(), GetCurrentObject(memory.Dc(), OBJ_BITMAP));
-    {
-      const SelectedObject second(memory.Dc(), inner.Handle());
-      EXPECT_EQ(inner.Handle(), GetCurrentObject(memory.Dc(), OBJ_BITMAP));
-    }
-    EXPECT_EQ(outer.Handle(), GetCurrentObject(memory.Dc(), OBJ_BITMAP));
-  }
-  EXPECT_EQ(original, GetCurrentObject(memory.Dc(), OBJ_BITMAP));
 }
 
 }  // namespace
