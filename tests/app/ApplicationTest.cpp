@@ -35,6 +35,33 @@ TEST(ApplicationTest, InitializeRegistersTheCommonControls) {
   EXPECT_TRUE(GetClassInfoExA(nullptr, TRACKBAR_CLASSA, &info));
 }
 
+// The preview's window class is there once the windows are open, before any run makes the
+// preview.
+TEST(ApplicationTest, OpenRegistersThePreviewClass) {
+  const std::string settings = TestProgramFolder() + "\\Pindarel.ini";
+  DeleteFileA(settings.c_str());
+  // An earlier test's Open may have registered it already: what is found must be this one's.
+  UnregisterClassA("PindyPreview", GetModuleHandleA(nullptr));
+  Application::Initialize(nullptr);
+  Application app;
+  ASSERT_EQ(1, app.Open(""));
+
+  WNDCLASSEXA preview = {};
+  preview.cbSize = sizeof(preview);
+  ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "PindyPreview", &preview));
+  EXPECT_EQ(MAKEINTRESOURCEA(IDR_PREVIEW_MENU), preview.lpszMenuName);
+  EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), preview.hCursor);
+  EXPECT_EQ(nullptr, preview.hbrBackground);
+  EXPECT_EQ(0u, preview.style);
+  EXPECT_NE(nullptr, preview.hIcon);
+
+  app.mainDialog.Destroy();
+  // The quit message the dialog's end posts would end the next test's loop.
+  MSG quit;
+  PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  DeleteFileA(settings.c_str());
+}
+
 // The settings file and the help file are found through it.
 
 // Ends the loop by force when the dialog did not end it, so that a fault fails instead of hanging.

@@ -169,7 +169,7 @@ class MainDialogTest : public testing::Test {
   Application app;
 };
 
-TEST_F(MainDialogTest, InitializeSetsIconsRangesEffectsAndPreviewClassThenShows) {
+TEST_F(MainDialogTest, InitializeSetsIconsRangesEffectsAndDefaultsThenShows) {
   ASSERT_TRUE(Open());
   EXPECT_TRUE(IsWindowVisible(dialog()));
 
@@ -195,15 +195,6 @@ TEST_F(MainDialogTest, InitializeSetsIconsRangesEffectsAndPreviewClassThenShows)
     SendDlgItemMessageA(dialog(), IDC_MAIN_EFFECT, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(kEffectNames[i], text);
   }
-
-  WNDCLASSEXA preview = {};
-  preview.cbSize = sizeof(preview);
-  ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "PindyPreview", &preview));
-  EXPECT_EQ(MAKEINTRESOURCEA(IDR_PREVIEW_MENU), preview.lpszMenuName);
-  EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), preview.hCursor);
-  EXPECT_EQ(nullptr, preview.hbrBackground);
-  EXPECT_EQ(0u, preview.style);
-  EXPECT_NE(nullptr, preview.hIcon);
 
   // Without a settings file: file mode, percent sizes, the image name "image".
   EXPECT_EQ("image", Field(IDC_MAIN_IMAGE_NAME));

@@ -4,9 +4,11 @@
 
 #include <objbase.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "DisplayFidelitySupport.h"
 #include "WorkerTestSupport.h"
 #include "base/TextBuffer.h"
 #include "gtest/gtest.h"
@@ -146,6 +148,15 @@ TEST(DirectShowSourceTest, RenderFailureNamesTheUnsupportedFormatOrGivesTheCode)
     TextBuffer text;
     DirectShowSource::DescribeRenderFailure(row.result, text);
     EXPECT_EQ(row.text, text.Chars());
+  }
+}
+
+// The plain colour movies DirectShow opens (no MPEG stream) and converts right.
+TEST_F(DisplayFidelityTest, DirectShowShowsThePlainColourMoviesAsAPlayerDoes) {
+  const SourceMaker make = [] { return std::unique_ptr<FrameSource>(new DirectShowSource); };
+  for (const FidelityCase& row : FidelityCases()) {
+    if (row.directShow)
+      ExpectShownAsAPlayerDoes(make, row);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "DisplayFidelitySupport.h"
 #include "StuckMovie.h"
 #include "WorkerTestSupport.h"
 #include "base/RunningUnderWine.h"
@@ -489,6 +490,12 @@ TEST(LibavSourceTest, KeyFramesFartherApartThanMeasuredStillGiveTheExactFrame) {
     ASSERT_TRUE(source.FrameAt(moment, frame));
     EXPECT_EQ(number, ReadFrameNumber(frame, whole));
   }
+}
+
+TEST_F(DisplayFidelityTest, LibavSourceShowsEveryMovieAsAPlayerDoes) {
+  const SourceMaker make = [] { return std::unique_ptr<FrameSource>(new LibavSource); };
+  for (const FidelityCase& row : FidelityCases())
+    ExpectShownAsAPlayerDoes(make, row);
 }
 
 }  // namespace

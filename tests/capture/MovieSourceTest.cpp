@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DisplayFidelitySupport.h"
 #include "WorkerTestSupport.h"
 #include "base/ScopedEvent.h"
 #include "base/TextBuffer.h"
@@ -306,6 +308,12 @@ TEST_F(MovieSourceSheetTest, LibraryMovieMakesAnExactSheet) {
     ExpectExactCells(sheet.Image(), row.frame, row.length);
     ASSERT_TRUE(DeleteFileA(output_.PathOf("sheet.bmp").c_str()));
   }
+}
+
+TEST_F(DisplayFidelityTest, MovieSourceShowsEveryMovieAsAPlayerDoes) {
+  const SourceMaker make = [] { return std::unique_ptr<FrameSource>(new WatchedMovieSource); };
+  for (const FidelityCase& row : FidelityCases())
+    ExpectShownAsAPlayerDoes(make, row);
 }
 
 }  // namespace

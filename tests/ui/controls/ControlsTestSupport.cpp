@@ -49,3 +49,14 @@ bool HostWindow::OnHScroll(UINT code, UINT thumb, HWND source) {
 bool HostWindow::OnVScroll(UINT code, UINT thumb, HWND source) {
   return Forward(*this, WM_VSCROLL, verticalBar, code, thumb, source);
 }
+
+HMENU MakeMenu() {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, kFirstCommand, "first");
+  AppendMenuA(menu, MF_STRING, kSecondCommand, "second");
+  return menu;
+}
+
+bool Checked(HMENU menu, UINT command) {
+  return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "gtest/gtest.h"
 #include "tests/common/TestFolder.h"
 #include "tests/common/WindowDriving.h"
 #include "ui/window/Window.h"
@@ -34,3 +35,21 @@ class HostWindow : public Window {
   TrackBarCtl* trackBar = nullptr;
   std::vector<Scroll> scrolls;
 };
+
+// A test with a host window open for its controls, destroyed at its end.
+class HostWindowTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(host.Open()); }
+  void TearDown() override { DestroyWindow(host.Hwnd()); }
+
+  HostWindow host;
+};
+
+// The two commands of MakeMenu's popup menu, in this order.
+constexpr UINT kFirstCommand = 40004;
+constexpr UINT kSecondCommand = 40005;
+
+// A popup menu of two unchecked commands; the caller owns it.
+HMENU MakeMenu();
+// Whether the menu's item of `command` is checked.
+bool Checked(HMENU menu, UINT command);

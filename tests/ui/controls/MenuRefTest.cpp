@@ -1,25 +1,13 @@
+#include "ui/controls/MenuRef.h"
+
 #include <windows.h>
 
 #include "gtest/gtest.h"
-#include "ui/controls/MenuRef.h"
-#include "ui/controls/OwnedMenu.h"
+#include "tests/ui/controls/ControlsTestSupport.h"
 
 namespace {
 
-const UINT kFirstCommand = 40004;
-const UINT kSecondCommand = 40005;
 const UINT kMissingCommand = 40099;
-
-HMENU MakeMenu() {
-  HMENU menu = CreatePopupMenu();
-  AppendMenuA(menu, MF_STRING, kFirstCommand, "first");
-  AppendMenuA(menu, MF_STRING, kSecondCommand, "second");
-  return menu;
-}
-
-bool Checked(HMENU menu, UINT command) {
-  return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
 
 TEST(MenuRefTest, CheckItemByCommandAndByPosition) {
   HMENU menu = MakeMenu();
@@ -63,49 +51,6 @@ TEST(MenuRefTest, AttachingAnotherMenuKeepsTheFirst) {
   EXPECT_TRUE(IsMenu(second));
   DestroyMenu(first);
   DestroyMenu(second);
-}
-
-TEST(OwnedMenuTest, ReleaseDestroysOnceAndIsSafeTwice) {
-  HMENU menu = MakeMenu();
-  {
-    OwnedMenu owned;
-    owned.Reset(menu);
-    EXPECT_EQ(menu, owned.Handle());
-    owned.Release();
-    EXPECT_FALSE(IsMenu(menu));
-    EXPECT_EQ(nullptr, owned.Handle());
-    owned.Release();
-    EXPECT_EQ(nullptr, owned.Handle());
-  }  // the destructor's Release finds nothing to do
-
-  HMENU second = MakeMenu();
-  {
-    OwnedMenu owned;
-    owned.Reset(second);
-  }
-  EXPECT_FALSE(IsMenu(second));
-}
-
-TEST(OwnedMenuTest, ResetFreesTheMenuOwnedBefore) {
-  HMENU first = MakeMenu();
-  HMENU second = MakeMenu();
-  {
-    OwnedMenu owned;
-    owned.Reset(first);
-    owned.Reset(second);
-    EXPECT_FALSE(IsMenu(first));
-    EXPECT_EQ(second, owned.Handle());
-    // Taking over the menu already owned must not destroy it.
-    owned.Reset(second);
-    EXPECT_TRUE(IsMenu(second));
-
-    // Its items are checked through a reference, which leaves the ownership alone.
-    MenuRef ref;
-    ref.Attach(owned.Handle());
-    ref.CheckItem(kSecondCommand, 0, 1);
-    EXPECT_TRUE(Checked(second, kSecondCommand));
-  }
-  EXPECT_FALSE(IsMenu(second));
 }
 
 }  // namespace

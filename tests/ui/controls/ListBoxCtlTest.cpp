@@ -1,3 +1,5 @@
+#include "ui/controls/ListBoxCtl.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -6,23 +8,14 @@
 #include "base/TextBuffer.h"
 #include "gtest/gtest.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
-#include "ui/controls/ComboBoxCtl.h"
-#include "ui/controls/ListBoxCtl.h"
 
 namespace {
 
 const int kListId = 5000;
-const int kComboId = 1025;
 
-class ListAndComboBoxTest : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(host.Open()); }
-  void TearDown() override { DestroyWindow(host.Hwnd()); }
+class ListBoxCtlTest : public HostWindowTest {};
 
-  HostWindow host;
-};
-
-TEST_F(ListAndComboBoxTest, ListBoxIsMadeHiddenAndSorted) {
+TEST_F(ListBoxCtlTest, ListBoxIsMadeHiddenAndSorted) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
   ASSERT_EQ(1, list.Create(0, WS_CHILD | LBS_SORT, bounds, host.Hwnd(), kListId));
@@ -48,7 +41,7 @@ TEST_F(ListAndComboBoxTest, ListBoxIsMadeHiddenAndSorted) {
   }
 }
 
-TEST_F(ListAndComboBoxTest, ListBoxGetTextGrowsTheBufferForLongEntries) {
+TEST_F(ListBoxCtlTest, ListBoxGetTextGrowsTheBufferForLongEntries) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
   ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.Hwnd(), kListId));
@@ -66,7 +59,7 @@ TEST_F(ListAndComboBoxTest, ListBoxGetTextGrowsTheBufferForLongEntries) {
   EXPECT_GE(text.Capacity(), static_cast<int>(name.size()));
 }
 
-TEST_F(ListAndComboBoxTest, ListBoxGetTextOfMissingEntryFailsAndKeepsTheBuffer) {
+TEST_F(ListBoxCtlTest, ListBoxGetTextOfMissingEntryFailsAndKeepsTheBuffer) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
   ASSERT_EQ(1, list.Create(0, WS_CHILD, bounds, host.Hwnd(), kListId));
@@ -79,39 +72,11 @@ TEST_F(ListAndComboBoxTest, ListBoxGetTextOfMissingEntryFailsAndKeepsTheBuffer) 
   EXPECT_EQ(63, text.Capacity());
 }
 
-TEST_F(ListAndComboBoxTest, ListBoxCreateWithoutParentFails) {
+TEST_F(ListBoxCtlTest, ListBoxCreateWithoutParentFails) {
   ListBoxCtl list;
   RECT bounds = {0, 0, 100, 100};
   EXPECT_EQ(0, list.Create(0, WS_CHILD, bounds, nullptr, kListId));
   EXPECT_EQ(nullptr, list.Hwnd());
-}
-
-TEST_F(ListAndComboBoxTest, ComboBoxKeepsTheOrderOfAddedTexts) {
-  HWND made =
-      CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 150, 200,
-                      host.Hwnd(), reinterpret_cast<HMENU>(kComboId), nullptr, nullptr);
-  ASSERT_TRUE(made);
-  ComboBoxCtl combo;
-  combo.AttachDlgItem(host.Hwnd(), kComboId);
-  ASSERT_EQ(made, combo.Hwnd());
-
-  // "なし", "セピア", "グレー", "ネガ", then two ASCII entries: an unsorted list keeps this order.
-  const char* texts[] = {"なし", "セピア", "グレー", "ネガ", "zeta", "Alpha"};
-  for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(i, combo.AddString(texts[i]));
-  ASSERT_EQ(6, combo.Send(CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < 6; ++i) {
-    SCOPED_TRACE(i);
-    char got[64] = {};
-    SendMessageA(made, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(got));
-    EXPECT_STREQ(texts[i], got);
-  }
-}
-
-TEST_F(ListAndComboBoxTest, AttachToMissingItemLeavesNoHandle) {
-  ComboBoxCtl combo;
-  combo.AttachDlgItem(host.Hwnd(), kComboId + 1);
-  EXPECT_EQ(nullptr, combo.Hwnd());
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "DisplayFidelitySupport.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <vector>
 
 #include "WorkerTestSupport.h"
-#include "capture/DirectShowSource.h"
-#include "capture/LibavSource.h"
 #include "capture/MovieJob.h"
 #include "capture/MovieSource.h"
 #include "capture/SheetCanvas.h"
@@ -18,9 +18,6 @@
 #include "imaging/DibImage.h"
 #include "tests/common/Bgr.h"
 
-// The movies of scripts/make-test-movies.sh's fidelity folder, each on a one-cell sheet at the
-// size it is shown at, read back as a player would show them: colour matrix and range, HDR
-// brought to SDR, pixel shape, turn and mirror, and interlaced pictures deinterlaced.
 namespace {
 
 // The two patches, in sRGB: the stored picture's left half and its right half.
@@ -41,28 +38,12 @@ constexpr int kWhiteAbove = 160;
 constexpr int kBarSeenAbove = 80;
 constexpr int kBarFullAbove = 220;
 
-enum class Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
 const char* const kCornerNames[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
-// Where the stored picture's left half (red) shows.
-enum class Side { kLeft, kRight, kTop, kBottom };
-
-struct FidelityCase {
-  const char* movie;
-  SIZE shown;
-  // Patches and white square, or the moving bar.
-  bool patches;
-  Side red;
-  Corner marker;
-  int tolerance;
-  // DirectShow reads it right: no MPEG stream, plain colour facts only. Not full range: Wine's
-  // GStreamer stretches it as if limited (red 209, green 49, blue 28 for 200, 60, 40).
-  bool directShow;
-};
 
 // Each movie's expectations, worked out from how it was made and checked with ffmpeg on the
 // build machine (decoding with the matrix and range named, HDR by the inverse of its making,
 // ffmpeg's own turn, scaling to the display aspect, yadif for the fields).
-const FidelityCase kCases[] = {
+const std::vector<FidelityCase> kCases = {
     {"bt709-tagged.mp4", {1280, 720}, true, Side::kLeft, Corner::kTopLeft, kSdrTolerance, true},
     {"bt709.ts", {1280, 720}, true, Side::kLeft, Corner::kTopLeft, kSdrTolerance, false},
     // No colour tags: BT.709 for HD, BT.601 for SD.
@@ -221,107 +202,79 @@ void ExpectEarlierFieldAlone(const DibImage& image) {
   EXPECT_GT(upper.peak, kBarFullAbove) << "the bar's brightest column in the upper rows";
 }
 
-using SourceMaker = std::function<std::unique_ptr<FrameSource>()>;
-
-class DisplayFidelityTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(TestMovieFolder().empty())
-        << "PINDAREL_TEST_MOVIES names no folder: scripts/test.sh makes the movies and sets it";
-    ASSERT_TRUE(bench_.preview.hwnd);
-  }
-
-  // A sheet of two cells side by side (two moments: every picture, not only the first, must be
-  // right) of the row's movie at `percent` of its frame, through a new source from `make`; the
-  // worker must save it without a word.
-  void MakeSheet(const SourceMaker& make,
-                 const FidelityCase& row,
-                 int percent,
-                 SheetCanvas& sheet,
-                 std::string& engine) {
-    MovieJob job;
-    bench_.FillGridJob(job, MoviePath(row.movie), 1);
-    job.layout.columns = kCellsAcross;
-    job.layout.cellWidth = percent;
-    job.layout.cellHeight = percent;
-    std::unique_ptr<FrameSource> source = make();
-    const WorkerRun run = bench_.Run(*source, job, sheet);
-    if (auto* chooser = dynamic_cast<WatchedMovieSource*>(source.get()))
-      engine = MovieSource::EngineName(chooser->engine);
-    ASSERT_TRUE(run.ended);
-    EXPECT_TRUE(run.boxes.empty()) << (run.boxes.empty() ? "" : run.boxes[0].text);
-    ASSERT_FALSE(run.events.empty());
-    EXPECT_EQ((WorkerEvent{WorkerEvent::Kind::kFinished, 1, 0}), run.events.back()) << "saved";
-    DeleteFileA(bench_.output.PathOf("sheet.bmp").c_str());
-  }
-
-  // Every sheet the row asks for, each of its cells checked as a player would show the movie.
-  void ExpectShownAsAPlayerDoes(const SourceMaker& make, const FidelityCase& row) {
-    SCOPED_TRACE(row.movie);
-    std::string engine;
-    SheetCanvas whole;
-    MakeSheet(make, row, kWholePercent, whole, engine);
-    SCOPED_TRACE(engine.empty() ? "" : "read by " + engine);
-    ASSERT_GT(whole.Image().Width(), 0);
-    EXPECT_EQ(row.shown.cx * kCellsAcross, whole.Image().Width()) << "shown width, twice";
-    EXPECT_EQ(row.shown.cy, whole.Image().Height()) << "shown height";
-    for (int cell = 0; cell < kCellsAcross; ++cell) {
-      SCOPED_TRACE("cell " + std::to_string(cell));
-      DibImage image;
-      ASSERT_TRUE(CellOf(whole.Image(), cell, image));
-      if (row.patches)
-        ExpectPatches(image, row);
-      else
-        ExpectEarlierFieldAlone(image);
-    }
-    if (row.patches)
-      return;
-
-    SCOPED_TRACE("quarter-size cells");
-    SheetCanvas small;
-    MakeSheet(make, row, kQuarterPercent, small, engine);
-    ASSERT_GT(small.Image().Width(), 0);
-    EXPECT_EQ(row.shown.cx * kQuarterPercent / 100 * kCellsAcross, small.Image().Width());
-    EXPECT_EQ(row.shown.cy * kQuarterPercent / 100, small.Image().Height());
-    for (int cell = 0; cell < kCellsAcross; ++cell) {
-      SCOPED_TRACE("cell " + std::to_string(cell));
-      DibImage image;
-      ASSERT_TRUE(CellOf(small.Image(), cell, image));
-      ExpectEarlierFieldAlone(image);
-    }
-  }
-
-  // Cell `cell` of a sheet of cells side by side, as an image of its own.
-  static bool CellOf(const DibImage& sheet, int cell, DibImage& image) {
-    const int width = sheet.Width() / kCellsAcross;
-    if (!image.Create(width, sheet.Height(), 24, nullptr))
-      return false;
-    image.Paste(0, 0, sheet, cell * width, 0, width, sheet.Height());
-    return true;
-  }
-
-  WorkerBench bench_{"fidelity-sheets"};
-};
-
-TEST_F(DisplayFidelityTest, MovieSourceShowsEveryMovieAsAPlayerDoes) {
-  const SourceMaker make = [] { return std::unique_ptr<FrameSource>(new WatchedMovieSource); };
-  for (const FidelityCase& row : kCases)
-    ExpectShownAsAPlayerDoes(make, row);
-}
-
-TEST_F(DisplayFidelityTest, LibavSourceShowsEveryMovieAsAPlayerDoes) {
-  const SourceMaker make = [] { return std::unique_ptr<FrameSource>(new LibavSource); };
-  for (const FidelityCase& row : kCases)
-    ExpectShownAsAPlayerDoes(make, row);
-}
-
-// The plain colour movies DirectShow opens (no MPEG stream) and converts right.
-TEST_F(DisplayFidelityTest, DirectShowShowsThePlainColourMoviesAsAPlayerDoes) {
-  const SourceMaker make = [] { return std::unique_ptr<FrameSource>(new DirectShowSource); };
-  for (const FidelityCase& row : kCases) {
-    if (row.directShow)
-      ExpectShownAsAPlayerDoes(make, row);
-  }
-}
-
 }  // namespace
+
+const std::vector<FidelityCase>& FidelityCases() {
+  return kCases;
+}
+
+void DisplayFidelityTest::SetUp() {
+  ASSERT_FALSE(TestMovieFolder().empty())
+      << "PINDAREL_TEST_MOVIES names no folder: scripts/test.sh makes the movies and sets it";
+  ASSERT_TRUE(bench_.preview.hwnd);
+}
+
+void DisplayFidelityTest::MakeSheet(const SourceMaker& make,
+                                    const FidelityCase& row,
+                                    int percent,
+                                    SheetCanvas& sheet,
+                                    std::string& engine) {
+  MovieJob job;
+  bench_.FillGridJob(job, MoviePath(row.movie), 1);
+  job.layout.columns = kCellsAcross;
+  job.layout.cellWidth = percent;
+  job.layout.cellHeight = percent;
+  std::unique_ptr<FrameSource> source = make();
+  const WorkerRun run = bench_.Run(*source, job, sheet);
+  if (auto* chooser = dynamic_cast<WatchedMovieSource*>(source.get()))
+    engine = MovieSource::EngineName(chooser->engine);
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.boxes.empty()) << (run.boxes.empty() ? "" : run.boxes[0].text);
+  ASSERT_FALSE(run.events.empty());
+  EXPECT_EQ((WorkerEvent{WorkerEvent::Kind::kFinished, 1, 0}), run.events.back()) << "saved";
+  DeleteFileA(bench_.output.PathOf("sheet.bmp").c_str());
+}
+
+void DisplayFidelityTest::ExpectShownAsAPlayerDoes(const SourceMaker& make,
+                                                   const FidelityCase& row) {
+  SCOPED_TRACE(row.movie);
+  std::string engine;
+  SheetCanvas whole;
+  MakeSheet(make, row, kWholePercent, whole, engine);
+  SCOPED_TRACE(engine.empty() ? "" : "read by " + engine);
+  ASSERT_GT(whole.Image().Width(), 0);
+  EXPECT_EQ(row.shown.cx * kCellsAcross, whole.Image().Width()) << "shown width, twice";
+  EXPECT_EQ(row.shown.cy, whole.Image().Height()) << "shown height";
+  for (int cell = 0; cell < kCellsAcross; ++cell) {
+    SCOPED_TRACE("cell " + std::to_string(cell));
+    DibImage image;
+    ASSERT_TRUE(CellOf(whole.Image(), cell, image));
+    if (row.patches)
+      ExpectPatches(image, row);
+    else
+      ExpectEarlierFieldAlone(image);
+  }
+  if (row.patches)
+    return;
+
+  SCOPED_TRACE("quarter-size cells");
+  SheetCanvas small;
+  MakeSheet(make, row, kQuarterPercent, small, engine);
+  ASSERT_GT(small.Image().Width(), 0);
+  EXPECT_EQ(row.shown.cx * kQuarterPercent / 100 * kCellsAcross, small.Image().Width());
+  EXPECT_EQ(row.shown.cy * kQuarterPercent / 100, small.Image().Height());
+  for (int cell = 0; cell < kCellsAcross; ++cell) {
+    SCOPED_TRACE("cell " + std::to_string(cell));
+    DibImage image;
+    ASSERT_TRUE(CellOf(small.Image(), cell, image));
+    ExpectEarlierFieldAlone(image);
+  }
+}
+
+bool DisplayFidelityTest::CellOf(const DibImage& sheet, int cell, DibImage& image) {
+  const int width = sheet.Width() / kCellsAcross;
+  if (!image.Create(width, sheet.Height(), 24, nullptr))
+    return false;
+  image.Paste(0, 0, sheet, cell * width, 0, width, sheet.Height());
+  return true;
+}
