@@ -144,7 +144,10 @@ TEST(BoundedDirectShowSourceTest, ACallPastItsLimitIsGivenUpOnAndItsThreadEndsAl
     EXPECT_STREQ("DirectShow error 0x8004022e", failure.Chars());
     EXPECT_TRUE(source.GaveUp());
     EXPECT_EQ(0, source.FrameSize().cx);
-    EXPECT_EQ(stuckBefore + 1, BoundedDirectShowSource::StuckThreads());
+    // Counted while it runs on; on a busy machine the open may have finished already. The count
+    // of a thread that stays stuck is checked by the stuck movie's test below.
+    const int stuck = BoundedDirectShowSource::StuckThreads();
+    EXPECT_TRUE(stuck == stuckBefore + 1 || stuck == stuckBefore) << stuck;
     EXPECT_TRUE(StuckThreadsFallTo(stuckBefore)) << "the thread given up on does not end";
   }
   {
