@@ -9,7 +9,9 @@
 //   ENGINE libav-raw: only the open and one FrameAt for every moment, on this thread: no
 //   scaling, no sheet, no pause.
 // It prints one line:
-//   sheet engine=E used=E cells=N total=S per_cell=S pause=S open=S frame_at=S read=N movie=NAME
+//   sheet engine=E used=E cells=N total=S per_cell=S pause=S open=S frame_at=S read=N peak_mb=M
+//         movie=NAME
+// (peak_mb: the largest working set the process has had, in MiB)
 // and with libav-raw a second one, what the reading cost inside the libraries (the open's own
 // reading included): seeks, those that landed after their moment, and frames decoded:
 //   reads seeks=N late_seeks=N frames=N
@@ -30,6 +32,7 @@
 
 #include "base/TextBuffer.h"
 #include "bench/Clock.h"
+#include "bench/ProcessMemory.h"
 #include "bench/TimedSource.h"
 #include "bench/WorkerRun.h"
 #include "capture/DirectShowSource.h"
@@ -117,9 +120,9 @@ void PrintResult(const char* engine,
                  const char* movie) {
   std::printf(
       "sheet engine=%s used=%s cells=%d total=%.4f per_cell=%.5f pause=%.3f open=%.4f "
-      "frame_at=%.4f read=%d movie=%s\n",
+      "frame_at=%.4f read=%d peak_mb=%.1f movie=%s\n",
       engine, used, cells, total, total / cells, pause, timed.OpenSeconds(), timed.FrameSeconds(),
-      timed.FramesRead(), movie);
+      timed.FramesRead(), MeasureProcessMemory().peakWorkingSetMb, movie);
   std::fflush(stdout);
 }
 

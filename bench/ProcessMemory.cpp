@@ -20,5 +20,6 @@ ProcessMemory MeasureProcessMemory() {
   ProcessMemory memory;
   memory.privateMb = privateBytes / kMebibyte;
   memory.workingSetMb = counters.WorkingSetSize / kMebibyte;
+  memory.peakWorkingSetMb = counters.PeakWorkingSetSize / kMebibyte;
   return memory;
 }

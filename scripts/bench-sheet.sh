@@ -12,6 +12,9 @@
 # Beside them, the real Pindarel.exe, run unattended from the command line as a script would run
 # it (its own copy and settings file: cells 320 px wide, the same grid, BMP), from Wine's start
 # to its end: the engine it chooses, the preview painting every cell, the save.
+# After each of the worker's ways, a line gives the largest working set its process had: a
+# 4K movie (named like 2160p30-60s-g60) shows what the frame pools take. Run the script under
+# taskset (taskset -c 0,1 bash scripts/bench-sheet.sh) to pin both sides to the same cores.
 # Both ffmpeg ways run with its default threads. Each case is the median of 3 runs, or 1 run
 # when the first takes longer than $LONG_RUN seconds.
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
@@ -214,6 +217,8 @@ for name in "${MOVIE_NAMES[@]}"; do
         parts+=("$(while read -r line; do field $part <<<"$line"; done <"$OUT/lines.txt" | median)")
       done
       echo "$name $cells pindarel-$engine $seconds ${parts[*]}" >>"$OUT/rows.txt"
+      peak=$(while read -r line; do field peak_mb <<<"$line"; done <"$OUT/lines.txt" | sort -g | tail -n 1)
+      echo "# $name, $cells cells, $engine: peak working set $peak MB (the largest of its runs)"
     done
     seconds=$(timed_cases program_run "$movie" "$cells") || fail "Pindarel.exe failed"
     echo "$name $cells Pindarel.exe $seconds - - -" >>"$OUT/rows.txt"
