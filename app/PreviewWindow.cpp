@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/AppSettings.h"
-#include "app/RunCommands.h"
+#include "app/PreviewCommands.h"
 #include "base/TextBuffer.h"
 #include "capture/SheetCanvas.h"
 #include "capture/StopRequest.h"
@@ -48,8 +48,8 @@ ATOM PreviewWindow::RegisterPreviewClass() {
                              MAKEINTRESOURCEA(IDR_PREVIEW_MENU), 0);
 }
 
-bool PreviewWindow::CreateHidden(RunCommands& commands, const SheetCanvas& sheet, bool folderRun) {
-  commands_ = &commands;
+bool PreviewWindow::CreateHidden(HWND commandTarget, const SheetCanvas& sheet, bool folderRun) {
+  commandTarget_ = commandTarget;
   sheet_ = &sheet;
   folderRun_ = folderRun;
   RECT workArea = {};
@@ -150,17 +150,17 @@ bool PreviewWindow::OnDestroy() {
   }
   settings_.PrevWndW = size.cx;
   settings_.PrevWndH = size.cy;
-  commands_->OnPreviewDestroyed();
+  SendMessageA(commandTarget_, WM_PREVIEW_GONE, 0, 0);
   return true;
 }
 
 bool PreviewWindow::OnCommand(UINT id, UINT, HWND) {
   switch (id) {
     case IDM_PREVIEW_STOP:
-      commands_->RequestStop(StopRequest::kCurrentMovie);
+      SendMessageA(commandTarget_, WM_RUN_STOP, static_cast<WPARAM>(StopRequest::kCurrentMovie), 0);
       return true;
     case IDM_PREVIEW_STOP_ALL:
-      commands_->RequestStop(StopRequest::kAll);
+      SendMessageA(commandTarget_, WM_RUN_STOP, static_cast<WPARAM>(StopRequest::kAll), 0);
       return true;
     case IDM_PREVIEW_CLOSE:
       Destroy();

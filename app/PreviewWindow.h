@@ -12,7 +12,7 @@ constexpr char kPreviewClassName[] = "PindyPreview";
 
 // The window that shows the run's sheet while the worker fills it. It exists for one run; the
 // one object is bound to a new window for every run. It paints the sheet and scrolls over it as
-// run control tells it (RunView), and tells the user's commands to run control's RunCommands.
+// run control tells it (RunView), and sends the user's commands to the run's relay.
 // Destroying the window stores its size and lets run control free the sheet and show the main
 // dialog again.
 class PreviewWindow : public Window, public RunView {
@@ -25,7 +25,7 @@ class PreviewWindow : public Window, public RunView {
 
   // Clamps PrevWndW and PrevWndH to the work area and makes the hidden window at (0, 0) with
   // that size and the starting title; no message is shown.
-  bool CreateHidden(RunCommands& commands, const SheetCanvas& sheet, bool folderRun) override;
+  bool CreateHidden(HWND commandTarget, const SheetCanvas& sheet, bool folderRun) override;
   void ShowCentred() override;
   // "DirectShow初期化中...".
   void ShowStartingTitle() override;
@@ -63,7 +63,7 @@ class PreviewWindow : public Window, public RunView {
 
   AppSettingsBlock& settings_;
   // Set for each window, by CreateHidden.
-  RunCommands* commands_ = nullptr;
+  HWND commandTarget_ = nullptr;
   const SheetCanvas* sheet_ = nullptr;
   bool folderRun_ = false;
   // The current sheet's size, as run control reported it.

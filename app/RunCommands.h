@@ -2,8 +2,9 @@
 
 #include "capture/StopRequest.h"
 
-// What the user does to a run through the window that shows it (the preview window): its stop
-// commands, and closing it.
+// What the user does to a run through the window that shows it (the preview window), as the
+// run's relay hands it to run control (see PreviewCommands.h).
+
 class RunCommands {
  public:
   // StopRequest::kCurrentMovie or StopRequest::kAll.

@@ -65,7 +65,7 @@ RunControl::RunControl(AppSettingsBlock& settings,
       view_(view),
       sources_(sources),
       notifier_(notifier),
-      relay_(*this, stopRequest_) {
+      relay_(*this, *this, stopRequest_) {
   // Failing here, it is tried again when a run starts.
   relay_.Create();
 }
@@ -96,7 +96,7 @@ bool RunControl::Begin() {
   folderRun_ = host_.FolderMode();
   if (!relay_.Create())
     return false;
-  if (!view_.CreateHidden(*this, sheet_, folderRun_))
+  if (!view_.CreateHidden(relay_.Hwnd(), sheet_, folderRun_))
     return false;
   source_ = sources_.MakeSource();
   if (!source_) {

@@ -1,5 +1,7 @@
 #include "app/RunEventRelay.h"
 
+#include "app/PreviewCommands.h"
+#include "app/RunCommands.h"
 #include "app/RunEvents.h"
 #include "capture/StopRequest.h"
 
@@ -101,6 +103,12 @@ bool RunEventRelay::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return true;
     case WM_JOB_FINISHED:
       events_.OnJobFinished(wParam != 0);
+      return true;
+    case WM_RUN_STOP:
+      commands_.RequestStop(static_cast<StopRequest>(wParam));
+      return true;
+    case WM_PREVIEW_GONE:
+      commands_.OnPreviewDestroyed();
       return true;
     default:
       return false;

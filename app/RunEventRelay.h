@@ -9,6 +9,7 @@
 #include "capture/WorkerObserver.h"
 #include "ui/window/Window.h"
 
+class RunCommands;
 class RunEvents;
 
 // Class name of the relay's message-only window.
@@ -28,12 +29,15 @@ constexpr UINT WM_ASK_OVERWRITE = WM_USER + 5;
 // The one way a worker's word reaches the user-interface thread: the worker's observer, which
 // posts every call to a message-only window made on that thread, whose procedure hands it to
 // run control's RunEvents in the order told, each once. A window that is gone, or going, takes
-// no more: what is posted then, or still waits in the queue, reaches no handler.
+// no more: what is posted then, or still waits in the queue, reaches no handler. The preview's
+// commands, sent to the same window, reach run control's RunCommands.
 class RunEventRelay : public Window, public WorkerObserver {
  public:
   // `stopRequest` is the run's, read by a worker waiting for the overwrite answer.
-  RunEventRelay(RunEvents& events, const std::atomic<StopRequest>& stopRequest)
-      : events_(events), stopRequest_(stopRequest) {}
+  RunEventRelay(RunEvents& events,
+                RunCommands& commands,
+                const std::atomic<StopRequest>& stopRequest)
+      : events_(events), commands_(commands), stopRequest_(stopRequest) {}
   ~RunEventRelay() override;
 
   // Registers the class once and makes the window on the calling thread, the one the events
@@ -59,6 +63,7 @@ class RunEventRelay : public Window, public WorkerObserver {
   bool PostEvent(UINT message, WPARAM wParam, LPARAM lParam);
 
   RunEvents& events_;
+  RunCommands& commands_;
   const std::atomic<StopRequest>& stopRequest_;
   // The window the worker posts to: set once it exists, null as soon as it starts to go.
   std::atomic<HWND> target_{nullptr};

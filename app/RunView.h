@@ -1,7 +1,6 @@
 #pragma once
 #include <windows.h>
 
-class RunCommands;
 class SheetCanvas;
 
 // What run control needs of the window that shows a run (the preview window). Everything is
@@ -9,9 +8,9 @@ class SheetCanvas;
 class RunView {
  public:
   // Makes the window, hidden, to show `sheet` (which lives longer than the window), with "全て中止"
-  // only in a folder run; the user's commands and the window's end go to `commands`. False when
-  // it cannot be made (nothing is shown then).
-  virtual bool CreateHidden(RunCommands& commands, const SheetCanvas& sheet, bool folderRun) = 0;
+  // only in a folder run; the user's commands and the window's end are sent to `commandTarget`
+  // (the run's relay: see PreviewCommands.h). False when it cannot be made (nothing is shown then).
+  virtual bool CreateHidden(HWND commandTarget, const SheetCanvas& sheet, bool folderRun) = 0;
   // Centres the window on the screen and shows it.
   virtual void ShowCentred() = 0;
   // The title while a movie is being opened.
@@ -27,7 +26,7 @@ class RunView {
   virtual void ShowSavedTitle(const char* movieName) = 0;
   // The run has ended: the window may be closed, the stop commands are grayed.
   virtual void EnableClosing() = 0;
-  // Destroys the window; run control hears of it through RunCommands::OnPreviewDestroyed.
+  // Destroys the window; run control hears of it through the relay (WM_PREVIEW_GONE).
   virtual void Close() = 0;
   // Null while there is no window.
   virtual HWND WindowHandle() const = 0;

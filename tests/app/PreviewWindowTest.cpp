@@ -95,7 +95,7 @@ class PreviewWindowTest : public AppFixture {
   void MakePreview(int width, int height) {
     app.settings.PrevWndW = width;
     app.settings.PrevWndH = height;
-    ASSERT_EQ(1, app.previewWindow.CreateHidden(app.run, app.run.Sheet(), false));
+    ASSERT_EQ(1, app.previewWindow.CreateHidden(app.run.Relay().Hwnd(), app.run.Sheet(), false));
   }
 
   // A run over a folder of one file that is no movie, or over that file alone: its worker is

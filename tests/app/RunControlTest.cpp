@@ -417,7 +417,7 @@ TEST_F(RunControlTest, FinishedJobsEndOrCloseTheRun) {
 }
 
 TEST_F(RunControlTest, OtherUserMessagesAreNotTheFinishMessage) {
-  ASSERT_EQ(1, app.previewWindow.CreateHidden(app.run, app.run.Sheet(), false));
+  ASSERT_EQ(1, app.previewWindow.CreateHidden(app.run.Relay().Hwnd(), app.run.Sheet(), false));
   const HWND window = preview();
   for (UINT message : {UINT(WM_USER), UINT(WM_ASK_OVERWRITE + 1), UINT(0x7FFF)}) {
     SCOPED_TRACE(message);

@@ -304,7 +304,7 @@ TEST_F(WorkerRunTest, TheOverwriteQuestionIsAskedByThePreviewOnItsOwnThread) {
 
 // A worker waiting for the answer gives up on a stop request: no consent, and the run can end.
 TEST_F(WorkerRunTest, AWorkerWaitingForTheOverwriteAnswerGivesUpOnAStop) {
-  ASSERT_TRUE(app.previewWindow.CreateHidden(app.run, app.run.Sheet(), false));
+  ASSERT_TRUE(app.previewWindow.CreateHidden(app.run.Relay().Hwnd(), app.run.Sheet(), false));
   bool allowed = true;
   std::thread worker([&] { allowed = app.run.Relay().AllowOverwrite("C:\\sheet.bmp"); });
   // This thread handles no message meanwhile, as if a box were slow to come.

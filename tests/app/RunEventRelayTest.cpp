@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/PreviewCommands.h"
+#include "app/RunCommands.h"
 #include "app/RunEvents.h"
 #include "capture/StopRequest.h"
 #include "gtest/gtest.h"
@@ -17,8 +19,12 @@ namespace {
 
 // A run control that only writes down what reaches it, and on which thread: the real one acts
 // on every event, and cannot be watched after it is gone.
-class RecordingEvents : public RunEvents {
+class RecordingEvents : public RunEvents, public RunCommands {
  public:
+  void RequestStop(StopRequest request) override {
+    See("stop " + std::to_string(static_cast<int>(request)));
+  }
+  void OnPreviewDestroyed() override { See("preview gone"); }
   void OnSheetReady(int width, int height) override {
     See("sheet " + std::to_string(width) + "x" + std::to_string(height));
   }
@@ -57,7 +63,7 @@ bool RelayMessageWaiting() {
 class RunEventRelayTest : public testing::Test {
  protected:
   void SetUp() override {
-    relay.reset(new RunEventRelay(events, stopRequest));
+    relay.reset(new RunEventRelay(events, events, stopRequest));
     ASSERT_TRUE(relay->Create());
   }
   void TearDown() override {
@@ -79,7 +85,7 @@ TEST_F(RunEventRelayTest, IsAMessageOnlyWindowOfItsOwnClass) {
   EXPECT_NE(GetDesktopWindow(), GetAncestor(relay->Hwnd(), GA_PARENT));
   // A second relay shares the class.
   RecordingEvents otherEvents;
-  RunEventRelay other(otherEvents, stopRequest);
+  RunEventRelay other(otherEvents, otherEvents, stopRequest);
   EXPECT_TRUE(other.Create());
 }
 
@@ -169,8 +175,27 @@ TEST_F(RunEventRelayTest, NothingReachesRunControlOnceTheRelayIsGone) {
     EXPECT_TRUE(events.events.empty());
     EXPECT_FALSE(RelayMessageWaiting());
     if (!relay)
-      relay.reset(new RunEventRelay(events, stopRequest));
+      relay.reset(new RunEventRelay(events, events, stopRequest));
   }
+}
+
+// The preview's commands, sent to the relay's window, reach run control at once on this thread;
+// sent after the relay is gone, as a preview outliving its run might, they reach nothing.
+TEST_F(RunEventRelayTest, ThePreviewsCommandsReachRunControlWhileTheRelayLasts) {
+  const HWND window = relay->Hwnd();
+  SendMessageA(window, WM_RUN_STOP, static_cast<WPARAM>(StopRequest::kCurrentMovie), 0);
+  SendMessageA(window, WM_RUN_STOP, static_cast<WPARAM>(StopRequest::kAll), 0);
+  SendMessageA(window, WM_PREVIEW_GONE, 0, 0);
+  const std::vector<std::string> expected = {"stop 1", "stop 2", "preview gone"};
+  EXPECT_EQ(expected, events.events);
+  for (DWORD thread : events.threads)
+    EXPECT_EQ(GetCurrentThreadId(), thread);
+  relay.reset();
+  events.events.clear();
+  SendMessageA(window, WM_RUN_STOP, static_cast<WPARAM>(StopRequest::kAll), 0);
+  SendMessageA(window, WM_PREVIEW_GONE, 0, 0);
+  EXPECT_TRUE(events.events.empty());
+  relay.reset(new RunEventRelay(events, events, stopRequest));
 }
 
 // A worker that goes on telling while the window goes: what was handled before stays, nothing
