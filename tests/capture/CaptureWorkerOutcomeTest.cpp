@@ -28,36 +28,13 @@ SIZE JpegSize(const std::string& bytes) {
   return {0, 0};
 }
 
-class WorkerOutcomeTest : public ::testing::Test {
+class WorkerOutcomeTest : public WorkerFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(TestMovie("").empty())
-        << "PINDAREL_TEST_MOVIES names no folder: scripts/test.sh makes the movies and sets it";
-    ASSERT_TRUE(preview_.hwnd);
-    output_ = WorkingFolder() + "\\" + kOutputFolderName;
-    CreateDirectoryA(output_.c_str(), nullptr);
-  }
-
-  void TearDown() override {
-    for (const std::string& name : FilesIn(output_))
-      DeleteFileA((output_ + "\\" + name).c_str());
-    RemoveDirectoryA(output_.c_str());
-  }
+  WorkerOutcomeTest() : WorkerFixture(kOutputFolderName) {}
 
   void FillJob(MovieJob& job, const std::string& movie) const {
     FillFileJob(job, movie, output_, observer_);
   }
-
-  WorkerRun Run(const MovieJob& job, int answer = IDOK) {
-    return RunWorker(job, sheet_, stop_, observer_, preview_, answer);
-  }
-
-  // FillJob's jobs point at it: it is filled in by a const member.
-  mutable RecordingObserver observer_;
-  ProbeWindow preview_;
-  SheetCanvas sheet_;
-  std::atomic<StopRequest> stop_{StopRequest::kNone};
-  std::string output_;
 };
 
 TEST_F(WorkerOutcomeTest, FileRunSavesBmpWithTheSheetsPixels) {

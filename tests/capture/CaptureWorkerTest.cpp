@@ -73,40 +73,17 @@ bool SameArea(const DibImage& sheet, const RECT& area, const DibImage& expected)
   return true;
 }
 
-class CaptureWorkerTest : public ::testing::Test {
+class CaptureWorkerTest : public WorkerFixture {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(TestMovie("").empty())
-        << "PINDAREL_TEST_MOVIES names no folder: scripts/test.sh makes the movies and sets it";
-    ASSERT_TRUE(preview_.hwnd);
-    output_ = WorkingFolder() + "\\" + kOutputFolderName;
-    CreateDirectoryA(output_.c_str(), nullptr);
-  }
-
-  void TearDown() override {
-    DeleteFileA(SheetPath(".bmp").c_str());
-    DeleteFileA(SheetPath(".jpg").c_str());
-    RemoveDirectoryA(output_.c_str());
-  }
+  CaptureWorkerTest() : WorkerFixture(kOutputFolderName) {}
 
   void FillJob(MovieJob& job, const char* movie) const {
     FillFileJob(job, TestMovie(movie), output_, observer_);
   }
 
-  WorkerRun Run(const MovieJob& job, std::function<void(const WorkerEvent&)> onPosted = {}) {
-    return RunWorker(job, sheet_, stop_, observer_, preview_, IDOK, std::move(onPosted));
-  }
-
   const DibImage& Sheet() const { return sheet_.Image(); }
 
   std::string SheetPath(const char* extension) const { return output_ + "\\sheet" + extension; }
-
-  // FillJob's jobs point at it: it is filled in by a const member.
-  mutable RecordingObserver observer_;
-  ProbeWindow preview_;
-  SheetCanvas sheet_;
-  std::atomic<StopRequest> stop_{StopRequest::kNone};
-  std::string output_;
 };
 
 struct LayoutCase {
@@ -412,7 +389,7 @@ TEST_F(CaptureWorkerTest, StopRequestDuringFillingEndsBeforeTheNextCell) {
   job.layout.rows = 2;
   // The stop comes from the preview window's own thread, as the menu command would bring it,
   // as soon as the first cell is reported.
-  const WorkerRun run = Run(job, [this](const WorkerEvent& posted) {
+  const WorkerRun run = Run(job, IDOK, [this](const WorkerEvent& posted) {
     if (posted.kind == WorkerEvent::Kind::kCellLanded)
       stop_.store(StopRequest::kCurrentMovie);
   });

@@ -392,3 +392,23 @@ void ExpectWorkerWarning(const MessageBoxSeen& box, const std::string& text) {
   ASSERT_EQ(1u, box.probesEnabled.size());
   EXPECT_TRUE(box.probesEnabled[0]) << "the preview window stays usable";
 }
+
+void WorkerFixture::SetUp() {
+  ASSERT_FALSE(TestMovie("").empty())
+      << "PINDAREL_TEST_MOVIES names no folder: scripts/test.sh makes the movies and sets it";
+  ASSERT_TRUE(preview_.hwnd);
+  output_ = WorkingFolder() + "\\" + folderName_;
+  CreateDirectoryA(output_.c_str(), nullptr);
+}
+
+void WorkerFixture::TearDown() {
+  for (const std::string& name : FilesIn(output_))
+    DeleteFileA((output_ + "\\" + name).c_str());
+  RemoveDirectoryA(output_.c_str());
+}
+
+WorkerRun WorkerFixture::Run(const MovieJob& job,
+                             int answer,
+                             std::function<void(const WorkerEvent&)> onEvent) {
+  return RunWorker(job, sheet_, stop_, observer_, preview_, answer, std::move(onEvent));
+}

@@ -9,6 +9,7 @@
 
 #include "ProbeWindow.h"
 #include "capture/MovieSource.h"
+#include "capture/SheetCanvas.h"
 #include "capture/StopRequest.h"
 #include "gtest/gtest.h"
 #include "harness/ProgramTexts.h"
@@ -107,6 +108,29 @@ struct WorkerBench {
   ProbeWindow preview;
   TestFolder output;
   std::atomic<StopRequest> stop{StopRequest::kNone};
+};
+
+// A fixture for tests that run the worker through DirectShow into a folder of their own, made in
+// the working folder before each test and emptied and removed after it.
+class WorkerFixture : public ::testing::Test {
+ protected:
+  explicit WorkerFixture(const char* folderName) : folderName_(folderName) {}
+  void SetUp() override;
+  void TearDown() override;
+  // RunWorker on the fixture's sheet, stop request, observer and window.
+  WorkerRun Run(const MovieJob& job,
+                int answer = IDOK,
+                std::function<void(const WorkerEvent&)> onEvent = {});
+
+  // The jobs of const members point at it.
+  mutable RecordingObserver observer_;
+  ProbeWindow preview_;
+  SheetCanvas sheet_;
+  std::atomic<StopRequest> stop_{StopRequest::kNone};
+  std::string output_;
+
+ private:
+  const char* folderName_;
 };
 
 // The real MovieSource, remembering after the worker has closed it which engine read its last
