@@ -12,6 +12,10 @@
 
 namespace {
 
+const wchar_t kNeedsWindows10[] =
+    L"Pindarel \u306f Windows 10 \u30d0\u30fc\u30b8\u30e7\u30f3 1903 \u4ee5\u964d\u3067"
+    L"\u52d5\u304d\u307e\u3059\u3002\nPindarel needs Windows 10 version 1903 or later.";
+
 const char kAlreadyRunning[] = "Pindarel は既に起動しています";
 const char kNoMainDialog[] = "ウィンドウを作成できません";
 const char kUsageHint[] = "スイッチの一覧: Pindarel.exe /?";
@@ -66,6 +70,12 @@ void ShowUsage() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Every text is UTF-8, which the manifest makes the ANSI code page; a Windows that ignores it
+  // (before 10 version 1903) would garble the texts and miss files, so it is told, in both tongues.
+  if (GetACP() != CP_UTF8) {
+    MessageBoxW(nullptr, kNeedsWindows10, L"Pindarel", MB_OK | MB_ICONERROR);
+    return kExitSheetNotSaved;
+  }
   LibavSource::QuietLibraries();
   // Switches, then one movie path, perhaps quoted: everything after the program's name.
   CommandLineOptions options;

@@ -1,6 +1,7 @@
 #include "base/FileFinder.h"
 
 #include "base/TextBuffer.h"
+#include "base/WideText.h"
 
 FileFinder::~FileFinder() {
   Close();
@@ -8,7 +9,7 @@ FileFinder::~FileFinder() {
 
 bool FileFinder::First(const char* pattern) {
   Close();
-  HANDLE search = FindFirstFileA(pattern, &findData_);
+  HANDLE search = FindFirstFileW(WideFromUtf8(pattern).c_str(), &findData_);
   if (search == INVALID_HANDLE_VALUE)
     return false;
   handle_ = search;
@@ -16,7 +17,7 @@ bool FileFinder::First(const char* pattern) {
 }
 
 bool FileFinder::Next() {
-  return FindNextFileA(handle_, &findData_) != 0;
+  return FindNextFileW(handle_, &findData_) != 0;
 }
 
 void FileFinder::Close() {
@@ -27,7 +28,7 @@ void FileFinder::Close() {
 }
 
 void FileFinder::GetName(TextBuffer& name) const {
-  name.Assign(findData_.cFileName);
+  name.Assign(Utf8FromWide(findData_.cFileName).c_str());
 }
 
 bool FileFinder::IsDirectory() const {

@@ -3,7 +3,8 @@
 
 class TextBuffer;
 
-// Holder of one directory search. Close is safe to call again; the last entry found stays
+// Holder of one directory search, in UTF-16 underneath: the ANSI entry holds 260 bytes, too few
+// for a long name in UTF-8. Close is safe to call again; the last entry found stays
 // readable.
 class FileFinder {
  public:
@@ -20,7 +21,7 @@ class FileFinder {
   // Whether a search is open.
   bool Searching() const { return handle_ != nullptr; }
   // The last entry found.
-  const WIN32_FIND_DATAA& Entry() const { return findData_; }
+  const WIN32_FIND_DATAW& Entry() const { return findData_; }
   // The last entry's file name, without folder.
   void GetName(TextBuffer& name) const;
   bool IsDirectory() const;
@@ -29,5 +30,5 @@ class FileFinder {
 
  private:
   HANDLE handle_ = nullptr;
-  WIN32_FIND_DATAA findData_ = {};
+  WIN32_FIND_DATAW findData_ = {};
 };

@@ -5,8 +5,8 @@
 #include "base/TextBuffer.h"
 
 namespace {
-// Room asked for the executable's path; the buffer class makes it 511.
-constexpr int kModulePathRoom = 500;
+// Room asked for the executable's path: MAX_PATH UTF-16 units in UTF-8.
+constexpr int kModulePathRoom = 1000;
 }  // namespace
 
 bool GetModuleFolder(TextBuffer& folder) {

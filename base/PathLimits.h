@@ -1,6 +1,5 @@
 #pragma once
 
-// Capacity of the text buffers that hold one path: the buffer class rounds MAX_PATH up to it.
-constexpr int kPathCapacity = 511;
-// Capacity of the buffers that hold one file name.
-constexpr int kNameCapacity = 255;
+// Capacity of the text buffers that hold one path: MAX_PATH UTF-16 units take at most three
+// UTF-8 bytes each (a pair of surrogates, four).
+constexpr int kPathCapacity = 1023;

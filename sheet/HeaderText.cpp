@@ -11,7 +11,6 @@ namespace {
 
 constexpr char kEllipsis[] = "...";
 constexpr char kGap[] = "  ";
-constexpr int kCodePage = 932;
 constexpr int64_t kUnit = 1024;
 constexpr int kRateDecimals = 1000;
 constexpr int kTextRoom = 64;
@@ -99,11 +98,12 @@ std::string HeaderText::Shorten(const std::string& text, int room, const Measure
   const int ellipsis = measure(kEllipsis);
   if (ellipsis < 0 || ellipsis > room)
     return std::string();
-  // Where each whole character ends: a lead byte of code page 932 takes its trail byte along.
+  // Where each whole character ends: a UTF-8 character's continuation bytes go with it.
   std::vector<size_t> ends;
   for (size_t at = 0; at < text.size();) {
-    const bool lead = IsDBCSLeadByteEx(kCodePage, static_cast<BYTE>(text[at])) != 0;
-    at += lead && at + 1 < text.size() ? 2 : 1;
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+      ++at;
     ends.push_back(at);
   }
   // The longest start that fits with the ellipsis: widths grow with the length, so halve.

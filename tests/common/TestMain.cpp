@@ -5,11 +5,12 @@
 #include "gtest/gtest.h"
 
 int main(int argc, char** argv) {
-  // Every text the program handles is code page 932; results under another code page mean nothing.
-  if (GetACP() != 932) {
+  // Every text the program handles is UTF-8, the code page its manifest (linked here too) asks for;
+  // results under another code page mean nothing.
+  if (GetACP() != CP_UTF8) {
     std::fprintf(stderr,
-                 "The tests need the Japanese code page 932, but GetACP() is %u. "
-                 "Run them under LANG=ja_JP.UTF-8 (scripts/test.sh does).\n",
+                 "The tests need the UTF-8 code page of the manifest, but GetACP() is %u: "
+                 "Windows 10 1903 or later, or Wine 8.\n",
                  GetACP());
     return 2;
   }

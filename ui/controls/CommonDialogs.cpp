@@ -6,6 +6,7 @@
 
 #include "base/PathLimits.h"
 #include "base/TextBuffer.h"
+#include "base/WideText.h"
 
 namespace {
 // "C:\" is the only form of a three-byte folder path.
@@ -54,9 +55,11 @@ bool ChooseFolder(HWND owner, const char* title, TextBuffer& buffer, int trimDri
   LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
   bool result = false;
   if (chosen) {
-    // SHGetPathFromIDListA writes up to MAX_PATH bytes whatever the buffer holds.
-    buffer.Reserve(MAX_PATH);
-    result = SHGetPathFromIDListA(chosen, buffer.Chars()) != 0;
+    // The ANSI form writes at most MAX_PATH bytes, too few for a long path in UTF-8.
+    wchar_t path[MAX_PATH] = {};
+    result = SHGetPathFromIDListW(chosen, path) != 0;
+    if (result)
+      buffer.Assign(Utf8FromWide(path).c_str());
     CoTaskMemFree(chosen);
     if (result && trimDriveRoot)
       TrimDriveRoot(buffer);
