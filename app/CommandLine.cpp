@@ -1,11 +1,9 @@
 #include "app/CommandLine.h"
+#include "base/ProgramText.h"
 
 #include <windows.h>
 
 namespace {
-
-const char kUnknownSwitch[] = "不明なスイッチです";
-const char kMissingValue[] = "スイッチに値がありません";
 
 const char kSwitchMark = '/';
 const char kValueMark = ':';
@@ -26,7 +24,8 @@ enum class SwitchKind {
   kOverwrite,
   kStamp,
   kHeader,
-  kSkipBlank
+  kSkipBlank,
+  kLanguage
 };
 
 struct SwitchName {
@@ -47,6 +46,7 @@ constexpr SwitchName kSwitches[] = {
     {"stamp", SwitchKind::kStamp, false},
     {"header", SwitchKind::kHeader, false},
     {"skipblank", SwitchKind::kSkipBlank, false},
+    {"lang", SwitchKind::kLanguage, true},
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
@@ -85,14 +85,16 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
     if (name.CompareIgnoreCase(known.name) != 0)
       continue;
     if (known.takesValue != (colon >= 0)) {
-      message = known.takesValue ? kMissingValue : kUnknownSwitch;
+      message = known.takesValue ? ProgramText::Get(IDS_MISSING_VALUE)
+                                 : ProgramText::Get(IDS_UNKNOWN_SWITCH);
       return false;
     }
     if (known.takesValue && value.Length() == 0) {
-      message = kMissingValue;
+      message = ProgramText::Get(IDS_MISSING_VALUE);
       return false;
     }
-    options.unattended = options.unattended || known.kind != SwitchKind::kHelp;
+    options.unattended = options.unattended ||
+                         (known.kind != SwitchKind::kHelp && known.kind != SwitchKind::kLanguage);
     switch (known.kind) {
       case SwitchKind::kHelp:
         options.help = true;
@@ -126,10 +128,20 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
       case SwitchKind::kSkipBlank:
         options.skipBlank = true;
         break;
+      case SwitchKind::kLanguage:
+        if (value.CompareIgnoreCase("ja") == 0) {
+          options.language = LanguageChoice::kJapanese;
+        } else if (value.CompareIgnoreCase("en") == 0) {
+          options.language = LanguageChoice::kEnglish;
+        } else {
+          message = ProgramText::Get(IDS_BAD_VALUE);
+          return false;
+        }
+        break;
     }
     return true;
   }
-  message = kUnknownSwitch;
+  message = ProgramText::Get(IDS_UNKNOWN_SWITCH);
   return false;
 }
 

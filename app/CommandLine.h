@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Language.h"
 #include "base/TextBuffer.h"
 
 // What follows the program's own name (quoted or not) and the blanks after it in a full
@@ -10,10 +11,13 @@ const char* ArgumentsOf(const char* commandLine);
 enum class ImageTypeSwitch { kFromSettings, kBmp, kJpeg, kPng };
 
 // The arguments: leading switches, each beginning with "/", then one movie path or folder, the
-// whole rest of the line as the program has always taken it. Any switch but "/?" makes the run
-// unattended: it starts at once, no box waits for a person, and the program ends with it.
+// whole rest of the line as the program has always taken it. Any switch but "/?" and "/lang"
+// makes the run unattended: it starts at once, no box waits for a person, and the program ends
+// with it.
 struct CommandLineOptions {
   bool help = false;
+  // "/lang:ja" or "/lang:en"; otherwise the settings file's choice, or Windows' display language.
+  LanguageChoice language = LanguageChoice::kSystem;
   bool unattended = false;
   // Empty when the switch was not given.
   TextBuffer outputFolder;

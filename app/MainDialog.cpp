@@ -16,7 +16,9 @@
 #include "base/ModuleFolder.h"
 #include "base/Notifier.h"
 #include "base/PathLimits.h"
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
+#include "base/TextSeparators.h"
 #include "capture/MovieJob.h"
 #include "imaging/Effects.h"
 #include "resources/resource.h"
@@ -40,19 +42,15 @@ constexpr int kImageNameCapacity = 255;
 // Position of "オプション(&O)" on the menu bar.
 constexpr UINT kOptionsPopupPosition = 1;
 
-// Labels of the input field.
-constexpr char kMovieFileLabel[] = "動画ﾌｧｲﾙ名";
-constexpr char kMovieFolderLabel[] = "動画ﾌｫﾙﾀﾞ名";
-
 // The effect list, in the order of the effects' numbers: the selected index is the effect.
 struct EffectName {
   Effect effect;
-  const char* name;
+  UINT name;
 };
 constexpr EffectName kEffectNames[] = {
-    {Effect::kNone, "なし"},          {Effect::kGrayscale, "グレイスケール"},
-    {Effect::kSepia, "セピアカラー"}, {Effect::kSharpen, "シャープ"},
-    {Effect::kBlur, "ぼかし"},        {Effect::kContrast, "コントラスト強調"},
+    {Effect::kNone, IDS_EFFECT_NONE},   {Effect::kGrayscale, IDS_EFFECT_GRAYSCALE},
+    {Effect::kSepia, IDS_EFFECT_SEPIA}, {Effect::kSharpen, IDS_EFFECT_SHARPEN},
+    {Effect::kBlur, IDS_EFFECT_BLUR},   {Effect::kContrast, IDS_EFFECT_CONTRAST},
 };
 constexpr bool InEffectOrder() {
   if (sizeof(kEffectNames) / sizeof(kEffectNames[0]) != kEffectCount)
@@ -65,21 +63,11 @@ constexpr bool InEffectOrder() {
 }
 static_assert(InEffectOrder(), "the combo box is unsorted: an entry's index is its effect");
 
-// "すべてのﾌｧｲﾙ(*.*)" with the pattern "*.*"; the literal's own NUL ends the list.
-constexpr char kAllFilesFilter[] = "すべてのﾌｧｲﾙ(*.*)\0*.*\0";
+// The filter's pattern after its name; the literal's own NUL ends the list.
+constexpr char kAllFilesPattern[] = "*.*\0";
 constexpr char kMovieExtension[] = "avi";
-constexpr char kMovieFolderTitle[] = "動画フォルダ";
-constexpr char kOutputFolderTitle[] = "画像出力フォルダ";
 
-constexpr char kHelpFileName[] = "\\ReadMe.txt";
 constexpr char kShellOpen[] = "open";
-
-constexpr char kDropFolderPlease[] = "ﾌｫﾙﾀﾞをD&Dしてください";
-constexpr char kDropFilePlease[] = "ﾌｧｲﾙをD&Dしてください";
-constexpr char kInputMissing[] = "動画ﾌｧｲﾙ/ﾌｫﾙﾀﾞを指定してください";
-constexpr char kOutputFolderMissing[] = "画像出力ﾌｫﾙﾀﾞを指定してください";
-constexpr char kImageNameMissing[] = "画像ﾌｧｲﾙ名を指定してください";
-constexpr char kSizeMissing[] = "幅と高さは0以上の値を入力してください";
 
 // The option menu commands and the bit of OptionFlags each one toggles.
 struct OptionCommand {
@@ -109,6 +97,7 @@ int ImageTypeButton(ImageTypeSwitch type) {
 bool MainDialog::Initialize() {
   SetIcon(ICON_BIG, LoadIconImage(IDI_PINDAREL, kLargeIconSize));
   SetIcon(ICON_SMALL, LoadIconImage(IDI_PINDAREL, kSmallIconSize));
+  UseMenu(IDR_MAIN_MENU);
 
   const LPARAM gridRange = MAKELPARAM(kGridMaximum, kGridMinimum);
   SendItemMessage(IDC_MAIN_COLUMNS_SPIN, UDM_SETRANGE, 0, gridRange);
@@ -117,7 +106,7 @@ bool MainDialog::Initialize() {
   ComboBoxCtl effects;
   effects.AttachDlgItem(Hwnd(), IDC_MAIN_EFFECT);
   for (const EffectName& entry : kEffectNames)
-    effects.AddString(entry.name);
+    effects.AddString(ProgramText::Get(entry.name));
 
   LoadSettings(*this, settings_);
   UpdateInputLabel();
@@ -127,7 +116,8 @@ bool MainDialog::Initialize() {
 
 void MainDialog::UpdateInputLabel() {
   SetItemText(IDC_MAIN_INPUT_LABEL,
-              IsButtonChecked(IDC_MAIN_FILE_MODE) ? kMovieFileLabel : kMovieFolderLabel);
+              ProgramText::Get(IsButtonChecked(IDC_MAIN_FILE_MODE) ? IDS_MOVIE_FILE_LABEL
+                                                                   : IDS_MOVIE_FOLDER_LABEL));
 }
 
 void MainDialog::SetInputPath(const char* path) {
@@ -226,17 +216,17 @@ bool MainDialog::OptionSet(uint16_t flag) const {
 
 bool MainDialog::ValidateInputs() {
   if (GetItemTextLength(IDC_MAIN_INPUT_PATH) == 0) {
-    notifier_.Warn(kInputMissing);
+    notifier_.Warn(ProgramText::Get(IDS_INPUT_MISSING));
     return false;
   }
   if (GetItemTextLength(IDC_MAIN_OUTPUT_FOLDER) == 0) {
-    notifier_.Warn(kOutputFolderMissing);
+    notifier_.Warn(ProgramText::Get(IDS_OUTPUT_FOLDER_MISSING));
     return false;
   }
   // A folder run names its sheets after the movies or with the image name plus a number.
   if (IsButtonChecked(IDC_MAIN_FILE_MODE)) {
     if (GetItemTextLength(IDC_MAIN_IMAGE_NAME) == 0) {
-      notifier_.Warn(kImageNameMissing);
+      notifier_.Warn(ProgramText::Get(IDS_IMAGE_NAME_MISSING));
       return false;
     }
     TextBuffer name(kImageNameCapacity);
@@ -249,7 +239,7 @@ bool MainDialog::ValidateInputs() {
     }
   }
   if (GetItemInt(IDC_MAIN_WIDTH, 0) == 0 || GetItemInt(IDC_MAIN_HEIGHT, 0) == 0) {
-    notifier_.Warn(kSizeMissing);
+    notifier_.Warn(ProgramText::Get(IDS_SIZE_MISSING));
     return false;
   }
   return true;
@@ -287,11 +277,11 @@ bool MainDialog::OnDropFiles(HDROP drop) {
   // A path the search cannot find (a drive root, for one) is taken without a check.
   if (finder.Exists(path.Chars())) {
     if (folderMode && !finder.IsDirectory()) {
-      notifier_.Warn(kDropFolderPlease);
+      notifier_.Warn(ProgramText::Get(IDS_DROP_FOLDER_PLEASE));
       return true;
     }
     if (!folderMode && finder.IsDirectory()) {
-      notifier_.Warn(kDropFilePlease);
+      notifier_.Warn(ProgramText::Get(IDS_DROP_FILE_PLEASE));
       return true;
     }
   }
@@ -379,9 +369,12 @@ bool MainDialog::ShowOptionDialog(UINT command) {
 void MainDialog::BrowseInput() {
   TextBuffer path(kPathCapacity);
   const bool fileMode = IsButtonChecked(IDC_MAIN_FILE_MODE) != 0;
+  // The filter is its name, a NUL and the pattern, ended by a second NUL.
+  const std::string filter = std::string(ProgramText::Get(IDS_ALL_FILES)) + '\0' +
+                             std::string(kAllFilesPattern, sizeof(kAllFilesPattern));
   const int chosen =
-      fileMode ? ChooseOpenFile(Hwnd(), kAllFilesFilter, kMovieExtension, nullptr, 1, 0, path)
-               : ChooseFolder(Hwnd(), kMovieFolderTitle, path, 1);
+      fileMode ? ChooseOpenFile(Hwnd(), filter.c_str(), kMovieExtension, nullptr, 1, 0, path)
+               : ChooseFolder(Hwnd(), ProgramText::Get(IDS_MOVIE_FOLDER_TITLE), path, 1);
   if (!chosen)
     return;
   SetItemText(IDC_MAIN_INPUT_PATH, path.Chars());
@@ -390,13 +383,14 @@ void MainDialog::BrowseInput() {
 
 void MainDialog::BrowseOutputFolder() {
   TextBuffer path(kPathCapacity);
-  if (ChooseFolder(Hwnd(), kOutputFolderTitle, path, 1))
+  if (ChooseFolder(Hwnd(), ProgramText::Get(IDS_OUTPUT_FOLDER_TITLE), path, 1))
     SetItemText(IDC_MAIN_OUTPUT_FOLDER, path.Chars());
 }
 
 void MainDialog::OpenHelp() const {
   TextBuffer path(kPathCapacity);
   GetModuleFolder(path);
-  path.Append(kHelpFileName);
+  path.Append(kPathSeparator);
+  path.Append(ProgramText::Get(IDS_HELP_FILE));
   ShellExecuteA(nullptr, kShellOpen, path.Chars(), nullptr, nullptr, SW_SHOWNORMAL);
 }

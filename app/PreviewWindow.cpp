@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "app/PreviewCommands.h"
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
 #include "capture/SheetCanvas.h"
 #include "capture/StopRequest.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-const char kStartingTitle[] = "DirectShow初期化中...";
-const char kFillingTitle[] = "出力中...[%dx%d] %s";
-const char kSavedTitle[] = "出力完了 [%dx%d] %s";
 // Room for the fixed part of a title besides the movie name.
 constexpr int kTitleRoom = 64;
 
@@ -61,8 +59,8 @@ bool PreviewWindow::CreateHidden(HWND commandTarget, const SheetCanvas& sheet, b
   if (settings_.PrevWndH > workHeight)
     settings_.PrevWndH = workHeight;
   sheetSize_ = {0, 0};
-  return Create(0, kPreviewClassName, kStartingTitle, kPreviewStyle, 0, 0, settings_.PrevWndW,
-                settings_.PrevWndH, nullptr, nullptr) != 0;
+  return Create(0, kPreviewClassName, ProgramText::Get(IDS_STARTING_TITLE), kPreviewStyle, 0, 0,
+                settings_.PrevWndW, settings_.PrevWndH, nullptr, nullptr) != 0;
 }
 
 void PreviewWindow::ShowCentred() {
@@ -71,13 +69,13 @@ void PreviewWindow::ShowCentred() {
 }
 
 void PreviewWindow::ShowStartingTitle() {
-  SetText(kStartingTitle);
+  SetText(ProgramText::Get(IDS_STARTING_TITLE));
 }
 
 void PreviewWindow::ShowNewSheet(int width, int height, const char* movieName) {
   sheetSize_ = {width, height};
   UpdateScrollRanges();
-  ShowSheetTitle(kFillingTitle, movieName);
+  ShowSheetTitle(ProgramText::Get(IDS_FILLING_TITLE), movieName);
   Invalidate(nullptr, TRUE);
 }
 
@@ -87,7 +85,7 @@ void PreviewWindow::PaintNow() {
 }
 
 void PreviewWindow::ShowSavedTitle(const char* movieName) {
-  ShowSheetTitle(kSavedTitle, movieName);
+  ShowSheetTitle(ProgramText::Get(IDS_SAVED_TITLE), movieName);
 }
 
 void PreviewWindow::ShowSheetTitle(const char* format, const char* name) {
@@ -121,6 +119,7 @@ void PreviewWindow::ScrollToRow(int y) {
 }
 
 bool PreviewWindow::OnCreate(CREATESTRUCTA*) {
+  UseMenu(IDR_PREVIEW_MENU);
   horizontalBar.Init(Hwnd(), SB_HORZ);
   verticalBar.Init(Hwnd(), SB_VERT);
   UpdateScrollRanges();

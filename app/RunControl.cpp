@@ -9,6 +9,7 @@
 #include "base/FileFinder.h"
 #include "base/Notifier.h"
 #include "base/PathLimits.h"
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
 #include "base/TextSeparators.h"
 #include "capture/FrameSourceFactory.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-const char kNoFiles[] = "ﾌｧｲﾙが一つもありません";
-const char kNoMovies[] = "動画ﾌｧｲﾙが一つもありません";
-
-const char kOverwriteQuestion[] = "ファイルが存在します。\n上書きしますか？";
-const char kOverwriteCaption[] = "確認";
 constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 
 const char kEveryEntry[] = "\\*.*";
@@ -131,7 +127,7 @@ bool RunControl::FillBatchQueue() {
   pattern.Append(kEveryEntry);
   FileFinder finder;
   if (!finder.First(pattern.Chars())) {
-    notifier_.Warn(kNoFiles);
+    notifier_.Warn(ProgramText::Get(IDS_NO_FILES));
     return false;
   }
   TextBuffer extensions;
@@ -149,7 +145,7 @@ bool RunControl::FillBatchQueue() {
   } while (finder.Next());
   finder.Close();
   if (QueuedMovieCount() == 0) {
-    notifier_.Warn(kNoMovies);
+    notifier_.Warn(ProgramText::Get(IDS_NO_MOVIES));
     return false;
   }
   return true;
@@ -252,8 +248,9 @@ void RunControl::OnCellLanded() {
 }
 
 bool RunControl::OnOverwriteAsked() {
-  return OverwriteAllowed(
-      MessageBoxA(view_.WindowHandle(), kOverwriteQuestion, kOverwriteCaption, kOverwriteStyle));
+  return OverwriteAllowed(MessageBoxA(view_.WindowHandle(),
+                                      ProgramText::Get(IDS_OVERWRITE_QUESTION),
+                                      ProgramText::Get(IDS_CONFIRM_CAPTION), kOverwriteStyle));
 }
 
 void RunControl::OnJobFinished(bool saved) {

@@ -28,6 +28,10 @@ constexpr int kIntLineExtra = 20;
 
 constexpr const char kKeyWinX[] = "winx";
 constexpr const char kKeyWinY[] = "winy";
+// "ja" or "en": the language a person chose over Windows' own.
+constexpr const char kKeyLanguage[] = "Language";
+constexpr const char kJapaneseValue[] = "ja";
+constexpr const char kEnglishValue[] = "en";
 // Either coordinate at this value (or missing) centres the main dialog.
 constexpr int kNoPosition = -1;
 // Defaults of the main dialog's keys: file mode, JPEG, "image", 30 x 30 percent, 5 columns,
@@ -301,4 +305,20 @@ void LoadSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* fo
 
 void SaveSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder) {
   Save(mainDialog, settings, folder);
+}
+
+LanguageChoice LoadLanguageChoice(const char* folder) {
+  TextBuffer path(kPathCapacity);
+  if (!BuildPath(path, folder))
+    return LanguageChoice::kSystem;
+  ProfileReader reader;
+  reader.SetFile(path.Chars());
+  reader.SetSection(kSection);
+  TextBuffer value;
+  reader.GetString(kKeyLanguage, value, "");
+  if (value.CompareIgnoreCase(kJapaneseValue) == 0)
+    return LanguageChoice::kJapanese;
+  if (value.CompareIgnoreCase(kEnglishValue) == 0)
+    return LanguageChoice::kEnglish;
+  return LanguageChoice::kSystem;
 }

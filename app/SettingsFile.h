@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Language.h"
+
 class Dialog;
 struct AppSettingsBlock;
 
@@ -13,3 +15,6 @@ void LoadSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* fo
 // Rewrites the file from the main dialog and `settings`; silently does nothing when the file
 // cannot be created or the executable's folder is unknown.
 void SaveSettings(Dialog& mainDialog, AppSettingsBlock& settings, const char* folder = nullptr);
+
+// The language the settings file asks for (its "Language" key), read before any window is made.
+LanguageChoice LoadLanguageChoice(const char* folder = nullptr);

@@ -1,12 +1,16 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
+#include "app/SettingsFile.h"
 #include "base/ConsoleStream.h"
 #include "base/Notifier.h"
+#include "base/ProgramText.h"
 #include "capture/BoundedDirectShowSource.h"
 #include "capture/LibavSource.h"
 
@@ -16,55 +20,27 @@ const wchar_t kNeedsWindows10[] =
     L"Pindarel \u306f Windows 10 \u30d0\u30fc\u30b8\u30e7\u30f3 1903 \u4ee5\u964d\u3067"
     L"\u52d5\u304d\u307e\u3059\u3002\nPindarel needs Windows 10 version 1903 or later.";
 
-const char kAlreadyRunning[] = "Pindarel は既に起動しています";
-const char kNoMainDialog[] = "ウィンドウを作成できません";
-const char kUsageHint[] = "スイッチの一覧: Pindarel.exe /?";
 const char kUsageCaption[] = "Pindarel";
-
-const char* const kUsage[] = {
-    "Pindarel 1.08 - 動画の一覧画像を作成",
-    "",
-    "使い方: Pindarel.exe [スイッチ...] [動画ファイル名または動画フォルダ名]",
-    "",
-    "  /run            設定ファイルの設定のまま作成を始める",
-    "  /out:フォルダ    画像出力フォルダ",
-    "  /name:名前       画像ファイル名 (動画ファイルを指定したとき)",
-    "  /bmp  /jpeg     画像の形式",
-    "  /png            画像の形式を PNG にする",
-    "  /stamp          各コマに時刻を表示する",
-    "  /header         動画の情報をヘッダーに表示する",
-    "  /skipblank      無地のコマ (暗転など) を避ける",
-    "  /overwrite      上書きの確認に「はい」と答える (ないときは「いいえ」)",
-    "  /?              この説明",
-    "",
-    "スイッチを一つでも付けると、ウィンドウが開くとすぐに作成を始め、終わるとプログラムも",
-    "終了します。メッセージは標準エラー出力に、保存した画像のパスは標準出力に出ます。",
-    "スイッチで指定しない項目は設定ファイルの値を使い、設定ファイルは書き換えません。",
-    "動画フォルダを指定するとフォルダ内の動画をまとめて作成します。",
-    "値に空白を含むときは /out:\"C:\\My Sheets\" のように引用符で囲みます。",
-    "",
-    "終了コード: 0 すべて保存した  1 保存しなかった画像がある  2 コマンドラインの誤り",
-    "            3 Pindarel が既に起動している",
-};
 
 // The list of switches: on standard output when there is one (a console or a redirection), in a
 // box otherwise.
 void ShowUsage() {
+  const char* usage = ProgramText::Get(IDS_USAGE);
   ConsoleStream output;
   if (output.Open(STD_OUTPUT_HANDLE)) {
-    for (const char* line : kUsage)
-      output.WriteLine(line);
+    // Line by line, each with the line end the stream takes.
+    for (const char* line = usage;;) {
+      const char* end = std::strchr(line, '\n');
+      if (!end) {
+        output.WriteLine(line);
+        break;
+      }
+      output.WriteLine(std::string(line, end).c_str());
+      line = end + 1;
+    }
     return;
   }
-  int length = 0;
-  for (const char* line : kUsage)
-    length += lstrlenA(line) + 1;
-  TextBuffer text(length);
-  for (const char* line : kUsage) {
-    text.Append(line);
-    text.Append("\n");
-  }
-  MessageBoxA(nullptr, text.Chars(), kUsageCaption, MB_OK | MB_ICONINFORMATION);
+  MessageBoxA(nullptr, usage, kUsageCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
@@ -81,11 +57,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   CommandLineOptions options;
   TextBuffer problem;
   const char* message = nullptr;
-  if (!ParseArguments(ArgumentsOf(GetCommandLineA()), options, problem, message)) {
+  const bool parsed = ParseArguments(ArgumentsOf(GetCommandLineA()), options, problem, message);
+  // The language: /lang, else the settings file's, else Windows' display language.
+  const LanguageChoice choice =
+      options.language != LanguageChoice::kSystem ? options.language : LoadLanguageChoice();
+  ProgramText::Use(Resolve(choice));
+  if (!parsed) {
+    // Once more, for the message in the language chosen.
+    CommandLineOptions again;
+    ParseArguments(ArgumentsOf(GetCommandLineA()), again, problem, message);
     Notifier notifier;
     notifier.UseStandardStreams();
     notifier.Warn(message, problem.Chars());
-    notifier.Warn(kUsageHint);
+    notifier.Warn(ProgramText::Get(IDS_USAGE_HINT));
     return kExitBadCommandLine;
   }
   if (options.help) {
@@ -98,7 +82,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       return 0;
     Notifier notifier;
     notifier.UseStandardStreams();
-    notifier.Warn(kAlreadyRunning);
+    notifier.Warn(ProgramText::Get(IDS_ALREADY_RUNNING));
     return kExitAlreadyRunning;
   }
   int exitCode = kExitSheetNotSaved;
@@ -109,7 +93,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       exitCode = application.RunMessageLoop();
     } else {
       // A person would see nothing either; a script at least learns why (no display, say).
-      application.notifier.Warn(kNoMainDialog);
+      application.notifier.Warn(ProgramText::Get(IDS_NO_MAIN_DIALOG));
     }
   }
   // Everything the program writes is written. A DirectShow call given up on may still run inside

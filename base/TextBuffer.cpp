@@ -1,4 +1,5 @@
 #include "base/TextBuffer.h"
+#include "base/ProgramText.h"
 
 #include <windows.h>
 
@@ -59,8 +60,6 @@ constexpr char kDoubleQuote = '"';
 // Refused in image names, the comma and semicolon included although the file system takes them.
 constexpr char kForbiddenNameChars[] = {'\\', '/', ':', ',', ';', '*', '?', '"', '<', '>', '|'};
 
-constexpr char kForbiddenCharsMessage[] = "\\ / : , ; * ? \" < > |\nはファイル名に使用できません";
-constexpr char kForbiddenCharsCaption[] = "ファイル名エラー";
 constexpr UINT kForbiddenCharsStyle = MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL;
 
 }  // namespace
@@ -246,14 +245,15 @@ void TextBuffer::StripQuotes() {
 }
 
 const char* TextBuffer::ForbiddenCharsMessage() {
-  return kForbiddenCharsMessage;
+  return ProgramText::Get(IDS_FORBIDDEN_CHARS);
 }
 
 bool TextBuffer::CheckFileNameChars(int report) const {
   for (char forbidden : kForbiddenNameChars) {
     if (IndexOf(0, forbidden) >= 0) {
       if (report)
-        MessageBoxA(nullptr, kForbiddenCharsMessage, kForbiddenCharsCaption, kForbiddenCharsStyle);
+        MessageBoxA(nullptr, ProgramText::Get(IDS_FORBIDDEN_CHARS),
+                    ProgramText::Get(IDS_FORBIDDEN_CHARS_CAPTION), kForbiddenCharsStyle);
       return false;
     }
   }

@@ -4,8 +4,8 @@
 
 #include "base/FileHelpers.h"
 #include "base/HelperThread.h"
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
-#include "capture/CaptureTexts.h"
 #include "capture/FrameSource.h"
 #include "capture/MovieJob.h"
 #include "capture/SheetCanvas.h"
@@ -24,7 +24,6 @@
 namespace {
 
 const char kCreateDibFailed[] = "error CreateDIB";
-const char kTooLargeForJpeg[] = "JPEGで保存できる大きさ（縦横65500ピクセル）を超えています";
 constexpr int kFrameBitCount = 32;
 // How far past its moment a cell may look for a frame that is not blank: 10 s, and never more
 // than a third of the way to the next cell, so the spacing stays even.
@@ -92,7 +91,7 @@ bool CaptureWorker::MakeSheet() {
   }
   // Said before the work, not after it when the save fails.
   if (job_.naming.format == ImageFormat::kJpeg && !FitsJpeg(layout)) {
-    WorkerWarning(job_, kTooLargeForJpeg);
+    WorkerWarning(job_, ProgramText::Get(IDS_TOO_LARGE_FOR_JPEG));
     return false;
   }
   source_.PlanCells({layout.drawnWidth, layout.drawnHeight});
@@ -118,7 +117,7 @@ bool CaptureWorker::MakeSheet() {
       return false;
     case Filling::kNothingRead:
       // An all-black sheet would be saved and reported as done.
-      WorkerWarning(job_, CaptureTexts::kNoVideo);
+      WorkerWarning(job_, ProgramText::Get(IDS_NO_VIDEO));
       return false;
     case Filling::kFilled:
       break;

@@ -5,15 +5,13 @@
 
 #include <cstdio>
 
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
-#include "capture/CaptureTexts.h"
 #include "imaging/DibImage.h"
 
 namespace {
 
-const char kOpenFailed[] = "DirectShowの初期化に失敗";
 const char kRenderFailed[] = "DirectShow error 0x%x";
-const char kNoMediaTime[] = "時間単位でのｼｰｸができません";
 // Room for the render failure text.
 constexpr int kFailureRoom = 64;
 
@@ -72,7 +70,7 @@ bool DirectShowSource::Open(const char* path, TextBuffer& failure) {
   Close();
   if (!BuildGraph()) {
     failure_ = Failure::kSetUp;
-    failure.Assign(kOpenFailed);
+    failure.Assign(ProgramText::Get(IDS_DIRECTSHOW_FAILED));
     return false;
   }
   const HRESULT rendered = RenderMovie(path);
@@ -84,14 +82,14 @@ bool DirectShowSource::Open(const char* path, TextBuffer& failure) {
   }
   if (mediaSeeking_->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME) != S_OK) {
     failure_ = Failure::kNoMediaTime;
-    failure.Assign(kNoMediaTime);
+    failure.Assign(ProgramText::Get(IDS_NO_MEDIA_TIME));
     return false;
   }
   // Keeps a copy of every sample that passes the grabber, for FrameAt.
   sampleGrabber_->SetBufferSamples(TRUE);
   if (!ReadConnectedVideo()) {
     failure_ = Failure::kNoVideo;
-    failure.Assign(CaptureTexts::kNoVideo);
+    failure.Assign(ProgramText::Get(IDS_NO_VIDEO));
     return false;
   }
   // Before the first cue: the video renderer would make a window and draw every cued frame.
@@ -122,7 +120,7 @@ void DirectShowSource::Close() {
 
 void DirectShowSource::DescribeRenderFailure(HRESULT result, TextBuffer& text) {
   if (result == VFW_E_UNSUPPORTED_STREAM) {
-    text.Assign(CaptureTexts::kUnsupportedFormat);
+    text.Assign(ProgramText::Get(IDS_UNSUPPORTED_FORMAT));
     return;
   }
   text.Reserve(kFailureRoom);

@@ -7,9 +7,9 @@ extern "C" {
 
 #include <vector>
 
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
 #include "base/Utf8Path.h"
-#include "capture/CaptureTexts.h"
 #include "capture/EngineChoice.h"
 #include "capture/LibavStreamFacts.h"
 
@@ -31,10 +31,10 @@ bool LibavSource::Open(const char* path, TextBuffer& failure) {
       return true;
     case OpenResult::kNoVideo:
     case OpenResult::kDamaged:
-      failure.Assign(CaptureTexts::kNoVideo);
+      failure.Assign(ProgramText::Get(IDS_NO_VIDEO));
       return false;
     default:
-      failure.Assign(CaptureTexts::kUnsupportedFormat);
+      failure.Assign(ProgramText::Get(IDS_UNSUPPORTED_FORMAT));
       return false;
   }
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
-#include "capture/CaptureTexts.h"
 
 MovieSource::~MovieSource() {
   Close();
@@ -30,7 +30,7 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
   // Both answers take the message of a movie without video.
   if (plan.engine == Engine::kNone) {
     libav_.Close();
-    failure.Assign(CaptureTexts::kNoVideo);
+    failure.Assign(ProgramText::Get(IDS_NO_VIDEO));
     return false;
   }
   if (plan.engine == Engine::kLibav) {
@@ -51,9 +51,9 @@ bool MovieSource::Open(const char* path, TextBuffer& failure) {
   directShow_.Close();
   // Either engine may be the one that knows the file holds sound but no picture.
   if (library == LibavSource::OpenResult::kNoVideo || directShowFoundNoVideo)
-    failure.Assign(CaptureTexts::kNoVideo);
+    failure.Assign(ProgramText::Get(IDS_NO_VIDEO));
   else if (library == LibavSource::OpenResult::kNotAMovie || !tryDirectShow)
-    failure.Assign(CaptureTexts::kUnsupportedFormat);
+    failure.Assign(ProgramText::Get(IDS_UNSUPPORTED_FORMAT));
   // Otherwise DirectShow's message stands.
   return false;
 }

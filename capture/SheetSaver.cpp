@@ -4,6 +4,7 @@
 
 #include "base/FileHelpers.h"
 #include "base/Notifier.h"
+#include "base/ProgramText.h"
 #include "base/TextBuffer.h"
 #include "capture/MovieJob.h"
 #include "capture/WorkerObserver.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-const char kSaveFailed[] = "画像の保存に失敗";
-const char kNotOverwritten[] = "ファイルが存在するため保存しませんでした";
-
 // The overwrite question's answer: asked of a person through the observer, or given before an
 // unattended run.
 bool AnswerOverwrite(const MovieJob& job, const char* path) {
@@ -25,7 +23,7 @@ bool AnswerOverwrite(const MovieJob& job, const char* path) {
       return true;
     case OverwriteAnswer::kNo:
       if (job.notifier)
-        job.notifier->Warn(kNotOverwritten, path);
+        job.notifier->Warn(ProgramText::Get(IDS_NOT_OVERWRITTEN), path);
       return false;
     case OverwriteAnswer::kAsk:
     default:
@@ -58,7 +56,7 @@ bool SaveSheet(const MovieJob& job, const DibImage& sheet) {
 
   const bool written = Write(job, sheet, path.Chars());
   if (!written)
-    WorkerWarning(job, kSaveFailed);
+    WorkerWarning(job, ProgramText::Get(IDS_SAVE_FAILED));
   else if (job.notifier)
     job.notifier->Print(path.Chars());
   return written;

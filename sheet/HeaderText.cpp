@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/ProgramText.h"
 #include "sheet/StampText.h"
 
 namespace {
@@ -27,7 +28,9 @@ void AppendItem(std::string& line, const char* label, const std::string& value) 
 std::string HeaderText::FileSize(int64_t bytes) {
   char text[kTextRoom];
   if (bytes < kUnit) {
-    std::snprintf(text, sizeof(text), "%" PRId64 " バイト", bytes < 0 ? 0 : bytes);
+    char number[kTextRoom];
+    std::snprintf(number, sizeof(number), "%" PRId64, bytes < 0 ? 0 : bytes);
+    std::snprintf(text, sizeof(text), ProgramText::Get(IDS_BYTES), number);
     return text;
   }
   const char* const units[] = {"KB", "MB", "GB", "TB"};
@@ -68,24 +71,24 @@ std::vector<std::string> HeaderText::Lines(const MovieSummary& summary) {
 
   std::string facts;
   if (summary.fileBytes >= 0)
-    AppendItem(facts, "ファイルサイズ: ", FileSize(summary.fileBytes));
-  AppendItem(facts,
-             "長さ: ", StampText::Format(summary.duration, StampText::Form::kHoursMinutesSeconds));
+    AppendItem(facts, ProgramText::Get(IDS_HEADER_FILE_SIZE), FileSize(summary.fileBytes));
+  AppendItem(facts, ProgramText::Get(IDS_HEADER_LENGTH),
+             StampText::Format(summary.duration, StampText::Form::kHoursMinutesSeconds));
   if (summary.width > 0 && summary.height > 0) {
     char size[kTextRoom];
     std::snprintf(size, sizeof(size), "%dx%d", summary.width, summary.height);
-    AppendItem(facts, "解像度: ", size);
+    AppendItem(facts, ProgramText::Get(IDS_HEADER_RESOLUTION), size);
   }
   const std::string rate = FrameRate(summary.rateNumerator, summary.rateDenominator);
   if (!rate.empty())
-    AppendItem(facts, "フレームレート: ", rate);
+    AppendItem(facts, ProgramText::Get(IDS_HEADER_FRAME_RATE), rate);
   lines.push_back(facts);
 
   std::string codecs;
   if (!summary.videoCodec.empty())
-    AppendItem(codecs, "映像: ", summary.videoCodec);
+    AppendItem(codecs, ProgramText::Get(IDS_HEADER_VIDEO), summary.videoCodec);
   if (!summary.audioCodec.empty())
-    AppendItem(codecs, "音声: ", summary.audioCodec);
+    AppendItem(codecs, ProgramText::Get(IDS_HEADER_AUDIO), summary.audioCodec);
   if (!codecs.empty())
     lines.push_back(codecs);
   return lines;

@@ -1,5 +1,7 @@
 #include "ui/window/Dialog.h"
 
+#include "base/LanguageResource.h"
+
 LRESULT Dialog::Finish(int notHandled, LRESULT out, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) {
     return out;
@@ -26,13 +28,18 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 INT_PTR Dialog::ShowModal(int templateId, HWND parent) {
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(LOWORD(templateId)), parent,
-                         DialogProc, reinterpret_cast<LPARAM>(this));
+  const DLGTEMPLATE* dialog = LanguageResource::Dialog(templateId);
+  if (!dialog)
+    return -1;
+  return DialogBoxIndirectParamA(GetModuleHandleA(nullptr), dialog, parent, DialogProc,
+                                 reinterpret_cast<LPARAM>(this));
 }
 
 bool Dialog::CreateModeless(int templateId, HWND parent) {
-  HWND made = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(LOWORD(templateId)),
-                                 parent, DialogProc, reinterpret_cast<LPARAM>(this));
+  const DLGTEMPLATE* dialog = LanguageResource::Dialog(templateId);
+  HWND made = dialog ? CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dialog, parent,
+                                                  DialogProc, reinterpret_cast<LPARAM>(this))
+                     : nullptr;
   return made != nullptr;
 }
 

@@ -73,6 +73,9 @@ class Window {
   // kind is ICON_BIG or ICON_SMALL; returns the previous icon.
   HICON SetIcon(WPARAM kind, HICON icon);
   bool SetText(const char* text);
+  // Puts the menu resource `id`, in the program's language, on the window's bar in place of the
+  // one its class or template brought (the loader picks that by Windows' display language).
+  bool UseMenu(int id);
   // Top-left of the restored (neither minimised nor maximised) rectangle as
   // GetWindowPlacement reports it. False with the point untouched when it cannot be read.
   bool GetNormalPosition(POINT& point) const;

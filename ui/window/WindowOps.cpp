@@ -1,5 +1,7 @@
 #include "ui/window/Window.h"
 
+#include "base/LanguageResource.h"
+
 bool Window::Invalidate(const RECT* rect, int erase) {
   return InvalidateRect(Hwnd(), rect, erase);
 }
@@ -19,6 +21,20 @@ HICON Window::SetIcon(WPARAM kind, HICON icon) {
 
 bool Window::SetText(const char* text) {
   return SetWindowTextA(Hwnd(), text);
+}
+
+bool Window::UseMenu(int id) {
+  HMENU menu = LanguageResource::LoadMenuOf(id);
+  if (!menu)
+    return false;
+  HMENU previous = GetMenu(hwnd_);
+  if (!SetMenu(hwnd_, menu)) {
+    DestroyMenu(menu);
+    return false;
+  }
+  if (previous)
+    DestroyMenu(previous);
+  return true;
 }
 
 bool Window::GetNormalPosition(POINT& point) const {

@@ -1,0 +1,68 @@
+#pragma once
+// Numbers of the program's texts in the string tables of resources/Japanese.rc and
+// resources/English.rc (the resource compiler reads this file too: plain numbers only).
+
+// Start and command line
+#define IDS_ALREADY_RUNNING 1000
+#define IDS_NO_MAIN_DIALOG 1001
+#define IDS_USAGE_HINT 1002
+#define IDS_USAGE 1003
+#define IDS_UNKNOWN_SWITCH 1004
+#define IDS_MISSING_VALUE 1005
+#define IDS_BAD_VALUE 1006
+
+// Preview titles
+#define IDS_STARTING_TITLE 1016
+#define IDS_FILLING_TITLE 1017
+#define IDS_SAVED_TITLE 1018
+
+// Runs
+#define IDS_NO_FILES 1032
+#define IDS_NO_MOVIES 1033
+#define IDS_OVERWRITE_QUESTION 1034
+#define IDS_CONFIRM_CAPTION 1035
+
+// Main dialog
+#define IDS_MOVIE_FILE_LABEL 1048
+#define IDS_MOVIE_FOLDER_LABEL 1049
+#define IDS_EFFECT_NONE 1050
+#define IDS_EFFECT_GRAYSCALE 1051
+#define IDS_EFFECT_SEPIA 1052
+#define IDS_EFFECT_SHARPEN 1053
+#define IDS_EFFECT_BLUR 1054
+#define IDS_EFFECT_CONTRAST 1055
+#define IDS_ALL_FILES 1056
+#define IDS_MOVIE_FOLDER_TITLE 1057
+#define IDS_OUTPUT_FOLDER_TITLE 1058
+#define IDS_DROP_FOLDER_PLEASE 1059
+#define IDS_DROP_FILE_PLEASE 1060
+#define IDS_INPUT_MISSING 1061
+#define IDS_OUTPUT_FOLDER_MISSING 1062
+#define IDS_IMAGE_NAME_MISSING 1063
+#define IDS_SIZE_MISSING 1064
+#define IDS_HELP_FILE 1065
+
+// File names
+#define IDS_FORBIDDEN_CHARS 1072
+#define IDS_FORBIDDEN_CHARS_CAPTION 1073
+
+// Reading and saving
+#define IDS_UNSUPPORTED_FORMAT 1088
+#define IDS_NO_VIDEO 1089
+#define IDS_DIRECTSHOW_FAILED 1090
+#define IDS_NO_MEDIA_TIME 1091
+#define IDS_SAVE_FAILED 1092
+#define IDS_NOT_OVERWRITTEN 1093
+#define IDS_TOO_LARGE_FOR_JPEG 1094
+
+// Header
+#define IDS_BYTES 1104
+#define IDS_HEADER_FILE_SIZE 1105
+#define IDS_HEADER_LENGTH 1106
+#define IDS_HEADER_RESOLUTION 1107
+#define IDS_HEADER_FRAME_RATE 1108
+#define IDS_HEADER_VIDEO 1109
+#define IDS_HEADER_AUDIO 1110
+
+#define IDS_FIRST 1000
+#define IDS_LAST 1110
