@@ -2,11 +2,18 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=$ROOT/build
 DEPS=$BUILD/deps
-export WINEPREFIX=$BUILD/wineprefix
 export WINEARCH=win64
 export WINEDEBUG=-all
-export LANG=ja_JP.UTF-8
-export LC_ALL=ja_JP.UTF-8
+# Japanese unless PINDAREL_LOCALE names another locale (the pictures of each language use it).
+export LANG=${PINDAREL_LOCALE:-ja_JP.UTF-8}
+export LC_ALL=$LANG
+# Another locale gets a prefix of its own: wineboot fits the fonts of the dialogs to the locale,
+# as Windows' own language does (the Japanese prefix's dialog font draws a backslash as a yen).
+if [ "$LANG" = ja_JP.UTF-8 ]; then
+  export WINEPREFIX=$BUILD/wineprefix
+else
+  export WINEPREFIX=$BUILD/wineprefix-${LANG%%.*}
+fi
 WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver64

@@ -41,6 +41,7 @@ cp "$build/Pindarel.exe" "$build"/*.dll "$program/"
 sheets=${SHEETS:-$program}
 mkdir -p "$sheets"
 
+bash "$dir/wine-prefix.sh"
 private_display
 started_server=0
 cleanup() {

@@ -11,8 +11,21 @@ add_marlett() {
   [ -f /usr/share/wine/fonts/marlett.ttf ] || fail "/usr/share/wine/fonts/marlett.ttf is missing (package fonts-wine)"
   mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
 }
+# An English or Chinese Windows draws its dialogs in Tahoma ("MS Shell Dlg"), where a Japanese one
+# draws them in a Japanese font; without Wine's own Tahoma another locale's prefix would fall back
+# to IPA Gothic, whose backslash is a yen sign.
+add_tahoma() {
+  [ "$LANG" = ja_JP.UTF-8 ] && return
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  for font in tahoma.ttf tahomabd.ttf; do
+    [ -f "$fonts/$font" ] && continue
+    [ -f /usr/share/wine/fonts/$font ] || fail "/usr/share/wine/fonts/$font is missing (package fonts-wine)"
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/$font "$fonts/"
+  done
+}
 if [ -f "$stamp" ]; then
   add_marlett
+  add_tahoma
   exit 0
 fi
 ensure_display
@@ -32,5 +45,6 @@ reg=$BUILD/prefix-settings.reg
 "$WINE" regedit "$reg" >>"$BUILD/wineboot.log" 2>&1 || fail "regedit of the prefix settings failed"
 "$WINESERVER" -w
 add_marlett
+add_tahoma
 [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 touch "$stamp"

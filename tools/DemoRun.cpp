@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/PreviewWindow.h"
+#include "base/ProgramText.h"
 #include "harness/ProgramTexts.h"
 #include "resources/resource.h"
 #include "tools/PictureFolder.h"
@@ -39,12 +41,19 @@ bool TitleBegins(HWND window, const char* prefix) {
   return std::strncmp(title, prefix, std::strlen(prefix)) == 0;
 }
 
+// How a preview title of the program's language begins, before its "[WxH]": the program speaks
+// the language of the display, as this tool does.
+std::string TitlePrefix(UINT id) {
+  const std::string title = ProgramText::Get(id);
+  return title.substr(0, title.find('['));
+}
+
 bool StillFilling(HWND preview) {
-  return TitleBegins(preview, kFillingTitlePrefix);
+  return TitleBegins(preview, TitlePrefix(IDS_FILLING_TITLE).c_str());
 }
 
 bool Saved(HWND preview) {
-  return TitleBegins(preview, kSavedTitlePrefix);
+  return TitleBegins(preview, TitlePrefix(IDS_SAVED_TITLE).c_str());
 }
 
 // True when the file begins as a JPEG or BMP file does.
@@ -74,7 +83,7 @@ bool DemoRun::Run(const std::string& outputFolder) {
   HWND preview = WaitForPreview(kPreviewClassName, "");
   if (!preview || !ShootFilling(preview))
     return false;
-  preview_ = WaitForPreview(nullptr, kSavedTitlePrefix);
+  preview_ = WaitForPreview(nullptr, TitlePrefix(IDS_SAVED_TITLE).c_str());
   if (!preview_ || !pictures_.Shoot("run-finished", PictureFolder::Around(preview_)))
     return false;
   sheet_ = NamedSheet();

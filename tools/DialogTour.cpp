@@ -77,7 +77,22 @@ bool DialogTour::Run(const std::string& programPath) {
          ShootDialog("folder", IDM_FOLDER_SETTINGS, nullptr) &&
          ShootDialog("sheet", IDM_SHEET_SETTINGS, nullptr) &&
          ShootDialog("time", IDC_MAIN_TIME_SETTINGS,
-                     GetDlgItem(mainDialog_, IDC_MAIN_TIME_SETTINGS));
+                     GetDlgItem(mainDialog_, IDC_MAIN_TIME_SETTINGS)) &&
+         ShootMessageBox();
+}
+
+bool DialogTour::ShootMessageBox() {
+  HWND output = GetDlgItem(mainDialog_, IDC_MAIN_OUTPUT_FOLDER);
+  SendMessageA(output, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  HWND create = GetDlgItem(mainDialog_, IDC_MAIN_CREATE);
+  PostMessageA(mainDialog_, WM_COMMAND, MAKEWPARAM(IDC_MAIN_CREATE, BN_CLICKED),
+               reinterpret_cast<LPARAM>(create));
+  HWND box = program_.WaitForWindow("#32770", "", mainDialog_, kShowTimeoutMs);
+  if (!box)
+    return Fail("no message box came up for a missing output folder");
+  const bool shot = pictures_.Shoot("message", PictureFolder::Around(box));
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return program_.WaitUntilHidden(box, kShowTimeoutMs) && shot;
 }
 
 bool DialogTour::ShootEffects() {

@@ -22,6 +22,8 @@ class DialogTour {
   // Sends the main dialog `command` (from `control`, null for a menu command), pictures the
   // dialog that comes up and cancels it.
   bool ShootDialog(const char* name, int command, HWND control);
+  // A message box: Create with the output folder left empty, as a user who forgot it would.
+  bool ShootMessageBox();
 
   const ProgramProcess& program_;
   HWND mainDialog_;
