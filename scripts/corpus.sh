@@ -86,10 +86,10 @@ wine_session "$OUT"
 now() { date +%s.%N; }
 # One field of the comparison's line.
 field() { tr '\t' '\n' <<<"$comparison" | sed -n "s/^$1=//p"; }
-# Texts in code page 932 become UTF-8; Wine's and GStreamer's own diagnostics are left out, and
+# The program writes UTF-8 to a redirected stream; Wine's and GStreamer's own diagnostics are left out, and
 # so are Wine's notes ("wine: ..."), which the crash column reads instead.
 program_lines() {
-  iconv -f CP932 -t UTF-8 -c "$1" | tr -d '\r' |
+  tr -d '\r' <"$1" |
     grep -v -e '^$' -e '^(wine:' -e '^ALSA lib' -e 'GStreamer-' -e ':fixme:' -e ':err:' \
       -e '^wine: ' || true
 }
@@ -136,7 +136,7 @@ for movie in "${movies[@]}"; do
       print substr($0, 1, length(s)) == s ? substr($0, length(s) + 1) : $0 }' >"$work/messages.txt"
   message=$(cell_text <"$work/messages.txt")
   # Wine names the exception of a crash: "wine: Unhandled page fault on ... (thread 0110), ...".
-  wine_note=$(iconv -f CP932 -t UTF-8 -c "$work/stderr.txt" | tr -d '\r' |
+  wine_note=$(tr -d '\r' <"$work/stderr.txt" |
     sed -n 's/^wine: \(Unhandled [^(,]*[^(, ]\).*/\1/p' | head -1)
   sheet=$work/sheet.bmp
   [ -f "$sheet" ] || sheet=""

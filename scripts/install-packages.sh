@@ -44,8 +44,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}" || fail "apt-get install failed: ${missing[*]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
-  sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+# Japanese is the locale the program is run in; the tests run again in English and Chinese.
+missing_locales=0
+for loc in ja_JP en_US zh_CN; do
+  locale -a 2>/dev/null | grep -qi "^$loc.utf8\$" && continue
+  sed -i "s/^# *$loc.UTF-8 UTF-8/$loc.UTF-8 UTF-8/" /etc/locale.gen
+  grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" >> /etc/locale.gen
+  missing_locales=1
+done
+if [ $missing_locales = 1 ]; then
   locale-gen || fail "locale-gen failed"
 fi

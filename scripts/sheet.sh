@@ -53,12 +53,12 @@ started_server=0
 "$WINESERVER" -p 2>/dev/null && started_server=1 || true
 trap '[ $started_server = 1 ] && "$WINESERVER" -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null || true' EXIT
 
-# Texts in code page 932 and Windows paths come back as UTF-8 and Unix paths. Wine's and
+# Pindarel writes UTF-8 to a redirected stream; Windows paths come back as Unix paths. Wine's and
 # GStreamer's own diagnostics on the same stream are left out.
 # A line that begins with a path (a saved sheet, or the movie a message is about) gets the Unix
 # form of that path; the rest of the line is left as it is.
 to_unix() {
-  iconv -f CP932 -t UTF-8 -c | tr -d '\r' | awk '
+  tr -d '\r' | awk '
     /^Z:\\/ {
       split_at = index($0, ": ")
       path = split_at ? substr($0, 1, split_at - 1) : $0
