@@ -4,6 +4,7 @@
 
 #include "base/ProgramText.h"
 #include "base/TextBuffer.h"
+#include "base/UsableCores.h"
 
 MovieSource::~MovieSource() {
   Close();
@@ -97,7 +98,8 @@ void MovieSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
 
 void MovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
   reader_.Stop();
-  if (engine_ == Engine::kLibav && reader_.Start(libav_, path_.Chars(), first, interval, count))
+  if (engine_ == Engine::kLibav &&
+      reader_.Start(libav_, path_.Chars(), first, interval, count, UsableCores()))
     readAhead_ = true;
 }
 

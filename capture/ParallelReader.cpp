@@ -8,43 +8,29 @@ extern "C" {
 
 #include "imaging/DibImage.h"
 
-namespace {
-
-// The pictures read ahead may take this much memory, in at least 2 and at most 32 slots.
-constexpr int64_t kSlotBudgetBytes = 64LL * 1024 * 1024;
-constexpr int kFewestSlots = 2;
-constexpr int kMostSlots = 32;
-
-}  // namespace
-
 bool ParallelReader::Start(const LibavSource& movie,
                            const char* path,
                            LONGLONG first,
                            LONGLONG interval,
-                           int count) {
+                           int count,
+                           int cores) {
   Stop();
   const int64_t pictureBytes = movie.PictureBytes();
   if (count < 2 || interval <= 0 || pictureBytes <= 0)
     return false;
-  slotCount_ = static_cast<int>(std::min<int64_t>(
-      kMostSlots, std::max<int64_t>(kFewestSlots, kSlotBudgetBytes / pictureBytes)));
-
   moments_.clear();
-  runEnds_.clear();
+  std::vector<bool> keyFrameBefore;
   for (int cell = 0; cell < count; ++cell) {
     const LONGLONG moment = first + interval * cell;
-    if (cell > 0 && movie.KeyFrameBetween(moments_.back(), moment))
-      runEnds_.push_back(cell);
+    keyFrameBefore.push_back(cell > 0 && movie.KeyFrameBetween(moments_.back(), moment));
     moments_.push_back(moment);
   }
-  runEnds_.push_back(count);
-  // A decoder may get ahead of the other by the slots: with longer runs the two would mostly
-  // take turns, slower than one decoder with threads of its own.
-  int longest = 0;
-  for (size_t run = 0; run < runEnds_.size(); ++run)
-    longest = std::max(longest, runEnds_[run] - (run == 0 ? 0 : runEnds_[run - 1]));
-  if (runEnds_.size() < 2 || longest > slotCount_)
+  plan_ = ReadPlan::Make(keyFrameBefore, cores, pictureBytes);
+  if (!plan_.Reads())
     return false;
+  runEnds_ = plan_.RunEnds();
+  slotCount_ = plan_.Slots();
+  decoderCount_ = plan_.Decoders();
   slots_.reset(new Slot[static_cast<size_t>(slotCount_)]);
   for (int slot = 0; slot < slotCount_; ++slot) {
     slots_[static_cast<size_t>(slot)].picture = av_frame_alloc();
@@ -53,6 +39,9 @@ bool ParallelReader::Start(const LibavSource& movie,
       return false;
     }
   }
+  openings_.reset(new LibavSource[static_cast<size_t>(decoderCount_)]);
+  decoders_.reset(new Decoder[static_cast<size_t>(decoderCount_)]);
+  threads_.reset(new HelperThread[static_cast<size_t>(decoderCount_)]);
   frameSize_ = movie.FrameSize();
   measured_ = movie.Measured();
   movie.SetUpConverter(converter_);
@@ -62,16 +51,22 @@ bool ParallelReader::Start(const LibavSource& movie,
   taken_ = 0;
   decodersGone_ = 0;
   stop_.store(false);
-  for (int decoder = 0; decoder < 2; ++decoder)
-    decoders_[decoder] = {this, &openings_[decoder]};
-  if (!threads_[0].TryRun(DecodeOn, &decoders_[0])) {
+  threadsStarted_ = 0;
+  for (int decoder = 0; decoder < decoderCount_; ++decoder) {
+    decoders_[static_cast<size_t>(decoder)] = {this, &openings_[static_cast<size_t>(decoder)]};
+    if (!threads_[static_cast<size_t>(decoder)].TryRun(DecodeOn,
+                                                       &decoders_[static_cast<size_t>(decoder)]))
+      break;
+    ++threadsStarted_;
+  }
+  if (threadsStarted_ == 0) {
     movie_ = nullptr;
     FreeSlots();
     converter_.Reset();
     return false;
   }
-  // Without a second thread the first reads every run alone.
-  if (!threads_[1].TryRun(DecodeOn, &decoders_[1]))
+  // The decoders that never started read nothing: the others read every run.
+  for (int missing = threadsStarted_; missing < decoderCount_; ++missing)
     GiveUpRuns();
   return true;
 }
@@ -85,8 +80,8 @@ bool ParallelReader::OpenBeside(LibavSource& source) {
   if (source.OpenBeside(measured_, path_.Chars()) != LibavSource::OpenResult::kOpened)
     return false;
   const SIZE size = source.FrameSize();
-  // One decoder thread each: two decoders keep both cores busy.
-  if (size.cx != frameSize_.cx || size.cy != frameSize_.cy || !source.UseDecoderThreads(1)) {
+  if (size.cx != frameSize_.cx || size.cy != frameSize_.cy ||
+      !source.UseDecoderThreads(plan_.ThreadsPerDecoder())) {
     source.Close();
     return false;
   }
@@ -94,8 +89,8 @@ bool ParallelReader::OpenBeside(LibavSource& source) {
 }
 
 void ParallelReader::Decode(LibavSource& source) {
-  // Without this opening the other decoder reads every run alone; without both, the cells wait
-  // for nothing: each run left is given up.
+  // Without this opening the other decoders read every run; without any, the cells wait for
+  // nothing: each run left is given up.
   if (!OpenBeside(source)) {
     GiveUpRuns();
     return;
@@ -131,7 +126,7 @@ void ParallelReader::GiveUpRuns() {
 
 bool ParallelReader::AwaitSlot(int cell) {
   // The slot is free once the cell that held it before has been taken. The run holding the next
-  // cell to be taken always has its slots, so the two decoders never wait for each other.
+  // cell to be taken always has its slots, so the decoders never wait for each other.
   ExclusiveLock::Guard guard(lock_);
   while (!stop_.load() && cell >= taken_ + slotCount_)
     guard.Wait(changed_);
@@ -157,11 +152,11 @@ int ParallelReader::Take(LONGLONG moment, DibImage& frame) {
   bool read = false;
   {
     ExclusiveLock::Guard guard(lock_);
-    while (slot.cell != taken_ && decodersGone_ < 2)
+    while (slot.cell != taken_ && decodersGone_ < decoderCount_)
       guard.Wait(changed_);
     read = slot.cell == taken_;
   }
-  // Neither opening could read: the caller reads the moments itself.
+  // No opening could read: the caller reads the moments itself.
   if (!read) {
     Stop();
     return kNotAhead;
@@ -192,19 +187,21 @@ void ParallelReader::Stop() {
   if (!movie_)
     return;
   stop_.store(true);
-  for (LibavSource& opening : openings_)
-    opening.AbortReads(true);
+  for (int decoder = 0; decoder < decoderCount_; ++decoder)
+    openings_[static_cast<size_t>(decoder)].AbortReads(true);
   {
     ExclusiveLock::Guard guard(lock_);
     WakeAllConditionVariable(&changed_);
   }
-  threads_[0].Join();
-  threads_[1].Join();
+  for (int thread = 0; thread < threadsStarted_; ++thread)
+    threads_[static_cast<size_t>(thread)].Join();
+  threadsStarted_ = 0;
   FreeSlots();
-  for (LibavSource& opening : openings_) {
-    opening.Close();
-    opening.AbortReads(false);
-  }
+  // The openings close as they go: each decoder's pictures are freed with it.
+  threads_.reset();
+  decoders_.reset();
+  openings_.reset();
+  decoderCount_ = 0;
   movie_ = nullptr;
   converter_.Reset();
 }

@@ -10,17 +10,18 @@
 #include "base/TextBuffer.h"
 #include "capture/LibavSource.h"
 #include "capture/PictureConverter.h"
+#include "sheet/ReadPlan.h"
 
 class DibImage;
 
-// Reads a sheet's moments ahead through two decoders of its own at once, opened beside the movie
-// with what was measured of it: the movie's own source is left as it stands. The moments split into
-// runs, a new run wherever a key frame lies between two moments (in MPEG streams, which have no
-// index: wherever they lie a key-frame distance apart, where a seek costs less than decoding on);
-// each decoder takes the next run nobody has taken and reads it on a thread of its own, with one
-// decoder thread. That keeps both cores decoding without the frame threads' restart at every seek.
-// The decoded pictures wait in slots (64 MB at most) until their frame is asked for, and are
-// converted then.
+// Reads a sheet's moments ahead through decoders of its own, opened beside the movie with what
+// was measured of it: the movie's own source is left as it stands. The moments split into runs, a
+// new run wherever a key frame lies between two moments (in MPEG streams, which have no index:
+// wherever they lie a key-frame distance apart, where a seek costs less than decoding on), and
+// the read plan (sheet/ReadPlan) gives the runs to as many decoders as the cores and the memory
+// allow, each with the threads that leave the cores used once: each decoder takes the next run
+// nobody has taken and reads it on a thread of its own. The decoded pictures wait in slots until
+// their frame is asked for, in the sheet's order, and are converted then.
 class ParallelReader {
  public:
   // What Take gives when the caller must read the moment itself.
@@ -32,13 +33,17 @@ class ParallelReader {
   ParallelReader& operator=(const ParallelReader&) = delete;
 
   // Starts reading `count` moments, `first` and every `interval` after it, of `movie`, open at
-  // `path` (code page 932), through two openings of its own. False, with nothing started, when
-  // the moments do not split into runs, or into runs too long for the slots.
+  // `path`, through openings of its own, as many as the plan for `cores` says. False, with
+  // nothing started, when the moments make no plan (too few runs, or runs too long for the
+  // slots).
   bool Start(const LibavSource& movie,
              const char* path,
              LONGLONG first,
              LONGLONG interval,
-             int count);
+             int count,
+             int cores);
+  // The plan of the last Start.
+  const ReadPlan& Plan() const { return plan_; }
   bool Running() const { return movie_ != nullptr; }
   // The frame of `moment` when it is the next one expected: 1 with the frame in `frame`, a 32-bit
   // image of the frame size, 0 when it could not be read. kNotAhead for any other moment, or one
@@ -63,9 +68,9 @@ class ParallelReader {
 
   static void DecodeOn(void* decoder);
   void Decode(LibavSource& source);
-  // Opens `source` beside the movie, with one decoder thread; false when it cannot.
+  // Opens `source` beside the movie, with the plan's decoder threads; false when it cannot.
   bool OpenBeside(LibavSource& source);
-  // Counts an opening that failed, or a decoder that never started: with both gone, Take stops
+  // Counts an opening that failed, or a decoder that never started: with all gone, Take stops
   // waiting.
   void GiveUpRuns();
   // The next run nobody has taken, cells [begin, end); false when none is left or the reading
@@ -77,7 +82,9 @@ class ParallelReader {
   void FreeSlots();
 
   const LibavSource* movie_ = nullptr;
-  LibavSource openings_[2];
+  ReadPlan plan_;
+  int decoderCount_ = 0;
+  std::unique_ptr<LibavSource[]> openings_;
   TextBuffer path_;
   LibavSource::Measurements measured_;
   std::vector<LONGLONG> moments_;
@@ -96,6 +103,8 @@ class ParallelReader {
   int taken_ = 0;
   int decodersGone_ = 0;
   std::atomic<bool> stop_{false};
-  Decoder decoders_[2] = {};
-  HelperThread threads_[2];
+  std::unique_ptr<Decoder[]> decoders_;
+  // Started: how many of threads_ run (each joined by Stop).
+  int threadsStarted_ = 0;
+  std::unique_ptr<HelperThread[]> threads_;
 };

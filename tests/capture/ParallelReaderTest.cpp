@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ class ParallelReaderTest : public ::testing::Test {
   DibImage frame_;
 };
 
+constexpr int kTwoCores = 2;
+
 // Moments with key frames between them split into runs, two read at once; where no key frame
 // lies between, nothing starts. MPEG streams have no index: there, moments split where they lie
 // a key-frame distance apart (as measured at open), where a seek costs less than decoding on.
@@ -92,7 +95,7 @@ TEST_F(ParallelReaderTest, StartsOnlyWhereTheMomentsSplitAtKeyFrames) {
     Open(primary, row.movie);
     ParallelReader reader;
     EXPECT_EQ(row.starts, reader.Start(primary, TestMovie(row.movie).c_str(), row.first,
-                                       row.interval, row.count));
+                                       row.interval, row.count, kTwoCores));
     EXPECT_EQ(row.starts, reader.Running());
     if (!row.starts) {
       EXPECT_EQ(ParallelReader::kNotAhead, reader.Take(row.first, frame_));
@@ -119,28 +122,33 @@ TEST_F(ParallelReaderTest, FramesReadAheadAreTheFramesReadAlone) {
       // 16 frames apart, one more than between key frames: every place between two key frames.
       {"keys.ts", kSecond / 50, kSecond * 16 / 25, 40},
   };
-  for (const AheadCase& row : cases) {
-    const char* movie = row.movie;
-    SCOPED_TRACE(std::string(movie) + ", " + std::to_string(row.count) + " moments");
-    LibavSource primary;
-    Open(primary, movie);
-    ParallelReader reader;
-    ASSERT_TRUE(
-        reader.Start(primary, TestMovie(movie).c_str(), row.first, row.interval, row.count));
-    for (int cell = 0; cell < row.count; ++cell) {
-      SCOPED_TRACE("cell " + std::to_string(cell));
-      const LONGLONG moment = row.first + cell * row.interval;
-      ASSERT_EQ(1, reader.Take(moment, frame_));
-      ASSERT_EQ(320, frame_.Width());
-      ASSERT_EQ(240, frame_.Height());
-      EXPECT_EQ(FrameOf(moment), ReadFrameNumber(frame_, kWholeFrame));
-      EXPECT_TRUE(ReadAlone(movie, moment) == Bytes(frame_)) << "the frames differ";
+  // One core, two, and more decoders than runs can use: the pictures must not depend on them.
+  for (const AheadCase& row : cases)
+    for (const int cores : {1, 2, 9}) {
+      const char* movie = row.movie;
+      SCOPED_TRACE(std::string(movie) + ", " + std::to_string(row.count) + " moments, " +
+                   std::to_string(cores) + " cores");
+      LibavSource primary;
+      Open(primary, movie);
+      ParallelReader reader;
+      ASSERT_TRUE(reader.Start(primary, TestMovie(movie).c_str(), row.first, row.interval,
+                               row.count, cores));
+      EXPECT_LE(2, reader.Plan().Decoders());
+      EXPECT_GE(std::max(2, cores), reader.Plan().Decoders() * reader.Plan().ThreadsPerDecoder());
+      for (int cell = 0; cell < row.count; ++cell) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        const LONGLONG moment = row.first + cell * row.interval;
+        ASSERT_EQ(1, reader.Take(moment, frame_));
+        ASSERT_EQ(320, frame_.Width());
+        ASSERT_EQ(240, frame_.Height());
+        EXPECT_EQ(FrameOf(moment), ReadFrameNumber(frame_, kWholeFrame));
+        EXPECT_TRUE(ReadAlone(movie, moment) == Bytes(frame_)) << "the frames differ";
+      }
+      EXPECT_FALSE(reader.Running());
+      // Back to the caller, before the moments it last read.
+      ASSERT_TRUE(primary.FrameAt(kSecond, frame_));
+      EXPECT_EQ(FrameOf(kSecond), ReadFrameNumber(frame_, kWholeFrame));
     }
-    EXPECT_FALSE(reader.Running());
-    // Back to the caller, before the moments it last read.
-    ASSERT_TRUE(primary.FrameAt(kSecond, frame_));
-    EXPECT_EQ(FrameOf(kSecond), ReadFrameNumber(frame_, kWholeFrame));
-  }
 }
 
 // A moment out of turn or a stop half-way ends the reading; the primary source then reads on by
@@ -161,7 +169,8 @@ TEST_F(ParallelReaderTest, AnyOtherMomentEndsTheReadingAndTheSourceReadsOn) {
     LibavSource primary;
     Open(primary, "keys.mp4");
     ParallelReader reader;
-    ASSERT_TRUE(reader.Start(primary, TestMovie("keys.mp4").c_str(), kFirst, kInterval, kCells));
+    ASSERT_TRUE(
+        reader.Start(primary, TestMovie("keys.mp4").c_str(), kFirst, kInterval, kCells, kTwoCores));
     for (int cell = 0; cell < row.takenBefore; ++cell)
       ASSERT_EQ(1, reader.Take(kFirst + cell * kInterval, frame_));
     const LONGLONG other = kFirst + 11 * kInterval + kSecond / 5;
@@ -182,8 +191,8 @@ TEST_F(ParallelReaderTest, AnyOtherMomentEndsTheReadingAndTheSourceReadsOn) {
   LibavSource primary;
   Open(primary, "keys-interlaced.avi");
   ParallelReader reader;
-  ASSERT_TRUE(
-      reader.Start(primary, TestMovie("keys-interlaced.avi").c_str(), kFirst, kInterval, kCells));
+  ASSERT_TRUE(reader.Start(primary, TestMovie("keys-interlaced.avi").c_str(), kFirst, kInterval,
+                           kCells, kTwoCores));
   for (int cell = 0; cell < 3; ++cell) {
     const LONGLONG moment = kFirst + cell * kInterval;
     ASSERT_EQ(1, reader.Take(moment, frame_));
