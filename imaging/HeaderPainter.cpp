@@ -1,7 +1,6 @@
 #include "imaging/HeaderPainter.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "imaging/DibImage.h"
 #include "imaging/MemoryDc.h"
@@ -26,14 +25,16 @@ bool HeaderPainter::SetUp(int sheetWidth) {
   boldFont_.Release();
   lineHeight_ = room_ = margin_ = 0;
   const int height = std::clamp(sheetWidth / kSheetWidthPerText, kMinTextHeight, kMaxTextHeight);
-  if (!MakeMessageFont(height, FW_NORMAL, font_) || !MakeMessageFont(height, FW_BOLD, boldFont_))
+  if (!MakeMessageFont(height, FW_NORMAL, font_) || !MakeMessageFont(height, FW_BOLD, boldFont_) ||
+      !text_.SetUp(static_cast<HFONT>(font_.Handle())) ||
+      !boldText_.SetUp(static_cast<HFONT>(boldFont_.Handle())))
     return false;
   const MemoryDc dc;
   if (!dc.Dc())
     return false;
   const SelectedObject selected(dc.Dc(), boldFont_.Handle());
-  TEXTMETRICA metrics;
-  if (!GetTextMetricsA(dc.Dc(), &metrics))
+  TEXTMETRICW metrics;
+  if (!GetTextMetricsW(dc.Dc(), &metrics))
     return false;
   lineHeight_ = metrics.tmHeight;
   margin_ = std::max(1, height / kTextHeightPerMargin);
@@ -47,10 +48,7 @@ int HeaderPainter::Measure(int line, const char* text) const {
   if (!font.Handle() || !dc.Dc())
     return -1;
   const SelectedObject selected(dc.Dc(), font.Handle());
-  SIZE size;
-  if (!GetTextExtentPoint32A(dc.Dc(), text, static_cast<int>(std::strlen(text)), &size))
-    return -1;
-  return size.cx;
+  return TextOf(line).Measure(dc.Dc(), text);
 }
 
 int HeaderPainter::Height(int lineCount) const {
@@ -76,10 +74,10 @@ bool HeaderPainter::Paint(DibImage& sheet, const std::vector<std::string>& lines
   SetTextColor(dc.Dc(), kText);
   SetTextAlign(dc.Dc(), TA_LEFT | TA_TOP);
   for (size_t line = 0; line < lines.size(); ++line) {
-    const SelectedObject font(dc.Dc(), FontOf(static_cast<int>(line)).Handle());
-    const std::string& text = lines[line];
-    ExtTextOutA(dc.Dc(), margin_, margin_ + static_cast<int>(line) * lineHeight_, ETO_CLIPPED,
-                &band, text.c_str(), static_cast<int>(text.size()), nullptr);
+    const int index = static_cast<int>(line);
+    const SelectedObject font(dc.Dc(), FontOf(index).Handle());
+    TextOf(index).Draw(dc.Dc(), margin_, margin_ + index * lineHeight_, ETO_CLIPPED, &band,
+                       lines[line].c_str());
   }
   // The caller goes on to touch the pixels directly.
   GdiFlush();

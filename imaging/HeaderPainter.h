@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "imaging/FallbackText.h"
 #include "imaging/GdiObject.h"
 
 class DibImage;
 
-// Paints a sheet's header: a dark band across the top with light lines of text in the UI font,
-// the first line in bold. The letters follow the sheet's width. Set up once per sheet, then
-// measure the lines (the caller shortens what does not fit in Room) and paint.
+// Paints a sheet's header: a dark band across the top with light lines of UTF-8 text in the UI
+// font, the first line in bold, what the font lacks in a fallback font (FallbackText). The letters
+// follow the sheet's width. Set up once per sheet, then measure the lines (the caller shortens what
+// does not fit in Room) and paint.
 class HeaderPainter {
  public:
   HeaderPainter() = default;
@@ -31,9 +33,12 @@ class HeaderPainter {
 
  private:
   const GdiObject& FontOf(int line) const { return line == 0 ? boldFont_ : font_; }
+  const FallbackText& TextOf(int line) const { return line == 0 ? boldText_ : text_; }
 
   GdiObject font_;
   GdiObject boldFont_;
+  FallbackText text_;
+  FallbackText boldText_;
   int lineHeight_ = 0;
   int margin_ = 0;
   int room_ = 0;

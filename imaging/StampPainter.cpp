@@ -1,8 +1,9 @@
 #include "imaging/StampPainter.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
+#include "base/WideText.h"
 #include "imaging/DibImage.h"
 #include "imaging/MemoryDc.h"
 #include "imaging/SelectedObject.h"
@@ -32,8 +33,8 @@ bool StampPainter::SetUp(int cellHeight) {
   if (!MakeMessageFont(height, FW_BOLD, font_) || !dc.Dc())
     return false;
   const SelectedObject selected(dc.Dc(), font_.Handle());
-  TEXTMETRICA metrics;
-  if (!GetTextMetricsA(dc.Dc(), &metrics))
+  TEXTMETRICW metrics;
+  if (!GetTextMetricsW(dc.Dc(), &metrics))
     return false;
 
   const int outline = std::max(1, height / kTextHeightPerOutline);
@@ -54,8 +55,10 @@ int StampPainter::Measure(const char* text) const {
   if (!font_.Handle() || !dc.Dc())
     return -1;
   const SelectedObject selected(dc.Dc(), font_.Handle());
+  // Wide: the ANSI calls would read the UTF-8 bytes in the font's own code page.
+  const std::wstring wide = WideFromUtf8(text);
   SIZE size;
-  if (!GetTextExtentPoint32A(dc.Dc(), text, static_cast<int>(std::strlen(text)), &size))
+  if (!GetTextExtentPoint32W(dc.Dc(), wide.c_str(), static_cast<int>(wide.size()), &size))
     return -1;
   return size.cx + 2 * outline_;
 }
@@ -96,7 +99,8 @@ bool StampPainter::Paint(DibImage& image,
   const SelectedObject font(dc.Dc(), font_.Handle());
   SetBkMode(dc.Dc(), TRANSPARENT);
   SetTextAlign(dc.Dc(), TA_LEFT | TA_TOP);
-  const int length = static_cast<int>(std::strlen(text));
+  const std::wstring wide = WideFromUtf8(text);
+  const UINT length = static_cast<UINT>(wide.size());
   const int x = stamp.left + outline_;
   const int y = stamp.top + outline_;
   // The rim: the letters in dark at every offset within the outline's radius, then the light
@@ -105,11 +109,11 @@ bool StampPainter::Paint(DibImage& image,
   for (int dy = -outline_; dy <= outline_; ++dy) {
     for (int dx = -outline_; dx <= outline_; ++dx) {
       if ((dx || dy) && dx * dx + dy * dy <= outline_ * outline_ + outline_)
-        ExtTextOutA(dc.Dc(), x + dx, y + dy, ETO_CLIPPED, &stamp, text, length, nullptr);
+        ExtTextOutW(dc.Dc(), x + dx, y + dy, ETO_CLIPPED, &stamp, wide.c_str(), length, nullptr);
     }
   }
   SetTextColor(dc.Dc(), kLight);
-  ExtTextOutA(dc.Dc(), x, y, ETO_CLIPPED, &stamp, text, length, nullptr);
+  ExtTextOutW(dc.Dc(), x, y, ETO_CLIPPED, &stamp, wide.c_str(), length, nullptr);
   // The caller goes on to touch the pixels directly.
   GdiFlush();
   return true;

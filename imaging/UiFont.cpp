@@ -6,10 +6,10 @@
 
 namespace {
 
-bool MessageFont(LOGFONTA& font) {
-  NONCLIENTMETRICSA metrics = {};
+bool MessageFont(LOGFONTW& font) {
+  NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
     return false;
   font = metrics.lfMessageFont;
   return true;
@@ -18,13 +18,13 @@ bool MessageFont(LOGFONTA& font) {
 }  // namespace
 
 bool MakeMessageFont(int height, int weight, GdiObject& font) {
-  LOGFONTA description;
+  LOGFONTW description;
   if (!MessageFont(description))
     return false;
   description.lfHeight = -height;  // negative: the letters' height, without the line's leading
   description.lfWidth = 0;
   description.lfWeight = weight;
   description.lfQuality = ANTIALIASED_QUALITY;
-  font.Reset(CreateFontIndirectA(&description));
+  font.Reset(CreateFontIndirectW(&description));
   return font.Handle() != nullptr;
 }

@@ -19,6 +19,8 @@ PKGS=(
   zip unzip
   # Wine's own Marlett: without it the caption buttons show the letters "0 1 r".
   fonts-wine
+  # Fallbacks for what IPA Gothic lacks in a file name: Hangul, simplified Chinese, symbols.
+  fonts-nanum fonts-wqy-microhei fonts-symbola
 )
 
 missing=()

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "imaging/DibImage.h"
+#include "sheet/HeaderText.h"
 #include "tests/common/Bgr.h"
 
 namespace {
@@ -155,6 +157,64 @@ TEST(HeaderPainterTest, PaintsTheBandOverTheTopRowsOnly) {
       }
       EXPECT_TRUE(letters) << "line " << line;
     }
+  }
+}
+
+// Whatever a file name holds shows in the band: accents, symbols, Hangul, simplified Chinese
+// and emoji are painted as letters, not as the missing glyph (what an unassigned character
+// gives), on both the bold line and the others.
+TEST(HeaderPainterTest, EveryCharacterOfANameShows) {
+  constexpr int kWidth = 600;
+  HeaderPainter painter;
+  ASSERT_TRUE(painter.SetUp(kWidth));
+  const auto band = [&](const char* text) {
+    DibImage sheet;
+    EXPECT_TRUE(MakeSheet(sheet, kWidth, painter.Height(2), 32));
+    EXPECT_TRUE(painter.Paint(sheet, {text, text}));
+    return std::string(reinterpret_cast<const char*>(sheet.Bits()),
+                       static_cast<size_t>(sheet.Stride()) * sheet.Height());
+  };
+  const std::string missing = band("\u0378");
+  const std::string empty = band("");
+  for (const char* character : {"é", "♡", "한", "국", "简", "🎬", "Æ", "–", "“", "〜", "①"}) {
+    SCOPED_TRACE(character);
+    const std::string painted = band(character);
+    EXPECT_NE(missing, painted);
+    EXPECT_NE(empty, painted);
+  }
+}
+
+// A long name of every kind of character is shortened by the painter's own measure and then
+// painted within the room: the fallback runs are measured as they are drawn.
+TEST(HeaderPainterTest, ANameShortenedByItsMeasureIsPaintedWithinTheRoom) {
+  constexpr int kWidth = 400;
+  HeaderPainter painter;
+  ASSERT_TRUE(painter.SetUp(kWidth));
+  std::string name;
+  for (int repeat = 0; repeat < 6; ++repeat)
+    name += "café ♡ 한국 中文简体 🎬 ";
+  const int lineHeight = painter.Height(2) - painter.Height(1);
+  const int margin = (painter.Height(1) - lineHeight) / 2;
+  for (int line = 0; line < 2; ++line) {
+    SCOPED_TRACE(line);
+    const std::string shortened = HeaderText::Shorten(
+        name, painter.Room(), [&](const char* text) { return painter.Measure(line, text); });
+    ASSERT_GT(shortened.size(), 3u);
+    ASSERT_EQ("...", shortened.substr(shortened.size() - 3));
+    std::vector<std::string> lines(2, "");
+    lines[line] = shortened;
+    DibImage sheet;
+    ASSERT_TRUE(MakeSheet(sheet, kWidth, painter.Height(2), 32));
+    ASSERT_TRUE(painter.Paint(sheet, lines));
+    int rightmost = -1;
+    for (int y = 0; y < sheet.Height(); ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (Light(PixelAt(sheet, x, y)))
+          rightmost = std::max(rightmost, x);
+      }
+    }
+    EXPECT_GT(rightmost, margin + painter.Room() * 3 / 4);
+    EXPECT_LT(rightmost, margin + painter.Room());
   }
 }
 

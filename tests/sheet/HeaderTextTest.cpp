@@ -10,21 +10,24 @@
 
 namespace {
 
-// A font where every byte is 6 pixels wide: a two-byte character takes 12.
-int SixPerByte(const char* text) {
-  return static_cast<int>(std::strlen(text)) * 6;
+// A font where ASCII is 6 pixels wide and every other character 12, however many UTF-8 bytes
+// it takes (two to four).
+int HalfAndFullWidth(const char* text) {
+  int width = 0;
+  for (const char* at = text; *at; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte < 0x80)
+      width += 6;
+    else if ((byte & 0xC0) != 0x80)
+      width += 12;
+  }
+  return width;
 }
 
-// A whole text of code page 932: no lead byte without its trail byte at the end.
+// Whole UTF-8 characters: no sequence cut short at the end.
 bool WholeCharacters(const std::string& text) {
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (IsDBCSLeadByteEx(932, static_cast<BYTE>(text[at]))) {
-      if (at + 1 >= text.size())
-        return false;
-      ++at;
-    }
-  }
-  return true;
+  return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(),
+                                             static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
 TEST(HeaderText, LinesTellWhatTheMovieIs) {
@@ -105,17 +108,19 @@ TEST(HeaderText, LongNamesEndInAnEllipsisAfterWholeCharacters) {
   const Case cases[] = {
       {"fits as it is", "clip.avi", 48, "clip.avi"},
       {"ASCII cut after whole bytes", "a_long_name.avi", 60, "a_long_..."},
-      // 10 bytes of room: "..." takes 3, leaving 7, which would split the fourth character.
+      // "..." takes 18, leaving 42: three characters and half of the fourth.
       {"Japanese never cut mid-character", "とても長い名前の動画.mp4", 60, "とても..."},
       {"a mixed name", "ab動画ファイル.mp4", 72, "ab動画フ..."},
+      // Four bytes for the emoji, three for each Hangul syllable.
+      {"emoji and Hangul", "🎬한국어 영화.mp4", 42, "🎬한..."},
       {"room for the ellipsis alone", "動画.mp4", 18, "..."},
       {"no room even for that", "動画.mp4", 17, ""},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.label);
-    const std::string shortened = HeaderText::Shorten(row.text, row.room, SixPerByte);
+    const std::string shortened = HeaderText::Shorten(row.text, row.room, HalfAndFullWidth);
     EXPECT_EQ(row.shortened, shortened);
-    EXPECT_LE(SixPerByte(shortened.c_str()), row.room);
+    EXPECT_LE(HalfAndFullWidth(shortened.c_str()), row.room);
     EXPECT_TRUE(WholeCharacters(shortened));
   }
 }
