@@ -45,8 +45,9 @@ ReadPlan ReadPlan::Make(const std::vector<bool>& keyFrameBefore, int cores, int6
         std::max(kFewestSlots, std::min(cells, CellsOfRunsInARow(plan.runEnds_, decoders)));
     // Fewer threads before fewer decoders: each thread holds a picture more.
     for (int threads = std::max(1, cores / decoders); threads >= 1; --threads) {
-      const int64_t pictures =
-          static_cast<int64_t>(decoders) * (kPicturesPerDecoder + threads - 1) + slots;
+      const int64_t pictures = static_cast<int64_t>(decoders) *
+                                   (kPicturesPerDecoder + kPicturesPerExtraThread * (threads - 1)) +
+                               slots;
       if (pictures > budgetPictures)
         continue;
       plan.decoders_ = decoders;
@@ -62,7 +63,8 @@ ReadPlan ReadPlan::Make(const std::vector<bool>& keyFrameBefore, int cores, int6
 int64_t ReadPlan::MemoryBytes(int64_t pictureBytes) const {
   if (!Reads())
     return 0;
-  return (static_cast<int64_t>(decoders_) * (kPicturesPerDecoder + threadsPerDecoder_ - 1) +
+  return (static_cast<int64_t>(decoders_) *
+              (kPicturesPerDecoder + kPicturesPerExtraThread * (threadsPerDecoder_ - 1)) +
           slots_) *
          pictureBytes;
 }

@@ -11,10 +11,13 @@
 class ReadPlan {
  public:
   // What the reads may take in memory: the decoders' own pictures and the slots'.
-  static constexpr int64_t kMemoryBudgetBytes = 256LL * 1024 * 1024;
+  static constexpr int64_t kMemoryBudgetBytes = 224LL * 1024 * 1024;
   // Pictures a decoder holds for itself with one thread (its references, the one it decodes, one
-  // it gives out), and one more per further thread.
+  // it gives out), and what each further thread adds (its own picture in flight and the copy of
+  // the decoder's state it works on): measured, a 4K sheet with three threads a decoder peaked
+  // higher than one picture a thread accounts for.
   static constexpr int kPicturesPerDecoder = 5;
+  static constexpr int kPicturesPerExtraThread = 2;
 
   // `keyFrameBefore[cell]`: whether a key frame lies between the moment of cell - 1 and that of
   // `cell` (cell 0's is not read). No plan (Reads() false) when the moments make fewer than two
