@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the release archive build/dist/Pindarel-<version>-win64.zip from a finished build
-# (scripts/build.sh): Pindarel.exe, the DLLs it needs, ReadMe.txt (code page 932, CRLF) and, in
-# licenses/, the licence texts of the libraries inside it and where their sources come from.
+# (scripts/build.sh): Pindarel.exe, the DLLs it needs, ReadMe.txt (code page 932, CRLF),
+# ReadMe-en.txt (ASCII, CRLF) and, in licenses/, the licence texts of the libraries inside it and
+# where their sources come from.
 # Checks that every DLL the program and its DLLs import is either in the archive or a part of
 # Windows. Prints the archive's path.
 set -euo pipefail
 dir=$(dirname "$0")
 source "$dir/env.sh"
 OUT=$BUILD/out
-for f in "$OUT/Pindarel.exe" "$OUT/ReadMe.txt" "$DEPS/ffmpeg/configuration.txt" \
+for f in "$OUT/Pindarel.exe" "$OUT/ReadMe.txt" "$OUT/ReadMe-en.txt" "$DEPS/ffmpeg/configuration.txt" \
   "$DEPS/ffmpeg/COPYING.LGPLv2.1" "$DEPS/jpeg/share/LICENSE.md" "$DEPS/jpeg/share/README.ijg" \
   "$DEPS/dav1d/share/COPYING" "$DEPS/dav1d/share/source.txt" "$DEPS/zlib/share/copyright" \
   "$DEPS/zlib/share/source.txt"; do
@@ -25,7 +26,7 @@ zipfile=$BUILD/dist/$name.zip
 rm -rf "$stage" "$zipfile"
 mkdir -p "$stage/licenses"
 
-cp "$OUT/Pindarel.exe" "$OUT/ReadMe.txt" "$stage/"
+cp "$OUT/Pindarel.exe" "$OUT/ReadMe.txt" "$OUT/ReadMe-en.txt" "$stage/"
 cp "$DEPS"/ffmpeg/bin/*.dll "$stage/"
 
 # Text files for Windows' Notepad: CRLF, and a .txt name.

@@ -38,8 +38,9 @@ std::vector<std::string> SortedFiles(const std::string& folder, const char* leav
 TEST(PackageTest, TheArchiveHoldsTheProgramItsLibrariesTheReadMeAndTheLicences) {
   SKIP_WITHOUT_PACKAGE();
   const std::string folder = PackageFolder();
-  const std::vector<std::string> top = {"Pindarel.exe",    "ReadMe.txt",    "avcodec-59.dll",
-                                        "avformat-59.dll", "avutil-57.dll", "swscale-6.dll"};
+  const std::vector<std::string> top = {"Pindarel.exe",    "ReadMe-en.txt",   "ReadMe.txt",
+                                        "avcodec-59.dll",  "avformat-59.dll", "avutil-57.dll",
+                                        "swscale-6.dll"};
   // The settings file is the program's own, written after a run.
   EXPECT_EQ(top, SortedFiles(folder, "Pindarel.ini"));
   const std::vector<std::string> licences = {"FFmpeg-COPYING.LGPLv2.1.txt",
@@ -53,7 +54,7 @@ TEST(PackageTest, TheArchiveHoldsTheProgramItsLibrariesTheReadMeAndTheLicences) 
 
   // The very program and ReadMe of the build.
   const std::string built = BuiltProgramFolder();
-  for (const char* name : {"Pindarel.exe", "ReadMe.txt", "avcodec-59.dll"}) {
+  for (const char* name : {"Pindarel.exe", "ReadMe.txt", "ReadMe-en.txt", "avcodec-59.dll"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(ReadWholeFile(folder + "\\" + name) == ReadWholeFile(built + "\\" + name));
   }

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "base/WideText.h"
+
 namespace {
 
 constexpr WORD kOrdinalMark = 0xFFFF;
 constexpr WORD kExtendedSignature = 0xFFFF;
-constexpr UINT kCodePage = 932;
 
 // Standard control classes that a template names by number.
 struct ClassOrdinal {
@@ -47,36 +48,31 @@ class TemplateReader {
     pos_ += bytes;
   }
 
-  std::string ReadString() {
+  std::wstring ReadWideString() {
     std::wstring wide;
     for (WCHAR c = Read<WCHAR>(); ok_ && c != 0; c = Read<WCHAR>())
       wide.push_back(c);
-    return ToCodePage(wide);
+    return wide;
   }
 
-  // A field that is empty (0), a number (0xFFFF then the number) or a string.
-  std::string ReadStringOrOrdinal() {
+  std::string ReadString() { return Utf8FromWide(ReadWideString().c_str()); }
+
+  // A field that is empty (0), a number (0xFFFF then the number) or a string; `wide` gets the
+  // string as the template holds it.
+  std::string ReadStringOrOrdinal(std::wstring* wide = nullptr) {
     WORD first = Read<WORD>();
     if (first == 0)
       return std::string();
     if (first == kOrdinalMark)
       return "#" + std::to_string(Read<WORD>());
     pos_ -= sizeof(WORD);
-    return ReadString();
+    std::wstring text = ReadWideString();
+    if (wide)
+      *wide = text;
+    return Utf8FromWide(text.c_str());
   }
 
  private:
-  static std::string ToCodePage(const std::wstring& wide) {
-    if (wide.empty())
-      return std::string();
-    int length = WideCharToMultiByte(kCodePage, 0, wide.data(), static_cast<int>(wide.size()),
-                                     nullptr, 0, nullptr, nullptr);
-    std::string text(length, '\0');
-    WideCharToMultiByte(kCodePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], length,
-                        nullptr, nullptr);
-    return text;
-  }
-
   const BYTE* data_;
   size_t size_;
   size_t pos_ = 0;
@@ -107,14 +103,22 @@ void ReadItem(TemplateReader& reader, bool extended, DialogTemplateItem* item) {
   item->cy = reader.Read<short>();
   item->id = extended ? static_cast<int>(reader.Read<DWORD>()) : reader.Read<short>();
   item->className = ClassName(reader.ReadStringOrOrdinal());
-  item->text = reader.ReadStringOrOrdinal();
+  item->text = reader.ReadStringOrOrdinal(&item->wideText);
   reader.Skip(reader.Read<WORD>());  // creation data
 }
 
 }  // namespace
 
-int ReadDialogTemplate(HMODULE module, int id, DialogTemplate* out) {
-  HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(id), RT_DIALOG);
+const DLGTEMPLATE* FindDialogTemplate(HMODULE module, int id, Language language) {
+  HRSRC info =
+      FindResourceExW(module, MAKEINTRESOURCEW(5), MAKEINTRESOURCEW(id), LanguageId(language));
+  HGLOBAL handle = info ? LoadResource(module, info) : nullptr;
+  return handle ? static_cast<const DLGTEMPLATE*>(LockResource(handle)) : nullptr;
+}
+
+int ReadDialogTemplate(HMODULE module, int id, Language language, DialogTemplate* out) {
+  HRSRC info =
+      FindResourceExW(module, MAKEINTRESOURCEW(5), MAKEINTRESOURCEW(id), LanguageId(language));
   if (!info)
     return 0;
   HGLOBAL handle = LoadResource(module, info);
@@ -142,7 +146,8 @@ int ReadDialogTemplate(HMODULE module, int id, DialogTemplate* out) {
   out->cy = reader.Read<short>();
   out->menu = reader.ReadStringOrOrdinal();
   out->className = reader.ReadStringOrOrdinal();
-  out->caption = reader.ReadString();
+  out->wideCaption = reader.ReadWideString();
+  out->caption = Utf8FromWide(out->wideCaption.c_str());
   if (out->style & (DS_SETFONT | DS_SHELLFONT)) {
     out->pointSize = reader.Read<WORD>();
     if (out->extended) {

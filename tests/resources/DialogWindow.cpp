@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "DialogTemplate.h"
+
 namespace {
 
 INT_PTR CALLBACK PassiveDialogProc(HWND, UINT message, WPARAM, LPARAM) {
@@ -11,10 +13,12 @@ INT_PTR CALLBACK PassiveDialogProc(HWND, UINT message, WPARAM, LPARAM) {
 
 }  // namespace
 
-DialogWindow::DialogWindow(int templateId) {
+DialogWindow::DialogWindow(int templateId, Language language) {
   InitDialogControls();
-  hwnd_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr,
-                             PassiveDialogProc, 0);
+  HMODULE module = GetModuleHandleA(nullptr);
+  const DLGTEMPLATE* found = FindDialogTemplate(module, templateId, language);
+  if (found)
+    hwnd_ = CreateDialogIndirectParamA(module, found, nullptr, PassiveDialogProc, 0);
 }
 
 DialogWindow::~DialogWindow() {

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
-// A dialog created modeless from its template with a procedure that does nothing, so the dialog
-// manager alone builds it. Destroys the window when it goes.
+#include "base/Language.h"
+
+// A dialog created modeless from its template in `language` with a procedure that does nothing,
+// so the dialog manager alone builds it. Destroys the window when it goes.
 class DialogWindow {
  public:
-  explicit DialogWindow(int templateId);
+  DialogWindow(int templateId, Language language);
   ~DialogWindow();
   DialogWindow(const DialogWindow&) = delete;
   DialogWindow& operator=(const DialogWindow&) = delete;

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 // What each dialog template must hold: the controls in template order (which is the tab order),
-// with the styles written in the template, the texts in code page 932 and the rectangles in
+// with the styles written in the template, the texts in UTF-8 and the rectangles in
 // dialog units.
 struct ExpectedControl {
   int id;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WideText.h"
 #include "gtest/gtest.h"
 #include "tests/common/TestFiles.h"
 
@@ -33,17 +34,15 @@ std::string Manifest() {
   return text;
 }
 
-// A string of the version resource's Japanese block, in code page 932.
+// A string of the version resource's Japanese block: UTF-16 as the resource holds it, in UTF-8
+// to compare with the tests' texts.
 std::string VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
   const std::wstring path = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
   void* value = nullptr;
   UINT length = 0;
   if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || !value)
     return "<missing>";
-  const wchar_t* wide = static_cast<const wchar_t*>(value);
-  char text[512] = {};
-  WideCharToMultiByte(932, 0, wide, -1, text, sizeof(text), nullptr, nullptr);
-  return text;
+  return Utf8FromWide(static_cast<const wchar_t*>(value));
 }
 
 TEST(ManifestTest, AsksForCommonControls6SystemDpiAndWindows7To11) {

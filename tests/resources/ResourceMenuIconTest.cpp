@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Language.h"
+#include "base/WideText.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 
@@ -11,15 +13,19 @@ namespace {
 
 constexpr size_t kTextCapacity = 512;
 
-// One entry of a menu: a command, a separator (id 0, no text) or a popup (id 0, with items).
+// One entry of a menu in both languages: a command, a separator (id 0, no text) or a popup (id 0,
+// with items). Both languages' menus are held to the same rows, so they have the same structure,
+// the same command ids and the same states.
 struct ExpectedItem {
   UINT id;
-  const char* text;
+  const char* japanese;
+  const char* english;
   bool grayed;
 };
 
 struct ExpectedPopup {
-  const char* text;
+  const char* japanese;
+  const char* english;
   std::vector<ExpectedItem> items;
 };
 
@@ -32,26 +38,33 @@ struct MenuItem {
 };
 
 MenuItem ReadItem(HMENU menu, UINT position) {
-  char text[kTextCapacity] = {};
-  MENUITEMINFOA info = {};
+  WCHAR text[kTextCapacity] = {};
+  MENUITEMINFOW info = {};
   info.cbSize = sizeof(info);
   info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
   info.dwTypeData = text;
-  info.cch = sizeof(text);
+  info.cch = kTextCapacity;
   MenuItem item;
-  EXPECT_TRUE(GetMenuItemInfoA(menu, position, TRUE, &info)) << "position " << position;
+  EXPECT_TRUE(GetMenuItemInfoW(menu, position, TRUE, &info)) << "position " << position;
   item.type = info.fType;
   item.state = info.fState;
   item.id = info.wID;
   item.popup = info.hSubMenu;
-  item.text = text;
+  item.text = Utf8FromWide(text);
   return item;
 }
 
-// A holder for a menu loaded from the resources.
+// A holder for a menu loaded from the resources in one language, asked for by language.
 class LoadedMenu {
  public:
-  explicit LoadedMenu(int id) : menu_(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id))) {}
+  LoadedMenu(int id, Language language) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found =
+        FindResourceExW(module, MAKEINTRESOURCEW(4), MAKEINTRESOURCEW(id), LanguageId(language));
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    menu_ = bytes ? LoadMenuIndirectW(bytes) : nullptr;
+  }
   ~LoadedMenu() {
     if (menu_)
       DestroyMenu(menu_);
@@ -61,82 +74,108 @@ class LoadedMenu {
   HMENU get() const { return menu_; }
 
  private:
-  HMENU menu_;
+  HMENU menu_ = nullptr;
 };
 
-void ExpectCommands(HMENU menu, const std::vector<ExpectedItem>& expected) {
+struct MenuLanguage {
+  Language language;
+  const char* name;
+};
+constexpr MenuLanguage kLanguages[] = {{Language::kJapanese, "Japanese"},
+                                       {Language::kEnglish, "English"}};
+
+const char* TextIn(Language language, const char* japanese, const char* english) {
+  return language == Language::kJapanese ? japanese : english;
+}
+
+void ExpectCommands(HMENU menu, Language language, const std::vector<ExpectedItem>& expected) {
   ASSERT_EQ(static_cast<int>(expected.size()), GetMenuItemCount(menu));
   for (UINT i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("item " + std::to_string(i));
     MenuItem item = ReadItem(menu, i);
     EXPECT_EQ(nullptr, item.popup);
-    if (!expected[i].text) {
+    if (!expected[i].japanese) {
       EXPECT_EQ(static_cast<UINT>(MFT_SEPARATOR), item.type & MFT_SEPARATOR);
       continue;
     }
     EXPECT_EQ(static_cast<UINT>(MFT_STRING), item.type);
     EXPECT_EQ(expected[i].id, item.id);
-    EXPECT_EQ(expected[i].text, item.text);
+    EXPECT_EQ(TextIn(language, expected[i].japanese, expected[i].english), item.text);
     EXPECT_EQ(0u, item.state & MFS_CHECKED);
     EXPECT_EQ(expected[i].grayed, (item.state & MFS_GRAYED) != 0);
   }
 }
 
-// The preview window's bar: three commands, no popups, only "閉じる(&C)" grayed.
+// The preview window's bar: three commands, no popups, only "Close" grayed.
 TEST(MenuResources, PreviewMenuHoldsTheRunCommands) {
-  LoadedMenu menu(IDR_PREVIEW_MENU);
-  ASSERT_NE(nullptr, menu.get());
-  ExpectCommands(menu.get(), {
-                                 {IDM_PREVIEW_STOP, "中止(&S)", false},
-                                 // 全て中止(&A)
-                                 {IDM_PREVIEW_STOP_ALL, "全て中止(&A)", false},
-                                 // 閉じる(&C)
-                                 {IDM_PREVIEW_CLOSE, "閉じる(&C)", true},
-                             });
+  const std::vector<ExpectedItem> items = {
+      {IDM_PREVIEW_STOP, "中止(&S)", "&Stop", false},
+      // 全て中止(&A)
+      {IDM_PREVIEW_STOP_ALL, "全て中止(&A)", "Stop &All", false},
+      // 閉じる(&C)
+      {IDM_PREVIEW_CLOSE, "閉じる(&C)", "&Close", true},
+  };
+  for (const MenuLanguage& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    LoadedMenu menu(IDR_PREVIEW_MENU, language.language);
+    ASSERT_NE(nullptr, menu.get());
+    ExpectCommands(menu.get(), language.language, items);
+  }
 }
 
 // The main dialog's bar: three popups with their commands, nothing checked or grayed.
 TEST(MenuResources, MainMenuHoldsThePopupsAndCommands) {
   const std::vector<ExpectedPopup> popups = {
-      {"ファイル(&F)", {{IDM_EXIT, "終了(&X)", false}}},
+      {"ファイル(&F)", "&File", {{IDM_EXIT, "終了(&X)", "E&xit", false}}},
       {"オプション(&O)",
+       "&Options",
        {
-           {IDM_JPEG_SETTINGS, "JPEG設定(&J)", false},
+           {IDM_JPEG_SETTINGS, "JPEG設定(&J)", "&JPEG Settings...", false},
            // フォルダ変換設定(&F)
-           {IDM_FOLDER_SETTINGS, "フォルダ変換設定(&F)", false},
+           {IDM_FOLDER_SETTINGS, "フォルダ変換設定(&F)", "&Folder Settings...", false},
            // 一覧画像の設定(&S)
-           {IDM_SHEET_SETTINGS, "一覧画像の設定(&S)", false},
-           {0, nullptr, false},
+           {IDM_SHEET_SETTINGS, "一覧画像の設定(&S)", "&Sheet Settings...", false},
+           {0, nullptr, nullptr, false},
            // プレビューウィンドウを自動で閉じる(&C)
-           {IDM_AUTO_CLOSE_PREVIEW, "プレビューウィンドウを自動で閉じる(&C)", false},
+           {IDM_AUTO_CLOSE_PREVIEW, "プレビューウィンドウを自動で閉じる(&C)",
+            "&Close the preview window when done", false},
            // ファイルをD&&D後、すぐに作成を開始する(&D)
-           {IDM_START_AFTER_DROP, "ファイルをD&&D後、すぐに作成を開始する(&D)", false},
+           {IDM_START_AFTER_DROP, "ファイルをD&&D後、すぐに作成を開始する(&D)",
+            "Start at once after a file is &dropped", false},
            // 上書き確認メッセージを表示する(&O)
-           {IDM_CONFIRM_OVERWRITE, "上書き確認メッセージを表示する(&O)", false},
+           {IDM_CONFIRM_OVERWRITE, "上書き確認メッセージを表示する(&O)", "Ask before &overwriting",
+            false},
            // 自動的に画像ファイル名を指定する(&N)
-           {IDM_AUTO_IMAGE_NAME, "自動的に画像ファイル名を指定する(&N)", false},
+           {IDM_AUTO_IMAGE_NAME, "自動的に画像ファイル名を指定する(&N)",
+            "Set the sheet's &name automatically", false},
            // 自動的に画像出力フォルダを指定する(&M)
-           {IDM_AUTO_OUTPUT_FOLDER, "自動的に画像出力フォルダを指定する(&M)", false},
+           {IDM_AUTO_OUTPUT_FOLDER, "自動的に画像出力フォルダを指定する(&M)",
+            "Set the output folder auto&matically", false},
            // フォルダ変換時、エラーメッセージを表示しない(&E)
-           {IDM_QUIET_FOLDER_ERRORS, "フォルダ変換時、エラーメッセージを表示しない(&E)", false},
+           {IDM_QUIET_FOLDER_ERRORS, "フォルダ変換時、エラーメッセージを表示しない(&E)",
+            "No &error messages in folder runs", false},
        }},
       {"ヘルプ(&H)",
+       "&Help",
        {
-           {IDM_HELP, "ヘルプ(&H)", false},
+           {IDM_HELP, "ヘルプ(&H)", "&Help", false},
            // バージョン情報(&A)
-           {IDM_ABOUT, "バージョン情報(&A)", false},
+           {IDM_ABOUT, "バージョン情報(&A)", "&About Pindarel", false},
        }},
   };
-  LoadedMenu menu(IDR_MAIN_MENU);
-  ASSERT_NE(nullptr, menu.get());
-  ASSERT_EQ(static_cast<int>(popups.size()), GetMenuItemCount(menu.get()));
-  for (UINT i = 0; i < popups.size(); ++i) {
-    SCOPED_TRACE("popup " + std::to_string(i));
-    MenuItem bar = ReadItem(menu.get(), i);
-    EXPECT_EQ(popups[i].text, bar.text);
-    EXPECT_EQ(0u, bar.state & (MFS_CHECKED | MFS_GRAYED));
-    ASSERT_NE(nullptr, bar.popup);
-    ExpectCommands(bar.popup, popups[i].items);
+  for (const MenuLanguage& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    LoadedMenu menu(IDR_MAIN_MENU, language.language);
+    ASSERT_NE(nullptr, menu.get());
+    ASSERT_EQ(static_cast<int>(popups.size()), GetMenuItemCount(menu.get()));
+    for (UINT i = 0; i < popups.size(); ++i) {
+      SCOPED_TRACE("popup " + std::to_string(i));
+      MenuItem bar = ReadItem(menu.get(), i);
+      EXPECT_EQ(TextIn(language.language, popups[i].japanese, popups[i].english), bar.text);
+      EXPECT_EQ(0u, bar.state & (MFS_CHECKED | MFS_GRAYED));
+      ASSERT_NE(nullptr, bar.popup);
+      ExpectCommands(bar.popup, language.language, popups[i].items);
+    }
   }
 }
 

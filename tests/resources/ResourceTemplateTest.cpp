@@ -9,12 +9,13 @@
 #include "DialogTemplate.h"
 #include "DialogWindow.h"
 #include "ExpectedDialogs.h"
+#include "base/Language.h"
+#include "base/WideText.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 
 namespace {
 
-constexpr UINT kCodePage = 932;
 constexpr int kPointsPerInch = 72;
 constexpr size_t kTextCapacity = 512;
 
@@ -69,13 +70,78 @@ void ExpectRect(const RECT& expected, const RECT& actual) {
   EXPECT_EQ(expected.bottom, actual.bottom);
 }
 
+// The face and size English Windows gives its dialogs.
+const char kEnglishFace[] = "MS Shell Dlg";
+constexpr WORD kEnglishPointSize = 8;
+
+// The dialogs of one language as the dialog manager must build them: the Japanese ones as
+// ExpectedDialogs.cpp writes them out; the English ones with the texts, rectangles, caption and
+// font of the English templates, and the default buttons of their Japanese twins (the twins'
+// likeness is DialogTemplates.EnglishTwinsHoldTheJapaneseControls).
+struct LanguageDialogs {
+  Language language;
+  const char* name;
+  const char* face;
+  WORD pointSize;
+  std::vector<ExpectedDialog> dialogs;
+  std::vector<DialogTemplate> templates;
+  std::vector<std::vector<ExpectedControl>> controls;
+};
+
+const LanguageDialogs& JapaneseDialogs() {
+  static const LanguageDialogs japanese = [] {
+    LanguageDialogs set{Language::kJapanese, "Japanese", kDialogFace, kDialogPointSize, {}, {}, {}};
+    set.dialogs.assign(kExpectedDialogs, kExpectedDialogs + kExpectedDialogCount);
+    return set;
+  }();
+  return japanese;
+}
+
+const LanguageDialogs& EnglishDialogs() {
+  static const LanguageDialogs english = [] {
+    LanguageDialogs set{Language::kEnglish, "English", kEnglishFace, kEnglishPointSize, {}, {}, {}};
+    // Sized first: the rows point into these.
+    set.templates.resize(kExpectedDialogCount);
+    set.controls.resize(kExpectedDialogCount);
+    for (size_t d = 0; d < kExpectedDialogCount; ++d) {
+      const ExpectedDialog& japanese = kExpectedDialogs[d];
+      DialogTemplate& read = set.templates[d];
+      if (!ReadDialogTemplate(GetModuleHandleA(nullptr), japanese.id, Language::kEnglish, &read))
+        continue;
+      for (const DialogTemplateItem& item : read.items) {
+        set.controls[d].push_back({item.id, item.className.c_str(), item.style, item.text.c_str(),
+                                   item.x, item.y, item.cx, item.cy});
+      }
+      set.dialogs.push_back({japanese.label, japanese.id, read.extended, read.style, read.exStyle,
+                             read.caption.c_str(), read.menu.c_str(), read.cx, read.cy,
+                             japanese.defaultButton, set.controls[d].data(),
+                             set.controls[d].size()});
+    }
+    return set;
+  }();
+  return english;
+}
+
+std::vector<const LanguageDialogs*> BothLanguages() {
+  return {&JapaneseDialogs(), &EnglishDialogs()};
+}
+
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  }
+  return true;
+}
+
 // What the template itself holds, byte for byte as the resource compiler wrote it.
 TEST(DialogTemplates, HoldExactlyTheExpectedControls) {
   for (size_t d = 0; d < kExpectedDialogCount; ++d) {
     const ExpectedDialog& expected = kExpectedDialogs[d];
     SCOPED_TRACE(expected.label);
     DialogTemplate actual;
-    ASSERT_EQ(1, ReadDialogTemplate(GetModuleHandleA(nullptr), expected.id, &actual));
+    ASSERT_EQ(1, ReadDialogTemplate(GetModuleHandleA(nullptr), expected.id, Language::kJapanese,
+                                    &actual));
     EXPECT_EQ(expected.extended, actual.extended);
     EXPECT_EQ(Hex(expected.style), Hex(actual.style));
     EXPECT_EQ(Hex(expected.exStyle), Hex(actual.exStyle));
@@ -111,43 +177,98 @@ TEST(DialogTemplates, HoldExactlyTheExpectedControls) {
   }
 }
 
+// Each English dialog is its Japanese twin in other words: the same frame and menu, the same
+// controls in the same order with the same ids, classes and styles, inside the same dialog, a
+// text wherever the Japanese has one, in ASCII (the English font has every ASCII glyph on any
+// Windows), and the font English Windows uses.
+TEST(DialogTemplates, EnglishTwinsHoldTheJapaneseControls) {
+  for (size_t d = 0; d < kExpectedDialogCount; ++d) {
+    const ExpectedDialog& japanese = kExpectedDialogs[d];
+    SCOPED_TRACE(japanese.label);
+    DialogTemplate english;
+    ASSERT_EQ(1, ReadDialogTemplate(GetModuleHandleA(nullptr), japanese.id, Language::kEnglish,
+                                    &english));
+    EXPECT_EQ(japanese.extended, english.extended);
+    EXPECT_EQ(Hex(japanese.style), Hex(english.style));
+    EXPECT_EQ(Hex(japanese.exStyle), Hex(english.exStyle));
+    EXPECT_EQ(japanese.menu, english.menu);
+    EXPECT_EQ("", english.className);
+    EXPECT_EQ(japanese.cx, english.cx);
+    EXPECT_EQ(japanese.cy, english.cy);
+    EXPECT_FALSE(english.caption.empty());
+    EXPECT_TRUE(IsAscii(english.caption)) << english.caption;
+    EXPECT_EQ(kEnglishFace, english.face);
+    EXPECT_EQ(kEnglishPointSize, english.pointSize);
+    EXPECT_EQ(0, english.italic);
+    if (english.extended) {
+      EXPECT_EQ(FW_NORMAL, english.weight);
+      EXPECT_EQ(DEFAULT_CHARSET, english.charSet);
+    }
+    ASSERT_EQ(japanese.controlCount, english.items.size());
+    for (size_t i = 0; i < japanese.controlCount; ++i) {
+      const ExpectedControl& control = japanese.controls[i];
+      const DialogTemplateItem& item = english.items[i];
+      SCOPED_TRACE(Label(control, i));
+      EXPECT_EQ(control.id, item.id);
+      EXPECT_TRUE(SameClass(item.className, control.className)) << item.className;
+      EXPECT_EQ(Hex(control.style), Hex(item.style));
+      EXPECT_EQ(Hex(0), Hex(item.exStyle));
+      EXPECT_EQ(*control.text == '\0', item.text.empty()) << item.text;
+      if (IsIcon(control)) {
+        EXPECT_EQ(control.text, item.text);
+      }
+      EXPECT_TRUE(IsAscii(item.text)) << item.text;
+      EXPECT_GE(item.x, 0);
+      EXPECT_GE(item.y, 0);
+      EXPECT_LE(item.x + item.cx, english.cx);
+      // A combo box's height holds its dropped list, which may reach past the dialog.
+      if (!SameClass(item.className, "ComboBox")) {
+        EXPECT_LE(item.y + item.cy, english.cy);
+      }
+    }
+  }
+}
+
 // The dialog manager builds each dialog: caption, frame, font, client size and default button.
 TEST(DialogManager, BuildsEachDialogWindow) {
-  for (size_t d = 0; d < kExpectedDialogCount; ++d) {
-    const ExpectedDialog& expected = kExpectedDialogs[d];
-    SCOPED_TRACE(expected.label);
-    DialogWindow dialog(expected.id);
-    ASSERT_NE(nullptr, dialog.hwnd());
-    HWND hwnd = dialog.hwnd();
+  for (const LanguageDialogs* set : BothLanguages()) {
+    SCOPED_TRACE(set->name);
+    ASSERT_EQ(kExpectedDialogCount, set->dialogs.size());
+    for (const ExpectedDialog& expected : set->dialogs) {
+      SCOPED_TRACE(expected.label);
+      DialogWindow dialog(expected.id, set->language);
+      ASSERT_NE(nullptr, dialog.hwnd());
+      HWND hwnd = dialog.hwnd();
 
-    EXPECT_EQ(expected.caption, WindowText(hwnd));
-    DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-    constexpr DWORD kFrameStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                                   WS_MAXIMIZEBOX | WS_THICKFRAME | WS_VISIBLE;
-    EXPECT_EQ(Hex(expected.style & kFrameStyles), Hex(style & kFrameStyles));
-    DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
-    EXPECT_EQ(Hex(expected.exStyle), Hex(exStyle & WS_EX_ACCEPTFILES));
-    EXPECT_EQ(*expected.menu != '\0', GetMenu(hwnd) != nullptr);
+      EXPECT_EQ(expected.caption, WindowText(hwnd));
+      DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+      constexpr DWORD kFrameStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                                     WS_MAXIMIZEBOX | WS_THICKFRAME | WS_VISIBLE;
+      EXPECT_EQ(Hex(expected.style & kFrameStyles), Hex(style & kFrameStyles));
+      DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
+      EXPECT_EQ(Hex(expected.exStyle), Hex(exStyle & WS_EX_ACCEPTFILES));
+      EXPECT_EQ(*expected.menu != '\0', GetMenu(hwnd) != nullptr);
 
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-    ASSERT_NE(nullptr, font);
-    LOGFONTA logFont = {};
-    ASSERT_NE(0, GetObjectA(font, sizeof(logFont), &logFont));
-    EXPECT_STREQ(kDialogFace, logFont.lfFaceName);
-    HDC screen = GetDC(nullptr);
-    int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    EXPECT_EQ(-MulDiv(kDialogPointSize, pixelsPerInch, kPointsPerInch), logFont.lfHeight);
+      HFONT font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+      ASSERT_NE(nullptr, font);
+      LOGFONTA logFont = {};
+      ASSERT_NE(0, GetObjectA(font, sizeof(logFont), &logFont));
+      EXPECT_STREQ(set->face, logFont.lfFaceName);
+      HDC screen = GetDC(nullptr);
+      int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+      ReleaseDC(nullptr, screen);
+      EXPECT_EQ(-MulDiv(set->pointSize, pixelsPerInch, kPointsPerInch), logFont.lfHeight);
 
-    RECT client = {};
-    GetClientRect(hwnd, &client);
-    RECT size = DialogUnitsToPixels(hwnd, 0, 0, expected.cx, expected.cy);
-    EXPECT_EQ(size.right, client.right);
-    EXPECT_EQ(size.bottom, client.bottom);
+      RECT client = {};
+      GetClientRect(hwnd, &client);
+      RECT size = DialogUnitsToPixels(hwnd, 0, 0, expected.cx, expected.cy);
+      EXPECT_EQ(size.right, client.right);
+      EXPECT_EQ(size.bottom, client.bottom);
 
-    LRESULT defaultId = SendMessageA(hwnd, DM_GETDEFID, 0, 0);
-    EXPECT_EQ(DC_HASDEFID, HIWORD(defaultId));
-    EXPECT_EQ(expected.defaultButton, LOWORD(defaultId));
+      LRESULT defaultId = SendMessageA(hwnd, DM_GETDEFID, 0, 0);
+      EXPECT_EQ(DC_HASDEFID, HIWORD(defaultId));
+      EXPECT_EQ(expected.defaultButton, LOWORD(defaultId));
+    }
   }
 }
 
@@ -235,31 +356,33 @@ void CheckRectangle(HWND dialog, const ExpectedDialog& expected, size_t index, H
 
 // Every control exists in template order with its class, id, text, style, font and rectangle.
 TEST(DialogManager, BuildsEveryControlAsTheTemplateSays) {
-  for (size_t d = 0; d < kExpectedDialogCount; ++d) {
-    const ExpectedDialog& expected = kExpectedDialogs[d];
-    SCOPED_TRACE(expected.label);
-    DialogWindow dialog(expected.id);
-    ASSERT_NE(nullptr, dialog.hwnd());
-    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog.hwnd(), WM_GETFONT, 0, 0));
-    std::vector<HWND> children = ChildrenInZOrder(dialog.hwnd());
-    ASSERT_EQ(expected.controlCount, children.size());
-    for (size_t i = 0; i < expected.controlCount; ++i) {
-      const ExpectedControl& control = expected.controls[i];
-      HWND child = children[i];
-      SCOPED_TRACE(Label(control, i));
-      EXPECT_TRUE(SameClass(ClassOf(child), control.className)) << ClassOf(child);
-      EXPECT_EQ(RuntimeId(expected, control), GetDlgCtrlID(child));
-      if (!IsIcon(control)) {
-        EXPECT_EQ(control.text, WindowText(child));
+  for (const LanguageDialogs* set : BothLanguages()) {
+    SCOPED_TRACE(set->name);
+    for (const ExpectedDialog& expected : set->dialogs) {
+      SCOPED_TRACE(expected.label);
+      DialogWindow dialog(expected.id, set->language);
+      ASSERT_NE(nullptr, dialog.hwnd());
+      HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog.hwnd(), WM_GETFONT, 0, 0));
+      std::vector<HWND> children = ChildrenInZOrder(dialog.hwnd());
+      ASSERT_EQ(expected.controlCount, children.size());
+      for (size_t i = 0; i < expected.controlCount; ++i) {
+        const ExpectedControl& control = expected.controls[i];
+        HWND child = children[i];
+        SCOPED_TRACE(Label(control, i));
+        EXPECT_TRUE(SameClass(ClassOf(child), control.className)) << ClassOf(child);
+        EXPECT_EQ(RuntimeId(expected, control), GetDlgCtrlID(child));
+        if (!IsIcon(control)) {
+          EXPECT_EQ(control.text, WindowText(child));
+        }
+        DWORD style = 0, exStyle = 0;
+        RuntimeStyles(control, &style, &exStyle);
+        EXPECT_EQ(Hex(style), Hex(static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE))));
+        EXPECT_EQ(Hex(exStyle), Hex(static_cast<DWORD>(GetWindowLongPtrA(child, GWL_EXSTYLE))));
+        if (KeepsDialogFont(control)) {
+          EXPECT_EQ(dialogFont, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
+        }
+        CheckRectangle(dialog.hwnd(), expected, i, child);
       }
-      DWORD style = 0, exStyle = 0;
-      RuntimeStyles(control, &style, &exStyle);
-      EXPECT_EQ(Hex(style), Hex(static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE))));
-      EXPECT_EQ(Hex(exStyle), Hex(static_cast<DWORD>(GetWindowLongPtrA(child, GWL_EXSTYLE))));
-      if (KeepsDialogFont(control)) {
-        EXPECT_EQ(dialogFont, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
-      }
-      CheckRectangle(dialog.hwnd(), expected, i, child);
     }
   }
 }
@@ -270,61 +393,65 @@ constexpr int kBuddyBorderPx = 2;
 // Each up-down takes the control before it as its buddy and moves to that buddy's right edge,
 // taking its height; the buddy gives up the room.
 TEST(DialogManager, UpDownsSitAtTheirBuddiesRightEdge) {
-  int spins = 0;
-  for (size_t d = 0; d < kExpectedDialogCount; ++d) {
-    const ExpectedDialog& expected = kExpectedDialogs[d];
-    SCOPED_TRACE(expected.label);
-    DialogWindow dialog(expected.id);
-    ASSERT_NE(nullptr, dialog.hwnd());
-    for (size_t i = 1; i < expected.controlCount; ++i) {
-      const ExpectedControl& spin = expected.controls[i];
-      if (!IsSpin(spin))
-        continue;
-      ++spins;
-      const ExpectedControl& buddy = expected.controls[i - 1];
-      SCOPED_TRACE(Label(spin, i));
-      HWND spinWindow = dialog.Item(spin.id);
-      HWND buddyWindow = reinterpret_cast<HWND>(SendMessageA(spinWindow, UDM_GETBUDDY, 0, 0));
-      ASSERT_EQ(dialog.Item(buddy.id), buddyWindow);
-      RECT planned = DialogUnitsToPixels(dialog.hwnd(), buddy.x, buddy.y, buddy.cx, buddy.cy);
-      RECT buddyRect = RectInParent(buddyWindow);
-      RECT spinRect = RectInParent(spinWindow);
-      EXPECT_EQ(planned.left, buddyRect.left);
-      EXPECT_EQ(planned.top, buddyRect.top);
-      EXPECT_EQ(planned.bottom, buddyRect.bottom);
-      EXPECT_LT(buddyRect.right, planned.right);
-      EXPECT_EQ(buddyRect.top, spinRect.top);
-      EXPECT_EQ(buddyRect.bottom, spinRect.bottom);
-      EXPECT_LE(buddyRect.right - kBuddyBorderPx, spinRect.left);
-      EXPECT_GE(buddyRect.right, spinRect.left);
-      EXPECT_LE(planned.right - kBuddyBorderPx, spinRect.right);
-      EXPECT_GE(planned.right, spinRect.right);
+  for (const LanguageDialogs* set : BothLanguages()) {
+    SCOPED_TRACE(set->name);
+    int spins = 0;
+    for (const ExpectedDialog& expected : set->dialogs) {
+      SCOPED_TRACE(expected.label);
+      DialogWindow dialog(expected.id, set->language);
+      ASSERT_NE(nullptr, dialog.hwnd());
+      for (size_t i = 1; i < expected.controlCount; ++i) {
+        const ExpectedControl& spin = expected.controls[i];
+        if (!IsSpin(spin))
+          continue;
+        ++spins;
+        const ExpectedControl& buddy = expected.controls[i - 1];
+        SCOPED_TRACE(Label(spin, i));
+        HWND spinWindow = dialog.Item(spin.id);
+        HWND buddyWindow = reinterpret_cast<HWND>(SendMessageA(spinWindow, UDM_GETBUDDY, 0, 0));
+        ASSERT_EQ(dialog.Item(buddy.id), buddyWindow);
+        RECT planned = DialogUnitsToPixels(dialog.hwnd(), buddy.x, buddy.y, buddy.cx, buddy.cy);
+        RECT buddyRect = RectInParent(buddyWindow);
+        RECT spinRect = RectInParent(spinWindow);
+        EXPECT_EQ(planned.left, buddyRect.left);
+        EXPECT_EQ(planned.top, buddyRect.top);
+        EXPECT_EQ(planned.bottom, buddyRect.bottom);
+        EXPECT_LT(buddyRect.right, planned.right);
+        EXPECT_EQ(buddyRect.top, spinRect.top);
+        EXPECT_EQ(buddyRect.bottom, spinRect.bottom);
+        EXPECT_LE(buddyRect.right - kBuddyBorderPx, spinRect.left);
+        EXPECT_GE(buddyRect.right, spinRect.left);
+        EXPECT_LE(planned.right - kBuddyBorderPx, spinRect.right);
+        EXPECT_GE(planned.right, spinRect.right);
+      }
     }
+    EXPECT_EQ(4, spins);
   }
-  EXPECT_EQ(4, spins);
 }
 
 // Tab moves through the tab stops in template order and wraps to the first.
 TEST(DialogManager, TabOrderFollowsTemplateOrder) {
-  for (size_t d = 0; d < kExpectedDialogCount; ++d) {
-    const ExpectedDialog& expected = kExpectedDialogs[d];
-    SCOPED_TRACE(expected.label);
-    std::vector<int> stops;
-    for (size_t i = 0; i < expected.controlCount; ++i) {
-      if (expected.controls[i].style & WS_TABSTOP)
-        stops.push_back(expected.controls[i].id);
+  for (const LanguageDialogs* set : BothLanguages()) {
+    SCOPED_TRACE(set->name);
+    for (const ExpectedDialog& expected : set->dialogs) {
+      SCOPED_TRACE(expected.label);
+      std::vector<int> stops;
+      for (size_t i = 0; i < expected.controlCount; ++i) {
+        if (expected.controls[i].style & WS_TABSTOP)
+          stops.push_back(expected.controls[i].id);
+      }
+      ASSERT_FALSE(stops.empty());
+      DialogWindow dialog(expected.id, set->language);
+      ASSERT_NE(nullptr, dialog.hwnd());
+      std::vector<int> visited;
+      HWND current = dialog.Item(stops.front());
+      for (size_t i = 0; i < stops.size(); ++i) {
+        visited.push_back(GetDlgCtrlID(current));
+        current = GetNextDlgTabItem(dialog.hwnd(), current, FALSE);
+      }
+      EXPECT_EQ(stops, visited);
+      EXPECT_EQ(stops.front(), GetDlgCtrlID(current));
     }
-    ASSERT_FALSE(stops.empty());
-    DialogWindow dialog(expected.id);
-    ASSERT_NE(nullptr, dialog.hwnd());
-    std::vector<int> visited;
-    HWND current = dialog.Item(stops.front());
-    for (size_t i = 0; i < stops.size(); ++i) {
-      visited.push_back(GetDlgCtrlID(current));
-      current = GetNextDlgTabItem(dialog.hwnd(), current, FALSE);
-    }
-    EXPECT_EQ(stops, visited);
-    EXPECT_EQ(stops.front(), GetDlgCtrlID(current));
   }
 }
 
@@ -346,7 +473,7 @@ TEST(DialogManager, RadioGroupsExcludeEachOther) {
   };
   for (const RadioCase& test : cases) {
     SCOPED_TRACE(FindExpectedDialog(test.dialogId)->label);
-    DialogWindow dialog(test.dialogId);
+    DialogWindow dialog(test.dialogId, Language::kJapanese);
     ASSERT_NE(nullptr, dialog.hwnd());
     ShowWindow(dialog.hwnd(), SW_SHOWNA);
     auto checked = [&](int id) {
@@ -383,21 +510,12 @@ constexpr int kPushButtonEdgePx = 2;
 // A group box's title starts this far in from the frame and keeps as much room after it.
 constexpr int kGroupBoxIndentPx = 8;
 
-std::wstring Wide(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  int length =
-      MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(),
-                          static_cast<int>(text.size()), &wide[0], static_cast<int>(wide.size()));
-  wide.resize(length > 0 ? length : 0);
-  return wide;
-}
-
 // What GetGlyphIndicesW reports for a character the font lacks.
 constexpr WORD kMissingGlyph = 0xFFFF;
 
 // Characters of `text` that the selected font has no glyph for.
 std::wstring MissingGlyphs(HDC dc, const std::string& text) {
-  std::wstring wide = Wide(text);
+  std::wstring wide = WideFromUtf8(text.c_str());
   std::vector<WORD> glyphs(wide.size() + 1);
   GetGlyphIndicesW(dc, wide.c_str(), static_cast<int>(wide.size()), glyphs.data(),
                    GGI_MARK_NONEXISTING_GLYPHS);
@@ -409,52 +527,55 @@ std::wstring MissingGlyphs(HDC dc, const std::string& text) {
   return missing;
 }
 
-// Every text shows whole in its control with the dialog font, and the font has a glyph for each
-// character (no boxes in place of Japanese text).
+// Every text shows whole in its control with the dialog font of its language, and the font has a
+// glyph for each character (no boxes in place of Japanese text).
 TEST(DialogManager, TextsFitTheirControls) {
-  for (size_t d = 0; d < kExpectedDialogCount; ++d) {
-    const ExpectedDialog& expected = kExpectedDialogs[d];
-    SCOPED_TRACE(expected.label);
-    DialogWindow dialog(expected.id);
-    ASSERT_NE(nullptr, dialog.hwnd());
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog.hwnd(), WM_GETFONT, 0, 0));
-    std::vector<HWND> children = ChildrenInZOrder(dialog.hwnd());
-    ASSERT_EQ(expected.controlCount, children.size());
-    HDC dc = GetDC(dialog.hwnd());
-    HGDIOBJ previous = SelectObject(dc, font);
-    EXPECT_EQ(L"", MissingGlyphs(dc, expected.caption));
-    for (size_t i = 0; i < expected.controlCount; ++i) {
-      const ExpectedControl& control = expected.controls[i];
-      if (*control.text == '\0' || IsIcon(control))
-        continue;
-      SCOPED_TRACE(Label(control, i));
-      EXPECT_EQ(L"", MissingGlyphs(dc, control.text));
-      RECT client = {};
-      GetClientRect(children[i], &client);
-      RECT need = {0, 0, client.right, 0};
-      int room = client.right;
-      int height = client.bottom;
-      if (SameClass(control.className, "Static")) {
-        DrawTextA(dc, control.text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-      } else {
-        DrawTextA(dc, control.text, -1, &need, DT_CALCRECT | DT_SINGLELINE);
-        DWORD type = control.style & BS_TYPEMASK;
-        bool boxed = (type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON) &&
-                     !(control.style & BS_PUSHLIKE);
-        if (type == BS_GROUPBOX) {
-          room -= 2 * kGroupBoxIndentPx;
-        } else if (boxed) {
-          room -= kCheckBoxReservePx;
+  for (const LanguageDialogs* set : BothLanguages()) {
+    SCOPED_TRACE(set->name);
+    for (const ExpectedDialog& expected : set->dialogs) {
+      SCOPED_TRACE(expected.label);
+      DialogWindow dialog(expected.id, set->language);
+      ASSERT_NE(nullptr, dialog.hwnd());
+      HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog.hwnd(), WM_GETFONT, 0, 0));
+      std::vector<HWND> children = ChildrenInZOrder(dialog.hwnd());
+      ASSERT_EQ(expected.controlCount, children.size());
+      HDC dc = GetDC(dialog.hwnd());
+      HGDIOBJ previous = SelectObject(dc, font);
+      EXPECT_EQ(L"", MissingGlyphs(dc, expected.caption));
+      for (size_t i = 0; i < expected.controlCount; ++i) {
+        const ExpectedControl& control = expected.controls[i];
+        if (*control.text == '\0' || IsIcon(control))
+          continue;
+        SCOPED_TRACE(Label(control, i));
+        EXPECT_EQ(L"", MissingGlyphs(dc, control.text));
+        RECT client = {};
+        GetClientRect(children[i], &client);
+        RECT need = {0, 0, client.right, 0};
+        const std::wstring wide = WideFromUtf8(control.text);
+        int room = client.right;
+        int height = client.bottom;
+        if (SameClass(control.className, "Static")) {
+          DrawTextW(dc, wide.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
         } else {
-          room -= 2 * kPushButtonEdgePx;
-          height -= 2 * kPushButtonEdgePx;
+          DrawTextW(dc, wide.c_str(), -1, &need, DT_CALCRECT | DT_SINGLELINE);
+          DWORD type = control.style & BS_TYPEMASK;
+          bool boxed = (type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON) &&
+                       !(control.style & BS_PUSHLIKE);
+          if (type == BS_GROUPBOX) {
+            room -= 2 * kGroupBoxIndentPx;
+          } else if (boxed) {
+            room -= kCheckBoxReservePx;
+          } else {
+            room -= 2 * kPushButtonEdgePx;
+            height -= 2 * kPushButtonEdgePx;
+          }
         }
+        EXPECT_LE(need.right, room) << "text width";
+        EXPECT_LE(need.bottom, height) << "text height";
       }
-      EXPECT_LE(need.right, room) << "text width";
-      EXPECT_LE(need.bottom, height) << "text height";
+      SelectObject(dc, previous);
+      ReleaseDC(dialog.hwnd(), dc);
     }
-    SelectObject(dc, previous);
-    ReleaseDC(dialog.hwnd(), dc);
   }
 }
 
