@@ -32,7 +32,7 @@ class ParallelReader {
   ParallelReader& operator=(const ParallelReader&) = delete;
 
   // Starts reading `count` moments, `first` and every `interval` after it, of `movie`, open at
-  // `path` (code page 932), through two openings of its own. False, with nothing started, when
+  // `path` (UTF-8), through two openings of its own. False, with nothing started, when
   // the moments do not split into runs, or into runs too long for the slots.
   bool Start(const LibavSource& movie,
              const char* path,

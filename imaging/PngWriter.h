@@ -7,7 +7,7 @@ class DibImage;
 // fourth byte of a 32-bit picture is not a colour and is dropped).
 class PngWriter {
  public:
-  // Writes a 24- or 32-bit picture to `path` (code page 932), replacing any file there. True
+  // Writes a 24- or 32-bit picture to `path` (UTF-8), replacing any file there. True
   // on success; on failure no file of this call is left behind. Callable on any thread: COM is
   // joined for the call only, in the apartment the thread already has if it has one.
   static bool Write(const DibImage& image, const char* path);

@@ -7,7 +7,7 @@
 #include "sheet/MovieSummary.h"
 
 // The lines of a sheet's header: the file name, then size, length, shown size and frame rate,
-// then the codecs. Code page 932.
+// then the codecs. UTF-8.
 class HeaderText {
  public:
   // How many pixels wide the caller's font draws a text; negative when it cannot tell.

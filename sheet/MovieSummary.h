@@ -6,7 +6,7 @@
 
 // What a sheet's header tells of its movie.
 struct MovieSummary {
-  std::string fileName;    // code page 932, without the folder
+  std::string fileName;    // UTF-8, without the folder
   int64_t fileBytes = -1;  // -1 when unknown
   LONGLONG duration = 0;   // 100-ns units
   int width = 0;           // the size the pictures are shown at
