@@ -10,21 +10,16 @@
 
 namespace {
 
-// A font where every byte is 6 pixels wide: a two-byte character takes 12.
+// A font where every byte is 6 pixels wide: a Japanese or Hangul character (three bytes of
+// UTF-8) takes 18, an emoji (four) 24.
 int SixPerByte(const char* text) {
   return static_cast<int>(std::strlen(text)) * 6;
 }
 
-// A whole text of code page 932: no lead byte without its trail byte at the end.
+// A whole UTF-8 text: no character cut short at the end.
 bool WholeCharacters(const std::string& text) {
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (IsDBCSLeadByteEx(932, static_cast<BYTE>(text[at]))) {
-      if (at + 1 >= text.size())
-        return false;
-      ++at;
-    }
-  }
-  return true;
+  return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                             static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
 TEST(HeaderText, LinesTellWhatTheMovieIs) {
@@ -105,9 +100,13 @@ TEST(HeaderText, LongNamesEndInAnEllipsisAfterWholeCharacters) {
   const Case cases[] = {
       {"fits as it is", "clip.avi", 48, "clip.avi"},
       {"ASCII cut after whole bytes", "a_long_name.avi", 60, "a_long_..."},
-      // 10 bytes of room: "..." takes 3, leaving 7, which would split the fourth character.
-      {"Japanese never cut mid-character", "とても長い名前の動画.mp4", 60, "とても..."},
-      {"a mixed name", "ab動画ファイル.mp4", 72, "ab動画フ..."},
+      // 10 bytes of room: "..." takes 3, leaving 7, which would split the third character.
+      {"Japanese never cut mid-character", "とても長い名前の動画.mp4", 60, "とて..."},
+      {"a mixed name", "ab動画ファイル.mp4", 72, "ab動画..."},
+      {"Hangul never cut mid-character", "한국영화.mp4", 60, "한국..."},
+      // 11 bytes: two emoji and the ellipsis exactly; one byte less leaves room for one.
+      {"emoji to the last byte", "🎬🎬🎬.mp4", 66, "🎬🎬..."},
+      {"emoji one byte short", "🎬🎬🎬.mp4", 65, "🎬..."},
       {"room for the ellipsis alone", "動画.mp4", 18, "..."},
       {"no room even for that", "動画.mp4", 17, ""},
   };
