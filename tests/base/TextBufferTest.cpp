@@ -201,6 +201,44 @@ TEST(TextBufferEdit, AssignOfPartOfItsOwnText) {
   EXPECT_STREQ("clip.avi", text.Chars());
 }
 
+// Into the default 63 bytes, never growing, and never ending inside a character.
+TEST(TextBufferEdit, AssignWithinCapacityEndsOnAWholeCharacter) {
+  struct Row {
+    const char* label;
+    std::string text;
+    size_t kept;
+  };
+  std::string days;      // 30 x 3 bytes
+  std::string clappers;  // 20 x 4 bytes
+  for (int i = 0; i < 30; ++i)
+    days += "日";
+  for (int i = 0; i < 20; ++i)
+    clappers += CLAPPER;
+  const Row rows[] = {
+      {"fits", "C:\\" HANGUK, 9},
+      {"exactly the capacity", std::string(63, 'a'), 63},
+      {"cut between characters", days, 63},
+      {"cut after two bytes of three", "a" + days, 61},
+      {"cut after one byte of three", "ab" + days, 62},
+      {"cut after one byte of four", "ab" + clappers, 62},
+      {"cut after three bytes of four", clappers, 60},
+      {"a NUL counts as a byte", std::string("a\0b", 3), 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    TextBuffer text;
+    EXPECT_EQ(static_cast<int>(row.kept),
+              text.AssignWithinCapacity(row.text.data(), static_cast<int>(row.text.size())));
+    EXPECT_EQ(63, text.Capacity());
+    EXPECT_EQ(0, std::memcmp(row.text.data(), text.Chars(), row.kept));
+    EXPECT_EQ('\0', text.Chars()[row.kept]);
+  }
+  TextBuffer released;
+  released.Release();
+  EXPECT_EQ(0, released.AssignWithinCapacity("abc", 3));
+  EXPECT_EQ(nullptr, released.Chars());
+}
+
 TEST(TextBufferEdit, CompareIgnoreCase) {
   TextBuffer text;
   text.Assign("AVI");
