@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/Language.h"
 #include "base/TextBuffer.h"
 #include "sheet/OutputNaming.h"
 
@@ -49,4 +50,7 @@ struct AppSettingsBlock {
   bool Stamp;      // each cell's time in its corner
   bool Header;     // a band above the grid telling what the movie is
   bool SkipBlank;  // a nearly uniform frame gives way to the next one that is not
+  // The language the settings file asks for ("Language=ja" or "en"); kSystem when it asks for
+  // none.
+  LanguageChoice language = LanguageChoice::kSystem;
 };

@@ -50,8 +50,8 @@ constexpr SwitchName kSwitches[] = {
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
-// both give /out:C:\a b. Neither a quote nor a blank is ever the second byte of a CP932
-// character, so the bytes can be scanned one by one. Returns where the switch ends.
+// both give /out:C:\a b. No byte of a UTF-8 character but the first is ever ASCII, so neither
+// a quote nor a blank is ever inside one and the bytes can be scanned one by one. Returns where the switch ends.
 const char* ReadSwitch(const char* at, TextBuffer& token) {
   const char* start = at;
   bool quoted = false;

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/AppSettings.h"
+#include "base/CodePage932.h"
 #include "base/FileWriter.h"
+#include "base/Language.h"
 #include "base/ModuleFolder.h"
 #include "base/PathLimits.h"
 #include "base/ProfileReader.h"
@@ -25,6 +28,15 @@ constexpr const char kSectionLine[] = "[set]\r\n";
 constexpr int kItemTextCapacity = 511;
 // Room for "=", a signed 32-bit number, CR LF and the terminator after the key.
 constexpr int kIntLineExtra = 20;
+// A text value read whole before it is cut to its field.
+constexpr int kValueCapacity = 2047;
+// The file stays code page 932, as earlier versions read and wrote it. A text that code page
+// cannot hold is written there as well as it can be, and exactly, in UTF-8, under the key's name
+// with this after it.
+constexpr const char kCompanionSuffix[] = "Utf8";
+constexpr const char kKeyLanguage[] = "Language";
+constexpr const char kLanguageJapanese[] = "ja";
+constexpr const char kLanguageEnglish[] = "en";
 
 constexpr const char kKeyWinX[] = "winx";
 constexpr const char kKeyWinY[] = "winy";
@@ -61,18 +73,20 @@ enum class Kind {
   kCheckBox,        // non-zero checks the box; saved as 0 or 1
   kComboSelection,  // the selected index of a combo box; -1 when nothing is selected
   kExtensionList,   // settings.Dir_ExtName, read within its own capacity
+  kLanguage,        // settings.language: "ja" or "en"; saved only when one of them is chosen
 };
 
 struct SettingKey {
   const char* key;
   Kind kind;
-  int control;                 // main dialog control, or first button of a radio pair
-  uint32_t* field32;           // kNumber32
-  uint16_t* field16;           // kNumber16
-  int defaultNumber;           // default of integer keys
-  const char* defaultText;     // default of text keys
-  TextBuffer* list = nullptr;  // kExtensionList
-  bool* flag = nullptr;        // kOnOff
+  int control;                       // main dialog control, or first button of a radio pair
+  uint32_t* field32;                 // kNumber32
+  uint16_t* field16;                 // kNumber16
+  int defaultNumber;                 // default of integer keys
+  const char* defaultText;           // default of text keys
+  TextBuffer* list = nullptr;        // kExtensionList
+  bool* flag = nullptr;              // kOnOff
+  LanguageChoice* choice = nullptr;  // kLanguage
 };
 
 // A signed field seen as its unsigned twin: the file holds the same 32 bits either way.
@@ -84,7 +98,7 @@ uint32_t* Bits32(int32_t* field) {
 // every key read is written and every key written is read. The keys after Dir_Col are written
 // only when set, so a file with all of them off is the file earlier versions wrote, and those
 // versions read a PNG choice as JPEG.
-constexpr int kKeyCount = 29;
+constexpr int kKeyCount = 30;
 std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
   return {{
       {"PrevWndW", Kind::kNumber32, 0, Bits32(&settings.PrevWndW), nullptr, kDefaultPrevWndW,
@@ -121,6 +135,9 @@ std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
       {"SkipBlank", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.SkipBlank},
       // After ImgType, which it overrides.
       {"Png", Kind::kPngChoice, IDC_MAIN_PNG, nullptr, nullptr, 0, nullptr},
+      // Last, so that every key before it stays where earlier versions wrote it.
+      {kKeyLanguage, Kind::kLanguage, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+       &settings.language},
   }};
 }
 
@@ -143,15 +160,55 @@ void CheckPair(Dialog& dialog, int firstButton, int value) {
   dialog.CheckButton(firstButton + 1, value ? BST_CHECKED : BST_UNCHECKED);
 }
 
+std::string CompanionKey(const char* key) {
+  return std::string(key) + kCompanionSuffix;
+}
+
+// A text key into `destination`, which never grows: a longer text is cut to its capacity. The
+// UTF-8 companion is taken only while the key still holds what was written beside it: a file an
+// earlier version rewrote, or a person edited, reads as its key says.
+void LoadText(const ProfileReader& reader, const SettingKey& key, TextBuffer& destination) {
+  TextBuffer companion;
+  companion.Reserve(kValueCapacity);
+  if (reader.GetBytes(CompanionKey(key.key).c_str(), companion, "") > 0) {
+    std::string written;
+    CodePage932FromUtf8(companion.Chars(), written);
+    TextBuffer stored;
+    stored.Reserve(kValueCapacity);
+    reader.GetBytes(key.key, stored, "");
+    if (!written.empty() && written == stored.Chars()) {
+      destination.AssignWithinCapacity(companion.Chars(), companion.Length());
+      return;
+    }
+  }
+  TextBuffer value;
+  value.Reserve(kValueCapacity);
+  reader.GetString(key.key, value, key.defaultText);
+  destination.AssignWithinCapacity(value.Chars(), value.Length());
+}
+
+LanguageChoice ReadLanguage(const ProfileReader& reader) {
+  TextBuffer value;
+  reader.GetString(kKeyLanguage, value, "");
+  if (std::strcmp(value.Chars(), kLanguageJapanese) == 0)
+    return LanguageChoice::kJapanese;
+  if (std::strcmp(value.Chars(), kLanguageEnglish) == 0)
+    return LanguageChoice::kEnglish;
+  return LanguageChoice::kSystem;
+}
+
 void LoadKey(Dialog& dialog, const ProfileReader& reader, const SettingKey& key, TextBuffer& text) {
   if (key.kind == Kind::kItemText) {
-    reader.GetString(key.key, text, key.defaultText);
+    LoadText(reader, key, text);
     dialog.SetItemText(key.control, text.Chars());
     return;
   }
   if (key.kind == Kind::kExtensionList) {
-    // Straight into the field, which never grows: a longer text is cut to its capacity.
-    reader.GetString(key.key, *key.list, key.defaultText);
+    LoadText(reader, key, *key.list);
+    return;
+  }
+  if (key.kind == Kind::kLanguage) {
+    *key.choice = ReadLanguage(reader);
     return;
   }
   const int value = reader.GetInt(key.key, key.defaultNumber);
@@ -201,11 +258,21 @@ void WriteInt(FileWriter& writer, const char* key, int value) {
   writer.WriteText(line.Chars());
 }
 
-void WriteString(FileWriter& writer, const char* key, const char* text) {
+void WriteLine(FileWriter& writer, const char* key, const char* value) {
   writer.WriteText(key);
   writer.WriteText("=");
-  writer.WriteText(text);
+  writer.WriteText(value);
   writer.WriteNewLine();
+}
+
+// In code page 932, so that a text it holds is written as every earlier version wrote it; one it
+// cannot hold also goes, exactly, into the companion key on the next line.
+void WriteString(FileWriter& writer, const char* key, const char* text) {
+  std::string bytes;
+  const bool exact = CodePage932FromUtf8(text, bytes);
+  WriteLine(writer, key, bytes.c_str());
+  if (!exact)
+    WriteLine(writer, CompanionKey(key).c_str(), text);
 }
 
 void SaveKey(Dialog& dialog, FileWriter& writer, const SettingKey& key, TextBuffer& text) {
@@ -248,6 +315,12 @@ void SaveKey(Dialog& dialog, FileWriter& writer, const SettingKey& key, TextBuff
       break;
     case Kind::kExtensionList:
       WriteString(writer, key.key, key.list->Chars());
+      break;
+    case Kind::kLanguage:
+      if (*key.choice == LanguageChoice::kJapanese)
+        WriteLine(writer, key.key, kLanguageJapanese);
+      else if (*key.choice == LanguageChoice::kEnglish)
+        WriteLine(writer, key.key, kLanguageEnglish);
       break;
   }
 }

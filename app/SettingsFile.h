@@ -5,7 +5,8 @@
 class Dialog;
 struct AppSettingsBlock;
 
-// Name of the settings file kept beside the executable.
+// Name of the settings file kept beside the executable. It is code page 932, as earlier versions
+// wrote it; a text that code page cannot hold is also kept in UTF-8 under "<key>Utf8".
 constexpr const char kSettingsFileName[] = "Pindarel.ini";
 
 // Reads "Pindarel.ini" from `folder` (no trailing separator), or from the executable's folder

@@ -23,7 +23,8 @@ int Notifier::Warn(const char* text, const char* subject) const {
   }
   const int start = line.Length();
   line.Append(text);
-  // One message, one line: a script reads them line by line. A CP932 trail byte is never 0x0A.
+  // One message, one line: a script reads them line by line. No byte of a UTF-8 character but
+  // the first is ever ASCII, so 0x0A is always a line feed.
   for (int at = start; at < line.Length(); ++at) {
     if (line.Chars()[at] == '\n')
       line.Chars()[at] = ' ';

@@ -122,6 +122,24 @@ void TextBuffer::Assign(const char* text) {
   characters_[length] = '\0';
 }
 
+int TextBuffer::AssignWithinCapacity(const char* text, int length) {
+  if (!characters_)
+    return 0;
+  if (!text || length < 0)
+    length = 0;
+  if (length > capacity_) {
+    length = capacity_;
+    // Back to the first byte of the character the cut falls in: continuation bytes are
+    // 10xxxxxx.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+      --length;
+  }
+  if (length > 0)
+    std::memmove(characters_, text, static_cast<size_t>(length));
+  characters_[length] = '\0';
+  return length;
+}
+
 void TextBuffer::Append(const char* text) {
   if (!text)
     return;

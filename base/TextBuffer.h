@@ -1,6 +1,6 @@
 #pragma once
 
-// The one string type: a NUL-terminated code page 932 text in an owned array of
+// The one string type: a NUL-terminated UTF-8 text in an owned array of
 // capacity + 1 bytes, whose capacity is one of a few fixed classes. It also carries the
 // path operations (file name part, folder, extension, title, quotes, forbidden characters).
 class TextBuffer {
@@ -19,6 +19,9 @@ class TextBuffer {
   int Size() const;
   int Length() const;
   void Assign(const char* text);
+  // Copies what the capacity holds without growing, ending on a whole UTF-8 character.
+  // Returns the number of bytes copied.
+  int AssignWithinCapacity(const char* text, int length);
   void Append(const char* text);
   // Writes only when 0 <= position < capacity.
   void SetChar(int position, char byte);

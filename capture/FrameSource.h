@@ -21,7 +21,7 @@ class FrameSource {
   FrameSource(const FrameSource&) = delete;
   FrameSource& operator=(const FrameSource&) = delete;
 
-  // Opens the movie at `path` (code page 932). True when frames can be read; else false with the
+  // Opens the movie at `path` (UTF-8). True when frames can be read; else false with the
   // message for the user in `failure`.
   virtual bool Open(const char* path, TextBuffer& failure) = 0;
   // Size of the whole frames FrameAt gives.

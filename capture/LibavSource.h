@@ -44,7 +44,7 @@ class LibavSource : public FrameSource {
   // Where `picture`, one of the open movie's decoded pictures, lies.
   FrameSpan SpanOf(const AVFrame* picture) const;
 
-  // Opens the movie at `path` (code page 932).
+  // Opens the movie at `path` (UTF-8).
   OpenResult OpenMovie(const char* path);
   // What opening a movie measured, and how its pictures are converted and decoded: enough to
   // open it a second time without measuring again.

@@ -17,6 +17,8 @@ namespace {
 constexpr DWORD kRunTimeoutMs = 90000;
 const char kPackageVariable[] = "PINDAREL_PACKAGE_DIR";
 const char kJapaneseFolder[] = "ソフト表";
+// The same name in code page 932, which the settings file keeps: ソ and 表 end in "\\" there.
+const char kJapaneseFolder932[] = "\x83\\\x83t\x83g\x95\\";
 
 std::string PackageFolder() {
   return EnvironmentText(kPackageVariable);
@@ -43,13 +45,10 @@ TEST(PackageTest, TheArchiveHoldsTheProgramItsLibrariesTheReadMeAndTheLicences) 
                                         "swscale-6.dll"};
   // The settings file is the program's own, written after a run.
   EXPECT_EQ(top, SortedFiles(folder, "Pindarel.ini"));
-  const std::vector<std::string> licences = {"FFmpeg-COPYING.LGPLv2.1.txt",
-                                             "FFmpeg-configuration.txt",
-                                             "Sources.txt",
-                                             "dav1d-COPYING.txt",
-                                             "libjpeg-turbo-LICENSE.md.txt",
-                                             "libjpeg-turbo-README.ijg.txt",
-                                             "zlib-copyright.txt"};
+  const std::vector<std::string> licences = {
+      "FFmpeg-COPYING.LGPLv2.1.txt", "FFmpeg-configuration.txt",     "Sources.txt",
+      "dav1d-COPYING.txt",           "libjpeg-turbo-LICENSE.md.txt", "libjpeg-turbo-README.ijg.txt",
+      "zlib-copyright.txt"};
   EXPECT_EQ(licences, SortedFiles(folder + "\\licenses", ""));
 
   // The very program and ReadMe of the build.
@@ -100,7 +99,10 @@ TEST(PackageTest, UnpackedIntoAJapaneseFolderItMakesASheetAndWritesItsSettingsBe
   EXPECT_EQ(0u, program.WaitForExit());
   const std::string settings = program.Settings();
   EXPECT_EQ(0u, settings.find("[set]\r\n")) << settings;
-  EXPECT_NE(std::string::npos, settings.find("\r\nOutDir=" + sheets + "\r\n")) << settings;
+  const std::string above = folder.substr(0, folder.size() - std::string(kJapaneseFolder).size());
+  EXPECT_NE(std::string::npos,
+            settings.find("\r\nOutDir=" + above + kJapaneseFolder932 + "\\sheets\r\n"))
+      << settings;
   RemoveTree(sheets);
 }
 

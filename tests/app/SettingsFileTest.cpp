@@ -15,8 +15,10 @@
 
 namespace {
 
-// "C:\動画\a b=c;d.avi": blanks, "=" and ";" inside, Japanese in code page 932.
+// "C:\動画\a b=c;d.avi": blanks, "=" and ";" inside; as the dialog holds it (UTF-8) and as
+// the file holds it (code page 932, as earlier versions wrote it).
 const char kMoviePath[] = "C:\\動画\\a b=c;d.avi";
+const char kMoviePath932[] = "C:\\\x93\xAE\x89\xE6\\a b=c;d.avi";
 
 const char kDefaultFileAfterPosition[] =
     "PrevWndW=500\r\n"
@@ -144,7 +146,7 @@ TEST_F(SettingsFileTest, SavesEveryKeyInOrderAndFormat) {
       "Option=21\r\n"
       "ConvFlag=1\r\n"
       "InFile=" +
-      std::string(kMoviePath) +
+      std::string(kMoviePath932) +
       "\r\n"
       "OutDir=D:\\out\r\n"
       "OutFile=sheet\r\n"
@@ -495,9 +497,10 @@ TEST_F(SettingsFileTest, StoredValuesLoadAndSaveBack) {
          EXPECT_EQ("C:\\x=1;y", ItemText(w, IDC_MAIN_OUTPUT_FOLDER));
        },
        "OutDir=C:\\x=1;y"},
-      {"a full-width separator in the list", "Dir_ExtName=avi；wmv",
+      // "；" is 0x81 0x47 ("G") in code page 932.
+      {"a full-width separator in the list", "Dir_ExtName=avi\x81Gwmv",
        [](HWND, const AppSettingsBlock& s) { EXPECT_STREQ("avi；wmv", s.Dir_ExtName.Chars()); },
-       "Dir_ExtName=avi；wmv"},
+       "Dir_ExtName=avi\x81Gwmv"},
   };
   for (const StoredValueCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -658,6 +661,186 @@ TEST_F(SettingsFileTest, ProgramUsesTheFileBesideTheExecutable) {
   DeleteFileA(beside.c_str());
   if (hadFile)
     MoveFileExA(keptName.c_str(), beside.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+// A file an earlier version wrote: its Japanese texts are code page 932 bytes, among them ソ and
+// 表, whose second byte is "\". The dialog shows them as UTF-8, and the next save gives back the
+// same bytes.
+TEST_F(SettingsFileTest, EarlierVersionsFileLoadsAsUtf8AndSavesBackByteForByte) {
+  const std::string earlier = std::string("[set]\r\nwinx=10\r\nwiny=20\r\n") +
+                              "PrevWndW=500\r\n"
+                              "PrevWndH=300\r\n"
+                              "Option=8\r\n"
+                              "ConvFlag=0\r\n"
+                              "InFile=" +
+                              kMoviePath932 +
+                              "\r\n"
+                              "OutDir=D:\\\x83\\\x83t\x83g\\\x95\\\r\n"  // D:\ソフト\表
+                              "OutFile=\x93\xFA\x81`\r\n"                // 日～
+                              "ImgType=1\r\n"
+                              "JPEGQuality=85\r\n"
+                              "Progress=0\r\n"
+                              "Width=30\r\n"
+                              "Height=30\r\n"
+                              "Col=5\r\n"
+                              "Row=2\r\n"
+                              "Aspect=1\r\n"
+                              "SizeType=1\r\n"
+                              "Effect=0\r\n"
+                              "TimeEnable=0\r\n"
+                              "TimeStart=0\r\n"
+                              "TimeEnd=0\r\n"
+                              "Dir_ExtName=avi\x81Gwmv\r\n"  // avi；wmv
+                              "Dir_Flag=0\r\n"
+                              "Dir_ExFlag=0\r\n"
+                              "Dir_StartNo=0\r\n"
+                              "Dir_Col=0\r\n";
+  ASSERT_TRUE(WriteFile(earlier));
+  Load();
+  EXPECT_EQ(kMoviePath, ItemText(Window(), IDC_MAIN_INPUT_PATH));
+  EXPECT_EQ("D:\\ソフト\\表", ItemText(Window(), IDC_MAIN_OUTPUT_FOLDER));
+  EXPECT_EQ("日～", ItemText(Window(), IDC_MAIN_IMAGE_NAME));
+  EXPECT_STREQ("avi；wmv", settings.Dir_ExtName.Chars());
+  Save();
+  EXPECT_EQ(earlier, File());
+}
+
+// A text code page 932 cannot hold: the key gets what an earlier version would show, and the
+// key after it the exact UTF-8, which the next start reads back.
+TEST_F(SettingsFileTest, TextsCodePage932CannotHoldKeepTheirUtf8BesideThem) {
+  struct Case {
+    const char* label;
+    const char* text;
+    const char* written;  // the key's value in the file: code page 932
+    bool companion;
+  };
+  const Case cases[] = {
+      {"Hangul", "C:\\한국\\영화.avi", "C:\\??\\??.avi", true},
+      {"an emoji", "D:\\🎬\\clip.mp4", "D:\\??\\clip.mp4", true},
+      {"an accent has no best fit", "C:\\café.avi", "C:\\caf?.avi", true},
+      {"the wave dash", "C:\\A〜B.avi", "C:\\A?B.avi", true},
+      {"Japanese beside Hangul", "C:\\動画\\한.avi", "C:\\\x93\xAE\x89\xE6\\?.avi", true},
+      {"the full-width tilde fits", "C:\\A～B.avi", "C:\\A\x81`B.avi", false},
+      {"Japanese alone fits", "C:\\表", "C:\\\x95\\", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load();  // no file: the defaults
+    SetDlgItemTextA(Window(), IDC_MAIN_INPUT_PATH, c.text);
+    SetDlgItemTextA(Window(), IDC_MAIN_OUTPUT_FOLDER, c.text);
+    SetDlgItemTextA(Window(), IDC_MAIN_IMAGE_NAME, c.text);
+    settings.Dir_ExtName.Assign(c.text);
+    Save();
+    const std::string file = File();
+    for (const char* key : {"InFile", "OutDir", "OutFile", "Dir_ExtName"}) {
+      SCOPED_TRACE(key);
+      const std::string main = std::string(key) + "=" + c.written;
+      const std::string companion = std::string(key) + "Utf8=" + c.text;
+      if (c.companion) {
+        // Right after its key.
+        EXPECT_NE(std::string::npos, file.find("\r\n" + main + "\r\n" + companion + "\r\n"));
+      } else {
+        EXPECT_EQ(main, LineOf(file, key));
+        EXPECT_EQ("<no key>", LineOf(file, std::string(key) + "Utf8"));
+      }
+    }
+    EXPECT_EQ(c.companion ? 32 : 28, LineCount(file));
+
+    AppSettingsBlock loaded;
+    MainTemplateDialog fresh;
+    ASSERT_TRUE(fresh.Open());
+    LoadSettings(fresh, loaded, folder.path.c_str());
+    EXPECT_EQ(c.text, ItemText(fresh.Hwnd(), IDC_MAIN_INPUT_PATH));
+    EXPECT_EQ(c.text, ItemText(fresh.Hwnd(), IDC_MAIN_OUTPUT_FOLDER));
+    EXPECT_EQ(c.text, ItemText(fresh.Hwnd(), IDC_MAIN_IMAGE_NAME));
+    EXPECT_STREQ(c.text, loaded.Dir_ExtName.Chars());
+    SaveSettings(fresh, loaded, folder.path.c_str());
+    EXPECT_EQ(file, File());
+    ASSERT_TRUE(DeleteFileA(folder.PathOf(kSettingsFileName).c_str()));
+  }
+}
+
+// The UTF-8 companion counts only while its key still holds what was written beside it.
+TEST_F(SettingsFileTest, CompanionThatDisagreesWithItsKeyIsIgnored) {
+  struct Case {
+    const char* label;
+    const char* lines;
+    const char* shown;
+    const char* savedLines;  // InFile and what follows it, up to OutDir
+  };
+  const Case cases[] = {
+      {"agrees", "InFile=C:\\??.avi\r\nInFileUtf8=C:\\한국.avi", "C:\\한국.avi",
+       "InFile=C:\\??.avi\r\nInFileUtf8=C:\\한국.avi\r\n"},
+      {"order in the file does not matter", "InFileUtf8=C:\\한국.avi\r\nInFile=C:\\??.avi",
+       "C:\\한국.avi", "InFile=C:\\??.avi\r\nInFileUtf8=C:\\한국.avi\r\n"},
+      // An earlier version saved another path over the key and kept the companion it knew not.
+      {"the key was rewritten", "InFile=C:\\\x93\xAE\x89\xE6.avi\r\nInFileUtf8=C:\\한국.avi",
+       "C:\\動画.avi", "InFile=C:\\\x93\xAE\x89\xE6.avi\r\n"},
+      {"a person edited one question mark away", "InFile=C:\\?.avi\r\nInFileUtf8=C:\\한국.avi",
+       "C:\\?.avi", "InFile=C:\\?.avi\r\n"},
+      {"no key beside it", "InFileUtf8=C:\\한국.avi", "", "InFile=\r\n"},
+      {"not UTF-8", "InFile=\r\nInFileUtf8=\xFF\xFE", "", "InFile=\r\n"},
+      {"an empty companion", "InFile=C:\\??.avi\r\nInFileUtf8=", "C:\\??.avi",
+       "InFile=C:\\??.avi\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(WriteFile(std::string("[set]\r\n") + c.lines + "\r\n"));
+    Load();
+    EXPECT_EQ(c.shown, ItemText(Window(), IDC_MAIN_INPUT_PATH));
+    Save();
+    const std::string file = File();
+    const size_t from = file.find("\r\nInFile=");
+    const size_t to = file.find("OutDir=");
+    ASSERT_NE(std::string::npos, from);
+    ASSERT_NE(std::string::npos, to);
+    EXPECT_EQ(c.savedLines, file.substr(from + 2, to - from - 2));
+  }
+}
+
+TEST_F(SettingsFileTest, LanguageKeyLoadsAndSavesBackLast) {
+  struct Case {
+    const char* label;
+    const char* lines;
+    LanguageChoice loaded;
+    const char* saved;  // the file's last line, or "" when there is no Language key
+  };
+  const Case cases[] = {
+      {"Japanese", "Language=ja", LanguageChoice::kJapanese, "Language=ja\r\n"},
+      {"English", "Language=en", LanguageChoice::kEnglish, "Language=en\r\n"},
+      {"quoted, with blanks", "Language = \"en\" ", LanguageChoice::kEnglish, "Language=en\r\n"},
+      {"missing", "", LanguageChoice::kSystem, ""},
+      {"another language", "Language=fr", LanguageChoice::kSystem, ""},
+      {"empty", "Language=", LanguageChoice::kSystem, ""},
+      {"a number", "Language=1", LanguageChoice::kSystem, ""},
+      {"a longer word", "Language=english", LanguageChoice::kSystem, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    AppSettingsBlock loaded;
+    // Away from what the file says, so that loading must set it.
+    loaded.language =
+        c.loaded == LanguageChoice::kEnglish ? LanguageChoice::kJapanese : LanguageChoice::kEnglish;
+    ASSERT_TRUE(WriteFile(std::string("[set]\r\n") + c.lines + "\r\n"));
+    Load(loaded);
+    EXPECT_EQ(c.loaded, loaded.language);
+    Save(loaded);
+    const std::string file = File();
+    const std::string dirCol = "Dir_Col=0\r\n";
+    ASSERT_NE(std::string::npos, file.find(dirCol));
+    EXPECT_EQ(c.saved, file.substr(file.find(dirCol) + dirCol.size()));
+  }
+
+  // After every other key, the sheet options and the PNG choice included.
+  SetKnownState();
+  settings.Stamp = true;
+  CheckRadioButton(Window(), IDC_MAIN_BMP, IDC_MAIN_PNG, IDC_MAIN_PNG);
+  settings.language = LanguageChoice::kJapanese;
+  Save();
+  const std::string file = File();
+  const std::string tail = "Dir_Col=3\r\nStamp=1\r\nPng=1\r\nLanguage=ja\r\n";
+  ASSERT_GE(file.size(), tail.size());
+  EXPECT_EQ(tail, file.substr(file.size() - tail.size()));
 }
 
 }  // namespace

@@ -16,14 +16,19 @@ TEST(FileWriterTest, WritesTextNewLinesAndBytes) {
   ASSERT_EQ(1, writer.Open(path.c_str()));
   EXPECT_EQ(5u, writer.WriteText("[set]"));
   EXPECT_EQ(2u, writer.WriteNewLine());
-  // "名前" in code page 932, and a byte run with a NUL inside.
-  EXPECT_EQ(4u, writer.WriteText("名前"));
+  // Texts go as their UTF-8 bytes, unconverted: "名前" is six, "🎬" four; then a byte run with a
+  // NUL inside.
+  EXPECT_EQ(6u, writer.WriteText("名前"));
+  EXPECT_EQ(4u, writer.WriteText("🎬"));
   EXPECT_EQ(0u, writer.WriteText(""));
   const char bytes[] = {'a', '\0', 'b'};
   EXPECT_EQ(3u, writer.Write(bytes, sizeof(bytes)));
   writer.Close();
   writer.Close();
-  EXPECT_EQ(std::string("[set]\r\n名前a\0b", 14), folder.ReadFile("out.ini"));
+  EXPECT_EQ(std::string("[set]\r\n\xE5\x90\x8D\xE5\x89\x8D\xF0\x9F\x8E\xAC"
+                        "a\0b",
+                        20),
+            folder.ReadFile("out.ini"));
 }
 
 TEST(FileWriterTest, ReplacesAnExistingFileAndLocksIt) {

@@ -10,7 +10,9 @@
 
 namespace {
 
-// Code page 932 texts whose second byte is a backslash (0x5C) or a vertical bar (0x7C).
+// Characters whose second byte was a backslash (0x5C) or a vertical bar (0x7C) in code page
+// 932; in UTF-8 (three bytes each, as are Hangul syllables; emoji take four) no byte but the
+// first of a character is ever ASCII.
 #define SO "ソ"
 #define HYOU "表"
 #define NOU "能"
@@ -18,6 +20,8 @@ namespace {
 #define PO "ポ"
 #define SOFUTO SO "フト"  // ソフト
 #define KI "機"
+#define HANGUK "한국"  // two Hangul syllables, six bytes
+#define CLAPPER "🎬"    // four bytes
 
 constexpr char kWarningText[] =
     "\\ / : , ; * ? \" < > |\n"
@@ -197,6 +201,44 @@ TEST(TextBufferEdit, AssignOfPartOfItsOwnText) {
   EXPECT_STREQ("clip.avi", text.Chars());
 }
 
+// Into the default 63 bytes, never growing, and never ending inside a character.
+TEST(TextBufferEdit, AssignWithinCapacityEndsOnAWholeCharacter) {
+  struct Row {
+    const char* label;
+    std::string text;
+    size_t kept;
+  };
+  std::string days;      // 30 x 3 bytes
+  std::string clappers;  // 20 x 4 bytes
+  for (int i = 0; i < 30; ++i)
+    days += "日";
+  for (int i = 0; i < 20; ++i)
+    clappers += CLAPPER;
+  const Row rows[] = {
+      {"fits", "C:\\" HANGUK, 9},
+      {"exactly the capacity", std::string(63, 'a'), 63},
+      {"cut between characters", days, 63},
+      {"cut after two bytes of three", "a" + days, 61},
+      {"cut after one byte of three", "ab" + days, 62},
+      {"cut after one byte of four", "ab" + clappers, 62},
+      {"cut after three bytes of four", clappers, 60},
+      {"a NUL counts as a byte", std::string("a\0b", 3), 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    TextBuffer text;
+    EXPECT_EQ(static_cast<int>(row.kept),
+              text.AssignWithinCapacity(row.text.data(), static_cast<int>(row.text.size())));
+    EXPECT_EQ(63, text.Capacity());
+    EXPECT_EQ(0, std::memcmp(row.text.data(), text.Chars(), row.kept));
+    EXPECT_EQ('\0', text.Chars()[row.kept]);
+  }
+  TextBuffer released;
+  released.Release();
+  EXPECT_EQ(0, released.AssignWithinCapacity("abc", 3));
+  EXPECT_EQ(nullptr, released.Chars());
+}
+
 TEST(TextBufferEdit, CompareIgnoreCase) {
   TextBuffer text;
   text.Assign("AVI");
@@ -277,16 +319,21 @@ TEST(TextBufferSearch, TrailBytesAreNeverFound) {
   };
   const Row rows[] = {
       {"so backslash", SO, '\\', -1, -1},
-      {"hyou then backslash", HYOU "\\", '\\', 2, 2},
-      {"path", "C:\\" SOFUTO "\\" HYOU ".avi", '\\', 2, 9},
-      {"po bar", PO "|" PO, '|', 2, 2},
+      {"hyou then backslash", HYOU "\\", '\\', 3, 3},
+      {"path", "C:\\" SOFUTO "\\" HYOU ".avi", '\\', 2, 12},
+      {"po bar", PO "|" PO, '|', 3, 3},
       {"po alone", "a" PO "b", '|', -1, -1},
+      {"hangul path", "C:\\" HANGUK "\\" HANGUK ".avi", '\\', 2, 9},
+      {"emoji backslash", CLAPPER "\\" CLAPPER "\\", '\\', 4, 9},
+      {"emoji period", SO CLAPPER ".x", '.', 7, 7},
       {"ascii", "a\\b\\c", '\\', 1, 3},
-      {"period", NOU ".x.y", '.', 2, 4},
+      {"period", NOU ".x.y", '.', 3, 5},
       {"no match", "abc", 'z', -1, -1},
       {"nul", "abc", '\0', -1, -1},
-      // A lead byte just before the end must not carry the walk past the terminating NUL.
-      {"lone lead byte", "a\\\x83", '\\', 1, 1},
+      // A first byte of three just before the end must not carry the walk past the terminating
+      // NUL.
+      {"cut character", "a\\\xE3", '\\', 1, 1},
+      {"cut emoji", "a\\\xF0\x9F", '\\', 1, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -299,13 +346,13 @@ TEST(TextBufferSearch, TrailBytesAreNeverFound) {
 
 TEST(TextBufferSearch, IndexOfFromAStartGivesOffsetsFromTheBeginning) {
   TextBuffer text;
-  text.Assign("a\\" HYOU "\\" SO "\\b");  // backslashes at 1, 4 and 7
+  text.Assign("a\\" HYOU "\\" SO "\\b");  // backslashes at 1, 5 and 9
   EXPECT_EQ(1, text.IndexOf(0, '\\'));
   EXPECT_EQ(1, text.IndexOf(1, '\\'));
-  EXPECT_EQ(4, text.IndexOf(2, '\\'));
-  EXPECT_EQ(7, text.IndexOf(5, '\\'));
-  EXPECT_EQ(-1, text.IndexOf(8, '\\'));
-  EXPECT_EQ(-1, text.IndexOf(9, '\\'));  // at the end
+  EXPECT_EQ(5, text.IndexOf(2, '\\'));
+  EXPECT_EQ(9, text.IndexOf(6, '\\'));
+  EXPECT_EQ(-1, text.IndexOf(10, '\\'));
+  EXPECT_EQ(-1, text.IndexOf(11, '\\'));  // at the end
   EXPECT_EQ(-1, text.IndexOf(50, '\\'));
   EXPECT_EQ(-1, text.IndexOf(-1, '\\'));
 }

@@ -263,24 +263,57 @@ TEST(DialogModal, CreateModelessBindsDuringCreation) {
   EXPECT_EQ(0, dialog.Destroy());
 }
 
-// "テスト" and "日本語テキスト" in code page 932.
-const char kTest932[] = "テスト";
-const char kLong932[] = "日本語テキスト";
-
-TEST(DialogItems, TextRoundTripsInCodePage932AndIsBoundedBySize) {
+TEST(DialogItems, TextRoundTripsInUtf8AndIsBoundedBySize) {
   Dialog dialog;
   ScopedDialog scoped(dialog);
   ASSERT_NE(nullptr, scoped.get());
 
-  ASSERT_TRUE(dialog.SetItemText(kEditId, kTest932));
-  EXPECT_EQ(6, dialog.GetItemTextLength(kEditId));
-  TextBuffer text;
-  EXPECT_EQ(6u, dialog.GetItemText(kEditId, text));
-  EXPECT_STREQ(kTest932, text.Chars());
-  EXPECT_EQ(6, dialog.SendItemMessage(kEditId, WM_GETTEXTLENGTH, 0, 0));
+  // Lengths are UTF-8 bytes: three for each of テスト, 한국 and 表, four for 🎬, one for "\\".
+  struct Row {
+    const char* text;
+    int bytes;
+  };
+  const Row rows[] = {
+      {"テスト", 9},
+      {"日本語テキスト", 21},
+      {"C:\\한국\\🎬表.avi", 21},
+      {"a🎬b", 6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    ASSERT_TRUE(dialog.SetItemText(kEditId, row.text));
+    EXPECT_EQ(row.bytes, dialog.GetItemTextLength(kEditId));
+    EXPECT_EQ(row.bytes, dialog.SendItemMessage(kEditId, WM_GETTEXTLENGTH, 0, 0));
+    TextBuffer text;
+    EXPECT_EQ(static_cast<UINT>(row.bytes), dialog.GetItemText(kEditId, text));
+    EXPECT_STREQ(row.text, text.Chars());
+  }
 
-  ASSERT_TRUE(dialog.SetItemText(kEditId, kLong932));
-  EXPECT_EQ(14, dialog.GetItemTextLength(kEditId));
+  // Past a buffer of 64 bytes (GetItemText passes 63): only whole characters come back, with
+  // room for the terminator, as Wine converts the control's UTF-16 text.
+  std::string days;
+  for (int i = 0; i < 30; ++i)
+    days += "日";
+  std::string emoji;
+  for (int i = 0; i < 20; ++i)
+    emoji += "🎬";
+  struct Cut {
+    std::string text;
+    size_t kept;  // bytes
+  };
+  const Cut cuts[] = {
+      {days, 60},         // 21 characters would need 63 and the NUL
+      {"a" + emoji, 61},  // 1 + 15 x 4
+      {"ab" + days, 62},  // 2 + 20 x 3, and the NUL in the 63rd byte
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.kept);
+    ASSERT_TRUE(dialog.SetItemText(kEditId, cut.text.c_str()));
+    TextBuffer small;
+    ASSERT_EQ(64, small.Size());
+    EXPECT_EQ(cut.kept, dialog.GetItemText(kEditId, small));
+    EXPECT_EQ(cut.text.substr(0, cut.kept), small.Chars());
+  }
 
   // A 63-byte buffer takes at most 62 characters.
   const std::string longText(100, 'a');

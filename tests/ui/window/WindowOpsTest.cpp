@@ -165,13 +165,13 @@ TEST(WindowOps, GeometryTextIconsAndLongs) {
   ASSERT_TRUE(window.MoveTo(40, 50));
   ExpectAt(popup.get(), 40, 50, 300, 200);
 
-  // "ウィンドウ" in code page 932.
-  const char kTitle[] = "ウィンドウ";
+  // UTF-8: three bytes for each Japanese and Hangul character, four for the emoji.
+  const char kTitle[] = "ウィンドウ 한국 🎬";
   ASSERT_TRUE(window.SetText(kTitle));
   char title[32] = "";
   GetWindowTextA(popup.get(), title, sizeof(title));
   EXPECT_STREQ(kTitle, title);
-  EXPECT_EQ(10, window.Send(WM_GETTEXTLENGTH, 0, 0));
+  EXPECT_EQ(27, window.Send(WM_GETTEXTLENGTH, 0, 0));
 
   HICON first = LoadIcon(nullptr, IDI_APPLICATION);
   HICON second = LoadIcon(nullptr, IDI_WARNING);
@@ -243,7 +243,6 @@ TEST(ShowWarning, TaskModalWarningWithNoOwnerAndTheSystemCaption) {
   ASSERT_TRUE(plain.found);
   EXPECT_TRUE(plain.probeEnabledWhileShown);
 
-  // "動画ファイルを開けません" in code page 932.
   const char kText[] = "動画ファイルを開けません";
   BoxWatcher watcher(probePopup.get());
   EXPECT_EQ(IDOK, ShowWarning(kText));
