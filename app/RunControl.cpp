@@ -1,11 +1,14 @@
 #include "app/RunControl.h"
 
+#include <string>
+
 #include <new>
 
 #include "app/AppSettings.h"
 #include "app/ExitCodes.h"
 #include "app/RunHost.h"
 #include "app/RunView.h"
+#include "base/CodePage932.h"
 #include "base/FileFinder.h"
 #include "base/Notifier.h"
 #include "base/PathLimits.h"
@@ -37,9 +40,15 @@ bool IsListedExtension(const TextBuffer& list, const TextBuffer& extension) {
     const int separator = list.IndexOf(cursor, kExtensionSeparator);
     const int end = separator < 0 ? list.Length() : separator;
     const int length = end - cursor;
-    if (length <= 0 || length >= kExtensionItemLimit)
+    if (length <= 0)
       return false;
     list.CopyRange(item, cursor, length);
+    // The limit counts the bytes of code page 932, where the list was always kept (the settings
+    // file still keeps it so): a Japanese item is as long as it always was.
+    std::string stored;
+    CodePage932FromUtf8(item.Chars(), stored);
+    if (stored.size() >= static_cast<size_t>(kExtensionItemLimit))
+      return false;
     if (item.CompareIgnoreCase(extension.Chars()) == 0)
       return true;
     // After the last item the next one is empty.

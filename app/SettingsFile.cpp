@@ -40,10 +40,6 @@ constexpr const char kLanguageEnglish[] = "en";
 
 constexpr const char kKeyWinX[] = "winx";
 constexpr const char kKeyWinY[] = "winy";
-// "ja" or "en": the language a person chose over Windows' own.
-constexpr const char kKeyLanguage[] = "Language";
-constexpr const char kJapaneseValue[] = "ja";
-constexpr const char kEnglishValue[] = "en";
 // Either coordinate at this value (or missing) centres the main dialog.
 constexpr int kNoPosition = -1;
 // Defaults of the main dialog's keys: file mode, JPEG, "image", 30 x 30 percent, 5 columns,
@@ -190,9 +186,10 @@ void LoadText(const ProfileReader& reader, const SettingKey& key, TextBuffer& de
 LanguageChoice ReadLanguage(const ProfileReader& reader) {
   TextBuffer value;
   reader.GetString(kKeyLanguage, value, "");
-  if (std::strcmp(value.Chars(), kLanguageJapanese) == 0)
+  // As /lang takes them: "JA" is "ja".
+  if (value.CompareIgnoreCase(kLanguageJapanese) == 0)
     return LanguageChoice::kJapanese;
-  if (std::strcmp(value.Chars(), kLanguageEnglish) == 0)
+  if (value.CompareIgnoreCase(kLanguageEnglish) == 0)
     return LanguageChoice::kEnglish;
   return LanguageChoice::kSystem;
 }
@@ -387,11 +384,5 @@ LanguageChoice LoadLanguageChoice(const char* folder) {
   ProfileReader reader;
   reader.SetFile(path.Chars());
   reader.SetSection(kSection);
-  TextBuffer value;
-  reader.GetString(kKeyLanguage, value, "");
-  if (value.CompareIgnoreCase(kJapaneseValue) == 0)
-    return LanguageChoice::kJapanese;
-  if (value.CompareIgnoreCase(kEnglishValue) == 0)
-    return LanguageChoice::kEnglish;
-  return LanguageChoice::kSystem;
+  return ReadLanguage(reader);
 }

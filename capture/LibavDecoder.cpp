@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 #include "capture/LibavCallClock.h"
@@ -87,6 +88,14 @@ int64_t LibavDecoder::PictureBytes() const {
   const int bytes = av_image_get_buffer_size(codec_->pix_fmt, frameSize_.cx, frameSize_.cy, 1);
   // A format not known yet: as many bytes as the frame it becomes.
   return bytes > 0 ? bytes : static_cast<int64_t>(frameSize_.cx) * frameSize_.cy * 4;
+}
+
+int LibavDecoder::DecoderPictures() const {
+  // A stream that names no references still has the two of I and P pictures.
+  constexpr int kFewestReferences = 2;
+  if (!codec_)
+    return kFewestReferences + 1;
+  return std::max(kFewestReferences, codec_->refs) + std::max(0, codec_->has_b_frames) + 1;
 }
 
 void LibavDecoder::CatchPalette() {

@@ -42,6 +42,9 @@ class LibavDecoder {
   // The size of a picture as decoded, and about what one takes in memory.
   SIZE FrameSize() const { return frameSize_; }
   int64_t PictureBytes() const;
+  // About how many pictures the decoder keeps for itself with one thread, as the stream says:
+  // its references, the pictures held back for reordering, and the one it decodes.
+  int DecoderPictures() const;
   ReadCounts Counts() const { return counts_; }
 
   // Keeps the palette the first packet carries, before anything else reads or seeks.

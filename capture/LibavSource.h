@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "capture/FrameSource.h"
-#include "capture/LibraryOpen.h"
 #include "capture/LibavCallClock.h"
 #include "capture/LibavDecoder.h"
 #include "capture/LibavTimeline.h"
+#include "capture/LibraryOpen.h"
 #include "capture/PictureConverter.h"
 #include "imaging/DisplayFacts.h"
 
@@ -76,6 +76,8 @@ class LibavSource : public FrameSource {
   void SetUpConverter(PictureConverter& converter) const { converter.CopySetUp(converter_); }
   // About what one decoded picture takes in memory.
   int64_t PictureBytes() const;
+  // About how many pictures a decoder of this movie keeps for itself with one thread.
+  int DecoderPictures() const { return decoder_.DecoderPictures(); }
   // How many threads the decoder runs; 0, the default after every Close, lets the libraries
   // choose. Takes effect at once on an open movie. False when the decoder could not be opened
   // again.

@@ -5,6 +5,7 @@
 #include "base/ProgramText.h"
 #include "base/TextBuffer.h"
 #include "base/UsableCores.h"
+#include "sheet/ReadPlan.h"
 
 MovieSource::~MovieSource() {
   Close();
@@ -98,9 +99,18 @@ void MovieSource::SeekableRange(LONGLONG& earliest, LONGLONG& latest) {
 
 void MovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
   reader_.Stop();
-  if (engine_ == Engine::kLibav &&
-      reader_.Start(libav_, path_.Chars(), first, interval, count, UsableCores()))
+  if (engine_ != Engine::kLibav)
+    return;
+  const int cores = UsableCores();
+  if (reader_.Start(libav_, path_.Chars(), first, interval, count, cores)) {
     readAhead_ = true;
+    return;
+  }
+  // Read alone, with frame threads: as many as the memory allows, where a picture is large.
+  const int threads =
+      ReadPlan::ThreadsAlone(cores, libav_.PictureBytes(), libav_.DecoderPictures());
+  if (threads < cores)
+    libav_.UseDecoderThreads(threads);
 }
 
 bool MovieSource::FrameAt(LONGLONG moment, DibImage& frame) {

@@ -25,7 +25,7 @@ bool ParallelReader::Start(const LibavSource& movie,
     keyFrameBefore.push_back(cell > 0 && movie.KeyFrameBetween(moments_.back(), moment));
     moments_.push_back(moment);
   }
-  plan_ = ReadPlan::Make(keyFrameBefore, cores, pictureBytes);
+  plan_ = ReadPlan::Make(keyFrameBefore, cores, pictureBytes, movie.DecoderPictures());
   if (!plan_.Reads())
     return false;
   runEnds_ = plan_.RunEnds();

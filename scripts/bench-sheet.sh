@@ -15,6 +15,9 @@
 # After each of the worker's ways, a line gives the largest working set its process had: a
 # 4K movie (named like 2160p30-60s-g60) shows what the frame pools take. Run the script under
 # taskset (taskset -c 0,1 bash scripts/bench-sheet.sh) to pin both sides to the same cores.
+# CORES: "both" (the default) runs every case twice, with every core and then pinned to two cores
+# (both sides alike, through taskset), and ends with the 4K sheet's peak both ways; "all" or
+# "two" runs one of the two (the tables go to build/bench-sheet-all and build/bench-sheet-two).
 # Both ffmpeg ways run with its default threads. Each case is the median of 3 runs, or 1 run
 # when the first takes longer than $LONG_RUN seconds.
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
@@ -33,6 +36,22 @@
 set -euo pipefail
 dir=$(dirname "$0")
 source "$dir/env.sh"
+case ${CORES:-both} in
+  both)
+    echo "# with every core ($(nproc))"
+    CORES=all bash "$0"
+    echo "# pinned to two cores"
+    CORES=two bash "$0"
+    for cores in all two; do
+      CORES=$cores MOVIE_NAMES=2160p30-60s-g60 CELLS=100 ENGINES=auto bash "$0" |
+        sed -n "s/peak working set/peak working set ($cores cores)/p"
+    done
+    exit 0
+    ;;
+  two) [ -z "${PINNED:-}" ] && exec env PINNED=1 taskset -c 0,1 bash "$0" ;;
+  all) ;;
+  *) fail "CORES is both, all or two, not $CORES" ;;
+esac
 command -v ffmpeg >/dev/null || fail "ffmpeg is missing (scripts/install-packages.sh)"
 command -v ffprobe >/dev/null || fail "ffprobe is missing (scripts/install-packages.sh)"
 
@@ -40,7 +59,7 @@ bench_build bench_sheet Pindarel
 EXE=$BENCH_BUILD/bench/bench_sheet.exe
 
 MOVIES=$BUILD/bench-movies
-OUT=$BUILD/bench-sheet
+OUT=$BUILD/bench-sheet-$CORES
 LONG_RUN=${LONG_RUN:-20}
 read -ra CELL_COUNTS <<<"${CELLS:-16 100}"
 read -ra ENGINES <<<"${ENGINES:-directshow auto auto+extras libav libav-raw}"
@@ -94,7 +113,7 @@ make_hdr_movie() {
     -c:v libx265 -preset ultrafast -x265-params \
     "log-level=error:keyint=60:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:max-cll=1000,400:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1)"
 }
-read -ra MOVIE_NAMES <<<"${MOVIE_NAMES:-720p30-600s-g60 1080p30-300s-g250}"
+read -ra MOVIE_NAMES <<<"${MOVIE_NAMES:-720p30-600s-g60 1080p30-300s-g250 tv1080i-600s}"
 for name in "${MOVIE_NAMES[@]}"; do make_movie "$name"; done
 
 wine_session "$OUT"

@@ -23,9 +23,13 @@ int CellsOfRunsInARow(const std::vector<int>& runEnds, int decoders) {
 
 }  // namespace
 
-ReadPlan ReadPlan::Make(const std::vector<bool>& keyFrameBefore, int cores, int64_t pictureBytes) {
+ReadPlan ReadPlan::Make(const std::vector<bool>& keyFrameBefore,
+                        int cores,
+                        int64_t pictureBytes,
+                        int decoderPictures) {
   ReadPlan plan;
   const int cells = static_cast<int>(keyFrameBefore.size());
+  decoderPictures = std::max(1, decoderPictures);
   if (cells < 2 || pictureBytes <= 0)
     return plan;
   for (int cell = 1; cell < cells; ++cell) {
@@ -46,7 +50,7 @@ ReadPlan ReadPlan::Make(const std::vector<bool>& keyFrameBefore, int cores, int6
     // Fewer threads before fewer decoders: each thread holds a picture more.
     for (int threads = std::max(1, cores / decoders); threads >= 1; --threads) {
       const int64_t pictures = static_cast<int64_t>(decoders) *
-                                   (kPicturesPerDecoder + kPicturesPerExtraThread * (threads - 1)) +
+                                   (decoderPictures + kPicturesPerExtraThread * (threads - 1)) +
                                slots;
       if (pictures > budgetPictures)
         continue;
@@ -60,11 +64,23 @@ ReadPlan ReadPlan::Make(const std::vector<bool>& keyFrameBefore, int cores, int6
   return plan;
 }
 
-int64_t ReadPlan::MemoryBytes(int64_t pictureBytes) const {
+int ReadPlan::ThreadsAlone(int cores, int64_t pictureBytes, int decoderPictures) {
+  cores = std::max(1, cores);
+  if (pictureBytes <= 0)
+    return cores;
+  const int64_t budgetPictures = kMemoryBudgetBytes / pictureBytes;
+  int threads = cores;
+  while (threads > 1 &&
+         std::max(1, decoderPictures) + kPicturesPerExtraThread * (threads - 1) > budgetPictures)
+    --threads;
+  return threads;
+}
+
+int64_t ReadPlan::MemoryBytes(int64_t pictureBytes, int decoderPictures) const {
   if (!Reads())
     return 0;
   return (static_cast<int64_t>(decoders_) *
-              (kPicturesPerDecoder + kPicturesPerExtraThread * (threadsPerDecoder_ - 1)) +
+              (decoderPictures + kPicturesPerExtraThread * (threadsPerDecoder_ - 1)) +
           slots_) *
          pictureBytes;
 }

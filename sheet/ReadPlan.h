@@ -12,17 +12,24 @@ class ReadPlan {
  public:
   // What the reads may take in memory: the decoders' own pictures and the slots'.
   static constexpr int64_t kMemoryBudgetBytes = 224LL * 1024 * 1024;
-  // Pictures a decoder holds for itself with one thread (its references, the one it decodes, one
-  // it gives out), and what each further thread adds (its own picture in flight and the copy of
-  // the decoder's state it works on): measured, a 4K sheet with three threads a decoder peaked
+  // What each decoder thread after the first adds (its own picture in flight and the copy of the
+  // decoder's state it works on): measured, a 4K sheet with three threads a decoder peaked
   // higher than one picture a thread accounts for.
-  static constexpr int kPicturesPerDecoder = 5;
   static constexpr int kPicturesPerExtraThread = 2;
 
   // `keyFrameBefore[cell]`: whether a key frame lies between the moment of cell - 1 and that of
-  // `cell` (cell 0's is not read). No plan (Reads() false) when the moments make fewer than two
+  // `cell` (cell 0's is not read). `decoderPictures`: the pictures a decoder of the movie holds
+  // for itself with one thread (its references, those held back for reordering, the one it
+  // decodes). No plan (Reads() false) when the moments make fewer than two
   // runs, or when a run would not fit the slots: the movie's own decoder then reads them alone.
-  static ReadPlan Make(const std::vector<bool>& keyFrameBefore, int cores, int64_t pictureBytes);
+  static ReadPlan Make(const std::vector<bool>& keyFrameBefore,
+                       int cores,
+                       int64_t pictureBytes,
+                       int decoderPictures);
+
+  // Without a plan, the threads one decoder reading every moment may run within the budget: the
+  // cores, or fewer for large pictures.
+  static int ThreadsAlone(int cores, int64_t pictureBytes, int decoderPictures);
 
   bool Reads() const { return decoders_ > 0; }
   int Decoders() const { return decoders_; }
@@ -31,7 +38,7 @@ class ReadPlan {
   // Where each run ends: run i covers the cells from RunEnds()[i - 1] (0 for the first) on.
   const std::vector<int>& RunEnds() const { return runEnds_; }
   // What the plan's decoders and slots take at most, as the budget counts it.
-  int64_t MemoryBytes(int64_t pictureBytes) const;
+  int64_t MemoryBytes(int64_t pictureBytes, int decoderPictures) const;
 
  private:
   std::vector<int> runEnds_;

@@ -809,6 +809,8 @@ TEST_F(SettingsFileTest, LanguageKeyLoadsAndSavesBackLast) {
       {"Japanese", "Language=ja", LanguageChoice::kJapanese, "Language=ja\r\n"},
       {"English", "Language=en", LanguageChoice::kEnglish, "Language=en\r\n"},
       {"quoted, with blanks", "Language = \"en\" ", LanguageChoice::kEnglish, "Language=en\r\n"},
+      {"capitals, as /lang takes them", "Language=JA", LanguageChoice::kJapanese,
+       "Language=ja\r\n"},
       {"missing", "", LanguageChoice::kSystem, ""},
       {"another language", "Language=fr", LanguageChoice::kSystem, ""},
       {"empty", "Language=", LanguageChoice::kSystem, ""},

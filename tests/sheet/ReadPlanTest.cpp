@@ -40,6 +40,9 @@ TEST(ReadPlan, SpreadsTheRunsOverTheCoresWithinTheBudget) {
     int decoders;  // 0: no plan
     int threads;
     int slots;
+    // The pictures a decoder of the movie keeps: 5 for references and reordering, 3 for a
+    // stream of one reference and no B-frames (as x264's fastest preset writes), 7 with B-frames.
+    int decoderPictures = 5;
   };
   const Case cases[] = {
       {"720p, a run per cell, 15 cores", 100, 1, 15, k720p, 15, 1, 15},
@@ -55,20 +58,25 @@ TEST(ReadPlan, SpreadsTheRunsOverTheCoresWithinTheBudget) {
       {"4K, runs of 3, 15 cores", 100, 3, 15, k2160p, 2, 1, 6},
       {"4K, runs of 3, 2 cores", 100, 3, 2, k2160p, 2, 1, 6},
       {"4K, runs of 12: too long for the budget", 100, 12, 15, k2160p, 0, 0, 0},
+      {"dense 1080p with one reference: more decoders fit", 100, 3, 15, k1080p, 12, 1, 36, 3},
+      {"4K with one reference", 100, 3, 15, k2160p, 3, 1, 9, 3},
+      {"4K with B-frames: no plan fits", 100, 3, 15, k2160p, 0, 0, 0, 7},
       {"one run", 100, 0, 15, k720p, 0, 0, 0},
       {"one cell", 1, 1, 15, k720p, 0, 0, 0},
       {"no picture size", 100, 1, 15, 0, 0, 0, 0},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.label);
-    const ReadPlan plan = ReadPlan::Make(RunsOf(row.cells, row.every), row.cores, row.pictureBytes);
+    const ReadPlan plan = ReadPlan::Make(RunsOf(row.cells, row.every), row.cores, row.pictureBytes,
+                                         row.decoderPictures);
     EXPECT_EQ(row.decoders > 0, plan.Reads());
     EXPECT_EQ(row.decoders, plan.Decoders());
     EXPECT_EQ(row.threads, plan.ThreadsPerDecoder());
     EXPECT_EQ(row.slots, plan.Slots());
     if (!plan.Reads())
       continue;
-    EXPECT_LE(plan.MemoryBytes(row.pictureBytes), ReadPlan::kMemoryBudgetBytes);
+    EXPECT_LE(plan.MemoryBytes(row.pictureBytes, row.decoderPictures),
+              ReadPlan::kMemoryBudgetBytes);
     EXPECT_LE(plan.Decoders() * plan.ThreadsPerDecoder(), std::max(2, row.cores));
     EXPECT_GE(plan.Slots(), Longest(plan.RunEnds()));
     EXPECT_EQ(row.cells, plan.RunEnds().back());
@@ -80,12 +88,38 @@ TEST(ReadPlan, RunsEndWhereKeyFramesLie) {
   std::vector<bool> before(12, false);
   for (int cell : {1, 2, 7, 11})
     before[static_cast<size_t>(cell)] = true;
-  const ReadPlan plan = ReadPlan::Make(before, 4, k720p);
+  const ReadPlan plan = ReadPlan::Make(before, 4, k720p, 5);
   ASSERT_TRUE(plan.Reads());
   EXPECT_EQ((std::vector<int>{1, 2, 7, 11, 12}), plan.RunEnds());
   // Four runs in a row hold at most 11 cells (runs of 1, 1, 5, 4 and 1 cells).
   EXPECT_EQ(11, plan.Slots());
   EXPECT_EQ(4, plan.Decoders());
+}
+
+// Without a plan one decoder reads every moment with frame threads: all the cores, unless its
+// pictures would take more than the budget.
+TEST(ReadPlan, OneDecoderAloneKeepsItsThreadsWithinTheBudget) {
+  struct Case {
+    const char* label;
+    int cores;
+    int64_t pictureBytes;
+    int decoderPictures;
+    int threads;
+  };
+  const Case cases[] = {
+      {"1080p, 15 cores", 15, k1080p, 5, 15},
+      {"1080p, 64 cores: 5 + 2 x 35 pictures fill the budget", 64, k1080p, 5, 36},
+      {"4K, 15 cores, one reference", 15, k2160p, 3, 8},
+      {"4K, 15 cores, B-frames", 15, k2160p, 7, 6},
+      {"4K, 2 cores", 2, k2160p, 7, 2},
+      {"1 core", 1, k2160p, 7, 1},
+      {"a picture larger than the budget: one thread", 15, ReadPlan::kMemoryBudgetBytes, 5, 1},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(row.threads,
+              ReadPlan::ThreadsAlone(row.cores, row.pictureBytes, row.decoderPictures));
+  }
 }
 
 }  // namespace
