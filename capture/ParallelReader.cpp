@@ -45,6 +45,9 @@ bool ParallelReader::Start(const LibavSource& movie,
   frameSize_ = movie.FrameSize();
   measured_ = movie.Measured();
   movie.SetUpConverter(converter_);
+  // The pictures are converted on the caller's thread, one after another, as the sheet takes them:
+  // every core converts each, or that thread alone would hold back the decoders.
+  converter_.UseThreads(cores);
   path_.Assign(path);
   movie_ = &movie;
   nextRun_ = 0;

@@ -1,7 +1,9 @@
 #include "capture/PictureConverter.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
@@ -213,8 +215,7 @@ bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly
   bool fullRangeFormat = false;
   const AVPixelFormat format = PlainFormat(picture->format, fullRangeFormat);
   SwsContext* const before = scaler_;
-  scaler_ = sws_getCachedContext(scaler_, width, view.height, format, outWidth, outHeight,
-                                 AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
+  scaler_ = ScalerFor(width, view.height, format, outWidth, outHeight);
   if (!scaler_)
     return false;
   // Compared by the picture's own format: a full-range picture after a limited one of the same
@@ -234,16 +235,111 @@ bool PictureConverter::ConvertWithLibrary(const AVFrame* picture, bool fieldOnly
   uint8_t* rows[4] = {image.Bits() + static_cast<ptrdiff_t>(image.Stride()) * (outHeight - 1),
                       nullptr, nullptr, nullptr};
   const int strides[4] = {-image.Stride(), 0, 0, 0};
-  if (sws_scale(scaler_, view.data, view.linesize, 0, view.height, rows, strides) != outHeight)
+  if (threads_ > 1) {
+    if (!ScaleInBands(picture, view.data, view.linesize, view.height, format, rows[0], strides[0],
+                      outWidth, outHeight))
+      return false;
+  } else if (sws_scale(scaler_, view.data, view.linesize, 0, view.height, rows, strides) !=
+             outHeight) {
     return false;
+  }
   if (ShowsOverBlack(picture->format))
     PutOverBlack(image);
   return true;
 }
 
+SwsContext* PictureConverter::ScalerFor(int width,
+                                        int height,
+                                        int format,
+                                        int outWidth,
+                                        int outHeight) {
+  if (threads_ <= 1) {
+    shape_ = ScalerShape();
+    return sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(format),
+                                outWidth, outHeight, AV_PIX_FMT_BGRA, kScalerFlags, nullptr,
+                                nullptr, nullptr);
+  }
+  const ScalerShape wanted = {width, height, format, outWidth, outHeight, threads_};
+  if (scaler_ && shape_ == wanted)
+    return scaler_;
+  sws_freeContext(scaler_);
+  shape_ = ScalerShape();
+  SwsContext* scaler = sws_alloc_context();
+  if (!scaler)
+    return nullptr;
+  av_opt_set_int(scaler, "srcw", width, 0);
+  av_opt_set_int(scaler, "srch", height, 0);
+  av_opt_set_int(scaler, "src_format", format, 0);
+  av_opt_set_int(scaler, "dstw", outWidth, 0);
+  av_opt_set_int(scaler, "dsth", outHeight, 0);
+  av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_BGRA, 0);
+  av_opt_set_int(scaler, "sws_flags", kScalerFlags, 0);
+  av_opt_set_int(scaler, "threads", threads_, 0);
+  if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+    sws_freeContext(scaler);
+    return nullptr;
+  }
+  shape_ = wanted;
+  // A new scaler may sit where the old one was: its colour details are set all the same.
+  scalerFormat_ = -1;
+  return scaler;
+}
+
+bool PictureConverter::ScaleInBands(const AVFrame* picture,
+                                    const uint8_t* const data[4],
+                                    const int linesize[4],
+                                    int height,
+                                    int format,
+                                    uint8_t* firstRow,
+                                    int stride,
+                                    int outWidth,
+                                    int outHeight) {
+  if (!source_)
+    source_ = av_frame_alloc();
+  if (!target_)
+    target_ = av_frame_alloc();
+  if (!source_ || !target_)
+    return false;
+  // The picture's own buffers, seen as its view (one field: every other line).
+  for (int plane = 0; plane < AV_NUM_DATA_POINTERS && picture->buf[plane]; ++plane) {
+    source_->buf[plane] = av_buffer_ref(picture->buf[plane]);
+    if (!source_->buf[plane]) {
+      av_frame_unref(source_);
+      return false;
+    }
+  }
+  for (int plane = 0; plane < 4; ++plane) {
+    source_->data[plane] = const_cast<uint8_t*>(data[plane]);
+    source_->linesize[plane] = linesize[plane];
+  }
+  source_->format = format;
+  source_->width = picture->width;
+  source_->height = height;
+  // The image's rows, bottom-up, in a buffer that frees nothing: the image owns them.
+  target_->buf[0] = av_buffer_create(
+      firstRow, 1, [](void*, uint8_t*) {}, nullptr, 0);
+  target_->data[0] = firstRow;
+  target_->linesize[0] = stride;
+  target_->format = AV_PIX_FMT_BGRA;
+  target_->width = outWidth;
+  target_->height = outHeight;
+  const bool scaled = target_->buf[0] && sws_scale_frame(scaler_, target_, source_) >= 0;
+  av_frame_unref(source_);
+  av_frame_unref(target_);
+  return scaled;
+}
+
+void PictureConverter::UseThreads(int threads) {
+  threads_ = threads < 1 ? 1 : threads;
+}
+
 void PictureConverter::Reset() {
   sws_freeContext(scaler_);
   scaler_ = nullptr;
+  shape_ = ScalerShape();
+  threads_ = 1;
+  av_frame_free(&source_);
+  av_frame_free(&target_);
   scalerFormat_ = -1;
   scalerSize_ = {0, 0};
   facts_ = DisplayFacts();

@@ -18,6 +18,7 @@
 # CORES: "both" (the default) runs every case twice, with every core and then pinned to two cores
 # (both sides alike, through taskset), and ends with the 4K sheet's peak both ways; "all" or
 # "two" runs one of the two (the tables go to build/bench-sheet-all and build/bench-sheet-two).
+# PEAK_ONLY=1 times the worker's ways alone, for their peak working sets.
 # Both ffmpeg ways run with its default threads. Each case is the median of 3 runs, or 1 run
 # when the first takes longer than $LONG_RUN seconds.
 # After every cell the worker waits until the preview has painted it (50 ms at most); the
@@ -43,7 +44,7 @@ case ${CORES:-both} in
     echo "# pinned to two cores"
     CORES=two bash "$0"
     for cores in all two; do
-      CORES=$cores MOVIE_NAMES=2160p30-60s-g60 CELLS=100 ENGINES=auto bash "$0" |
+      CORES=$cores PEAK_ONLY=1 MOVIE_NAMES=2160p30-60s-g60 CELLS=100 ENGINES=auto bash "$0" |
         sed -n "s/peak working set/peak working set ($cores cores)/p"
     done
     exit 0
@@ -239,6 +240,8 @@ for name in "${MOVIE_NAMES[@]}"; do
       peak=$(while read -r line; do field peak_mb <<<"$line"; done <"$OUT/lines.txt" | sort -g | tail -n 1)
       echo "# $name, $cells cells, $engine: peak working set $peak MB (the largest of its runs)"
     done
+    # The 4K peak wants the worker's memory alone (ffmpeg's 100-input seek fails on 4K).
+    [ -n "${PEAK_ONLY:-}" ] && continue
     seconds=$(timed_cases program_run "$movie" "$cells") || fail "Pindarel.exe failed"
     echo "$name $cells Pindarel.exe $seconds - - -" >>"$OUT/rows.txt"
     seconds=$(timed_cases program_run "$movie" "$cells" extras) || fail "Pindarel.exe failed"

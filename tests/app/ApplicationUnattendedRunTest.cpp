@@ -206,6 +206,13 @@ TEST(UnattendedRunTest, RefusedRunsEndWithTheirMessageAndExitCode) {
        "/bogus: 不明なスイッチです\r\nスイッチの一覧: Pindarel.exe /?\r\n"},
       {"a switch without its value", "/out: " + movie, 2,
        "/out:: スイッチに値がありません\r\nスイッチの一覧: Pindarel.exe /?\r\n"},
+      {"a language it does not speak", "/lang:fr " + movie, 2,
+       "/lang:fr: スイッチの値が正しくありません\r\nスイッチの一覧: Pindarel.exe /?\r\n"},
+      // English from the switch on, the command line's own messages included.
+      {"English: an unknown switch", "/lang:en /bogus " + movie, 2,
+       "/bogus: Unknown switch\r\nList of switches: Pindarel.exe /?\r\n"},
+      {"English: no output folder", "/lang:en /run " + movie, 1,
+       "Please give the output folder\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -217,6 +224,27 @@ TEST(UnattendedRunTest, RefusedRunsEndWithTheirMessageAndExitCode) {
   EXPECT_EQ(kMissingFile, program.Settings());
 }
 
+// The settings file's Language key speaks for the program until /lang says otherwise, and the
+// program leaves the key as it was.
+TEST(UnattendedRunTest, TheSettingsFileChoosesTheLanguage) {
+  SKIP_WITHOUT_MOVIES();
+  ProgramCopy program("unattended_language");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  const std::string settings = "[set]\r\nLanguage=en\r\n";
+  ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", settings));
+  const std::string movie = TestMovie("bars352.avi");
+  ProgramResult result = program.Run("/run " + movie, kRunTimeoutMs);
+  EXPECT_EQ(1u, result.exitCode);
+  EXPECT_EQ("Please give the output folder\r\n", result.errors);
+  result = program.Run("/lang:ja /run " + movie, kRunTimeoutMs);
+  EXPECT_EQ("画像出力ﾌｫﾙﾀﾞを指定してください\r\n", result.errors);
+  result = program.Run("/?", kRunTimeoutMs);
+  EXPECT_EQ(0u, result.output.find("Pindarel 1.08 - contact sheets of movies\r\n"))
+      << result.output;
+  EXPECT_NE(std::string::npos, result.output.find("  /lang:ja|en")) << result.output;
+  EXPECT_EQ(settings, program.Settings());
+}
+
 TEST(UnattendedRunTest, SlashQuestionMarkListsTheSwitches) {
   ProgramCopy program("unattended_help");
   ASSERT_TRUE(program.copied()) << ProgramPath();
@@ -224,7 +252,7 @@ TEST(UnattendedRunTest, SlashQuestionMarkListsTheSwitches) {
   EXPECT_EQ(0u, result.exitCode);
   EXPECT_EQ(0u, result.output.find("Pindarel 1.08 - 動画の一覧画像を作成\r\n")) << result.output;
   for (const char* item : {"/run", "/out:", "/name:", "/bmp", "/jpeg", "/png", "/stamp", "/header",
-                           "/skipblank", "/overwrite", "/?"})
+                           "/skipblank", "/overwrite", "/lang:ja|en", "/?"})
     EXPECT_NE(std::string::npos, result.output.find(std::string("  ") + item)) << item;
   EXPECT_EQ("", result.errors);
   EXPECT_EQ(kMissingFile, program.Settings());

@@ -144,6 +144,8 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
       {"/skip m.avi", "/skip", kUnknown},
       {"/headers m.avi", "/headers", kUnknown},
       {"/", "/", kUnknown},
+      {"/lang:fr m.avi", "/lang:fr", "スイッチの値が正しくありません"},
+      {"/lang m.avi", "/lang", kNoValue},
   };
   for (const BadSwitchCase& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -151,6 +153,30 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
     EXPECT_FALSE(parsed.accepted);
     EXPECT_STREQ(c.problem, parsed.problem.Chars());
     EXPECT_STREQ(c.message, parsed.message);
+  }
+}
+
+// The language a person asks for: "/lang:ja" or "/lang:en" in any case, which starts no run by
+// itself; without it the settings file or Windows decides.
+TEST(CommandLineTest, LangChoosesTheLanguageAndStartsNothing) {
+  struct Case {
+    const char* arguments;
+    LanguageChoice language;
+    bool unattended;
+  };
+  const Case cases[] = {
+      {"\"C:\\m.avi\"", LanguageChoice::kSystem, false},
+      {"/lang:en \"C:\\m.avi\"", LanguageChoice::kEnglish, false},
+      {"/LANG:JA", LanguageChoice::kJapanese, false},
+      {"/lang:ja /lang:en", LanguageChoice::kEnglish, false},
+      {"/lang:en /run C:\\m.avi", LanguageChoice::kEnglish, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Parsed parsed(c.arguments);
+    ASSERT_TRUE(parsed.accepted);
+    EXPECT_EQ(c.language, parsed.options.language);
+    EXPECT_EQ(c.unattended, parsed.options.unattended);
   }
 }
 

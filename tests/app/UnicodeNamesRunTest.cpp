@@ -13,6 +13,7 @@
 #include "TitleRecorder.h"
 #include "app/AppSettings.h"
 #include "base/FileHelpers.h"
+#include "base/ProgramText.h"
 #include "gtest/gtest.h"
 #include "harness/ProgramTexts.h"
 #include "resources/resource.h"
@@ -23,7 +24,11 @@
 
 namespace {
 
-const char kSavedTitlePrefix[] = "出力完了 [";
+// The saved preview's title in the language the program speaks here: Japanese under a Japanese
+// locale, English under the others.
+std::string SavedTitlePrefix() {
+  return ProgramText::InUse() == Language::kJapanese ? "出力完了 [" : "Saved [";
+}
 
 std::string TitleOf(const std::string& name) {
   return name.substr(0, name.rfind('.'));
@@ -89,7 +94,7 @@ TEST_F(UnicodeNamesRun, AFileRunNamesTheSheetAfterTheMovie) {
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
     EXPECT_EQ(std::vector<std::string>{TitleOf(movie.name) + ".bmp"}, output.FileNames());
     ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(0u, titles.back().find(kSavedTitlePrefix)) << titles.back();
+    EXPECT_EQ(0u, titles.back().find(SavedTitlePrefix())) << titles.back();
     EXPECT_TRUE(EndsWith(titles.back(), std::string("] ") + movie.name)) << titles.back();
     DeleteFileA(output.PathOf(TitleOf(movie.name) + ".bmp").c_str());
   }
@@ -121,7 +126,7 @@ TEST_F(UnicodeNamesRun, AFolderRunMakesOneSheetPerMovieInSortedOrder) {
   EXPECT_EQ(Sorted(expectedFiles), Sorted(output.FileNames()));
   std::vector<std::string> saved;
   for (const std::string& title : titles) {
-    if (title.find(kSavedTitlePrefix) == 0)
+    if (title.find(SavedTitlePrefix()) == 0)
       saved.push_back(title.substr(title.find("] ") + 2));
   }
   // The sorted list box compares in the user's locale: other locales order the scripts
