@@ -45,12 +45,14 @@ std::string VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
   return Utf8FromWide(static_cast<const wchar_t*>(value));
 }
 
-TEST(ManifestTest, AsksForCommonControls6SystemDpiAndWindows7To11) {
+TEST(ManifestTest, AsksForCommonControls6SystemDpiUtf8AndWindows7To11) {
   const std::string manifest = Manifest();
   ASSERT_FALSE(manifest.empty()) << "no RT_MANIFEST 1 in " << ProgramPath();
   const char* wanted[] = {
       "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
       "<dpiAware>true</dpiAware>",
+      "xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\"",
+      "<activeCodePage>UTF-8</activeCodePage>",
       "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
       "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // Windows 8
       "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // Windows 8.1
