@@ -50,6 +50,9 @@ struct AppSettingsBlock {
   bool Stamp;      // each cell's time in its corner
   bool Header;     // a band above the grid telling what the movie is
   bool SkipBlank;  // a nearly uniform frame gives way to the next one that is not
+  // A cell every this many seconds, the rows following from the time window ("Every"); 0 (the
+  // default) or less keeps the rows as set.
+  int32_t EverySeconds = 0;
   // The language the settings file asks for ("Language=ja" or "en"); kSystem when it asks for
   // none.
   LanguageChoice language = LanguageChoice::kSystem;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace {
 
 const char kSwitchMark = '/';
@@ -25,7 +27,8 @@ enum class SwitchKind {
   kStamp,
   kHeader,
   kSkipBlank,
-  kLanguage
+  kLanguage,
+  kEvery
 };
 
 struct SwitchName {
@@ -47,11 +50,13 @@ constexpr SwitchName kSwitches[] = {
     {"header", SwitchKind::kHeader, false},
     {"skipblank", SwitchKind::kSkipBlank, false},
     {"lang", SwitchKind::kLanguage, true},
+    {"every", SwitchKind::kEvery, true},
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
 // both give /out:C:\a b. No byte of a UTF-8 character but the first is ever ASCII, so neither
-// a quote nor a blank is ever inside one and the bytes can be scanned one by one. Returns where the switch ends.
+// a quote nor a blank is ever inside one and the bytes can be scanned one by one. Returns where the
+// switch ends.
 const char* ReadSwitch(const char* at, TextBuffer& token) {
   const char* start = at;
   bool quoted = false;
@@ -128,6 +133,18 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
       case SwitchKind::kSkipBlank:
         options.skipBlank = true;
         break;
+      case SwitchKind::kEvery: {
+        // Whole seconds from 1 to a day's: anything else is no interval a sheet can have.
+        constexpr long kMostSeconds = 86400;
+        char* end = nullptr;
+        const long seconds = std::strtol(value.Chars(), &end, 10);
+        if (!end || *end != '\0' || seconds < 1 || seconds > kMostSeconds) {
+          message = ProgramText::Get(IDS_BAD_VALUE);
+          return false;
+        }
+        options.everySeconds = static_cast<int>(seconds);
+        break;
+      }
       case SwitchKind::kLanguage:
         if (value.CompareIgnoreCase("ja") == 0) {
           options.language = LanguageChoice::kJapanese;

@@ -27,6 +27,8 @@ struct CommandLineOptions {
   bool stampTimes = false;
   bool headerBand = false;
   bool skipBlank = false;
+  // "/every:SECONDS": a cell every so many seconds, the rows following from the movie; 0 without.
+  int everySeconds = 0;
   // The answer to "overwrite?" in an unattended run: yes with the switch, otherwise no.
   bool overwrite = false;
   // The rest of the arguments; quotes are left for the main dialog to take off.

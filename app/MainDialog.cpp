@@ -169,6 +169,8 @@ void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
   settings_.Stamp = settings_.Stamp || options.stampTimes;
   settings_.Header = settings_.Header || options.headerBand;
   settings_.SkipBlank = settings_.SkipBlank || options.skipBlank;
+  if (options.everySeconds > 0)
+    settings_.EverySeconds = options.everySeconds;
 }
 
 bool MainDialog::FolderMode() const {

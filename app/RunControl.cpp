@@ -203,6 +203,7 @@ void RunControl::ReadJob() {
   job_.stampTimes = settings_.Stamp;
   job_.headerBand = settings_.Header;
   job_.skipBlank = settings_.SkipBlank;
+  job_.everySeconds = settings_.EverySeconds > 0 ? settings_.EverySeconds : 0;
   job_.quietWarnings = folderRun_ && (settings_.OptionFlags & kQuietFolderErrors);
   job_.notifier = &notifier_;
   job_.overwriteAnswer = overwriteAnswer_;

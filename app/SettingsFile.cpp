@@ -64,6 +64,7 @@ enum class Kind {
   kImageType,       // ImgType: a kRadioPair of BMP and JPEG, saved as JPEG's 1 when PNG is chosen
   kPngChoice,       // Png: non-zero checks PNG alone; saved only when PNG is chosen
   kOnOff,           // a settings switch: non-zero is on; saved as 1 and only when on
+  kNumberWhenSet,   // a 32-bit settings field saved only when not 0
   kItemText,        // the text of an edit field
   kItemNumber,      // an edit field holding an unsigned number (0 when empty or not a number)
   kCheckBox,        // non-zero checks the box; saved as 0 or 1
@@ -94,7 +95,7 @@ uint32_t* Bits32(int32_t* field) {
 // every key read is written and every key written is read. The keys after Dir_Col are written
 // only when set, so a file with all of them off is the file earlier versions wrote, and those
 // versions read a PNG choice as JPEG.
-constexpr int kKeyCount = 30;
+constexpr int kKeyCount = 31;
 std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
   return {{
       {"PrevWndW", Kind::kNumber32, 0, Bits32(&settings.PrevWndW), nullptr, kDefaultPrevWndW,
@@ -129,6 +130,7 @@ std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
       {"Stamp", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Stamp},
       {"Header", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Header},
       {"SkipBlank", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.SkipBlank},
+      {"Every", Kind::kNumberWhenSet, 0, Bits32(&settings.EverySeconds), nullptr, 0, nullptr},
       // After ImgType, which it overrides.
       {"Png", Kind::kPngChoice, IDC_MAIN_PNG, nullptr, nullptr, 0, nullptr},
       // Last, so that every key before it stays where earlier versions wrote it.
@@ -229,6 +231,9 @@ void LoadKey(Dialog& dialog, const ProfileReader& reader, const SettingKey& key,
     case Kind::kOnOff:
       *key.flag = value != 0;
       break;
+    case Kind::kNumberWhenSet:
+      *key.field32 = static_cast<uint32_t>(value);
+      break;
     case Kind::kItemNumber:
       dialog.SetItemInt(key.control, static_cast<UINT>(value), FALSE);
       break;
@@ -294,6 +299,10 @@ void SaveKey(Dialog& dialog, FileWriter& writer, const SettingKey& key, TextBuff
     case Kind::kOnOff:
       if (*key.flag)
         WriteInt(writer, key.key, kChecked);
+      break;
+    case Kind::kNumberWhenSet:
+      if (*key.field32 != 0)
+        WriteInt(writer, key.key, static_cast<int32_t>(*key.field32));
       break;
     case Kind::kItemText:
       text.Clear();

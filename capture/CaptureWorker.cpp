@@ -80,6 +80,8 @@ bool CaptureWorker::MakeSheet() {
 
   // Laid out for the picture as it is shown; the cells are scaled straight from the frames.
   SheetLayoutInput layoutInput = job_.layout;
+  if (job_.everySeconds > 0)
+    layoutInput.rows = IntervalRows(layoutInput.columns);
   const SIZE shownSize = source_.ShownSize();
   layoutInput.frameWidth = shownSize.cx;
   layoutInput.frameHeight = shownSize.cy;
@@ -123,6 +125,18 @@ bool CaptureWorker::MakeSheet() {
       break;
   }
   return SaveSheet(job_, sheet_.Image());
+}
+
+int CaptureWorker::IntervalRows(int columns) {
+  // The window's ends do not depend on the number of cells: planned for one.
+  SamplingPlanInput window;
+  source_.SeekableRange(window.earliest, window.latest);
+  window.useTimeWindow = job_.useTimeWindow;
+  window.timeStart = job_.timeStart;
+  window.timeEnd = job_.timeEnd;
+  window.cellCount = 1;
+  const SamplingPlan plan = ComputeSamplingPlan(window);
+  return RowsForInterval(plan.start, plan.end, job_.everySeconds, columns);
 }
 
 CaptureWorker::Filling CaptureWorker::FillSheet(const SheetLayout& layout,

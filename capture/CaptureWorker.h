@@ -52,6 +52,8 @@ class CaptureWorker {
   enum class Filling { kFilled, kStopped, kNothingRead };
   // Every cell of the sheet, row by row, until a stop request.
   Filling FillSheet(const SheetLayout& layout, const SamplingPlan& plan, DibImage& frame);
+  // The rows of a sheet with a cell every job_.everySeconds of the open movie's time window.
+  int IntervalRows(int columns);
   // Reads the frame of the cell at `moment` into `frame`; with blank frames skipped, the first
   // frame after a blank one that is not blank, within `reach` of the moment, when there is one.
   // `time` is the frame's own time. False when nothing could be read.

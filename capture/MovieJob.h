@@ -36,6 +36,9 @@ struct MovieJob {
   bool stampTimes = false;  // each cell's time in its corner
   bool headerBand = false;  // a band above the grid telling what the movie is
   bool skipBlank = false;   // a nearly uniform frame gives way to the next one that is not
+  // A cell every this many seconds of the time window, the rows following from its length (the
+  // columns as set); 0 keeps the rows as set.
+  int everySeconds = 0;
 
   // Naming and writing of the sheet.
   OutputNameInput naming;

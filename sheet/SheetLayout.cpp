@@ -1,5 +1,8 @@
 #include "sheet/SheetLayout.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <cstdint>
 
 namespace {
@@ -113,4 +116,13 @@ SamplingPlan ComputeSamplingPlan(const SamplingPlanInput& input) {
   plan.interval = (plan.end - plan.start) / cellCount;
   plan.firstMoment = plan.start + plan.interval / 2;
   return plan;
+}
+
+int RowsForInterval(LONGLONG start, LONGLONG end, int everySeconds, int columns) {
+  if (everySeconds <= 0 || columns <= 0)
+    return 1;
+  const LONGLONG window = end > start ? end - start : 0;
+  const LONGLONG cells = std::max<LONGLONG>(1, window / (everySeconds * kMediaTimePerSecond));
+  const LONGLONG rows = (cells + columns - 1) / columns;
+  return static_cast<int>(std::min<LONGLONG>(rows, INT_MAX));
 }

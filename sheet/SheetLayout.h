@@ -66,3 +66,7 @@ int CellCount(const SheetLayout& layout);
 // Top-left corner of the frame drawn for cell k; cells run row by row from the top, left to right.
 POINT CellPosition(const SheetLayout& layout, int cell);
 SamplingPlan ComputeSamplingPlan(const SamplingPlanInput& input);
+// With a cell every `everySeconds` seconds in place of a number of rows: the rows that hold one
+// cell for every whole interval of the window from `start` to `end` (at least one cell, at least
+// one row) in `columns` columns. Never more than fit an int sheet, which the layout then refuses.
+int RowsForInterval(LONGLONG start, LONGLONG end, int everySeconds, int columns);

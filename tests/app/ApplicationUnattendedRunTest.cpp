@@ -252,7 +252,7 @@ TEST(UnattendedRunTest, SlashQuestionMarkListsTheSwitches) {
   EXPECT_EQ(0u, result.exitCode);
   EXPECT_EQ(0u, result.output.find("Pindarel 1.08 - 動画の一覧画像を作成\r\n")) << result.output;
   for (const char* item : {"/run", "/out:", "/name:", "/bmp", "/jpeg", "/png", "/stamp", "/header",
-                           "/skipblank", "/overwrite", "/lang:ja|en", "/?"})
+                           "/skipblank", "/every:", "/overwrite", "/lang:ja|en", "/?"})
     EXPECT_NE(std::string::npos, result.output.find(std::string("  ") + item)) << item;
   EXPECT_EQ("", result.errors);
   EXPECT_EQ(kMissingFile, program.Settings());

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <string>
+#include <utility>
 
 #include "gtest/gtest.h"
 
@@ -146,6 +147,10 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
       {"/", "/", kUnknown},
       {"/lang:fr m.avi", "/lang:fr", "スイッチの値が正しくありません"},
       {"/lang m.avi", "/lang", kNoValue},
+      {"/every:0 m.avi", "/every:0", "スイッチの値が正しくありません"},
+      {"/every:1.5 m.avi", "/every:1.5", "スイッチの値が正しくありません"},
+      {"/every:86401 m.avi", "/every:86401", "スイッチの値が正しくありません"},
+      {"/every m.avi", "/every", kNoValue},
   };
   for (const BadSwitchCase& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -153,6 +158,18 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
     EXPECT_FALSE(parsed.accepted);
     EXPECT_STREQ(c.problem, parsed.problem.Chars());
     EXPECT_STREQ(c.message, parsed.message);
+  }
+}
+
+// "/every:SECONDS" asks for a cell every so many seconds, from one to a day's; it starts the run.
+TEST(CommandLineTest, EveryTakesWholeSeconds) {
+  for (const auto& c : {std::make_pair("/every:1 m.avi", 1), std::make_pair("/every:60 m.avi", 60),
+                        std::make_pair("/every:86400 m.avi", 86400)}) {
+    SCOPED_TRACE(c.first);
+    const Parsed parsed(c.first);
+    ASSERT_TRUE(parsed.accepted);
+    EXPECT_EQ(c.second, parsed.options.everySeconds);
+    EXPECT_TRUE(parsed.options.unattended);
   }
 }
 

@@ -845,4 +845,33 @@ TEST_F(SettingsFileTest, LanguageKeyLoadsAndSavesBackLast) {
   EXPECT_EQ(tail, file.substr(file.size() - tail.size()));
 }
 
+// A cell every N seconds: "Every", after the sheet options, written only when set.
+TEST_F(SettingsFileTest, EveryKeyLoadsAndSavesOnlyWhenSet) {
+  struct Case {
+    const char* label;
+    const char* lines;
+    int32_t loaded;
+    const char* saved;  // what follows Dir_Col's line
+  };
+  const Case cases[] = {
+      {"every 30 s", "Every=30", 30, "Every=30\r\n"},
+      {"with a stamp", "Stamp=1\r\nEvery=600", 600, "Stamp=1\r\nEvery=600\r\n"},
+      {"missing", "", 0, ""},
+      {"zero", "Every=0", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    AppSettingsBlock loaded;
+    loaded.EverySeconds = 7;
+    ASSERT_TRUE(WriteFile(std::string("[set]\r\n") + c.lines + "\r\n"));
+    Load(loaded);
+    EXPECT_EQ(c.loaded, loaded.EverySeconds);
+    Save(loaded);
+    const std::string file = File();
+    const std::string dirCol = "Dir_Col=0\r\n";
+    ASSERT_NE(std::string::npos, file.find(dirCol));
+    EXPECT_EQ(c.saved, file.substr(file.find(dirCol) + dirCol.size()));
+  }
+}
+
 }  // namespace

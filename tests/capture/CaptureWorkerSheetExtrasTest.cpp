@@ -2,6 +2,7 @@
 // and the JPEG size limit, on movies made for them (scripts/make-test-movies.sh).
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -237,6 +238,43 @@ TEST_F(SheetExtrasTest, HeaderBandGoesAboveTheGrid) {
       light += sheet.PixelAddress(x, y)[1] > 200 ? 1 : 0;
   }
   EXPECT_GT(light, 100);
+}
+
+// A cell every N seconds: the rows follow from the time window's length, the columns stay.
+TEST_F(SheetExtrasTest, ACellEveryNSecondsGivesTheRowsTheWindowHolds) {
+  struct Case {
+    const char* label;
+    int everySeconds;
+    bool window;
+    uint32_t start;
+    uint32_t end;
+    int rows;
+  };
+  // slow.mp4 is 20 s long; two columns.
+  const Case cases[] = {
+      {"every 5 s: 4 cells", 5, false, 0, 0, 2},
+      {"every 3 s: 6 cells", 3, false, 0, 0, 3},
+      {"every minute: one cell, one row", 60, false, 0, 0, 1},
+      {"every 5 s of 5 s to 15 s: 2 cells", 5, true, 5, 15, 1},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    DibImage sheet;
+    const WorkerRun run = Make(
+        "slow.mp4", 2, 7,
+        [&row](MovieJob& job) {
+          job.everySeconds = row.everySeconds;
+          job.useTimeWindow = row.window;
+          job.timeStart = row.start;
+          job.timeEnd = row.end;
+        },
+        sheet);
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.boxes.empty());
+    // Whole 320 x 240 frames.
+    EXPECT_EQ(640, sheet.Width());
+    EXPECT_EQ(row.rows * 240, sheet.Height());
+  }
 }
 
 // A JPEG sheet taller than JPEG allows is refused before any work, header included, with a

@@ -1,5 +1,6 @@
 #include "sheet/SheetLayout.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -93,10 +94,12 @@ TEST(SheetLayoutTest, RefusesSheetsWhoseSizeOrCellCountWraps) {
       {"an ordinary sheet", {320, 180, false, false, 4, 4, 1920, 1080}, true},
       {"the widest that fits", {65535, 1, false, false, 32767, 1, 320, 240}, true},
       {"width wraps to a small positive number",
-       {65536, 10, false, false, 65537, 1, 320, 240}, false},
+       {65536, 10, false, false, 65537, 1, 320, 240},
+       false},
       {"width wraps negative", {70000, 10, false, false, 40000, 1, 320, 240}, false},
       {"height wraps", {10, 70000, false, false, 1, 40000, 320, 240}, false},
-      {"cells beyond an int with one-pixel boxes", {1, 1, false, false, 65536, 65536, 320, 240},
+      {"cells beyond an int with one-pixel boxes",
+       {1, 1, false, false, 65536, 65536, 320, 240},
        false},
       {"an empty sheet", {1, 1, true, false, 5, 5, 99, 50}, false},
   };
@@ -219,6 +222,40 @@ TEST(SamplingPlanTest, MomentsSitInTheMiddleOfEachSlice) {
       moment += plan.interval;
     }
   }
+}
+
+// A cell every N seconds: one cell for every whole interval of the window, in the columns set,
+// the last row filled out; at least one row, however short the window; a window too long for
+// an int sheet gives rows the layout then refuses, not a wrapped count.
+TEST(IntervalRowsTest, RowsFollowFromTheWindowTheIntervalAndTheColumns) {
+  struct Case {
+    const char* label;
+    LONGLONG start;
+    LONGLONG end;
+    int everySeconds;
+    int columns;
+    int rows;
+  };
+  const Case cases[] = {
+      {"2 h film, a cell a minute, 10 columns", 0, 120 * kMinute, 60, 10, 12},
+      {"5 min clip, a cell a minute, 10 columns: one row", 0, 5 * kMinute, 60, 10, 1},
+      {"10 s, every 2 s, 3 columns: 5 cells in 2 rows", 0, 10 * kSecond, 2, 3, 2},
+      {"9.9 s, every 2 s: 4 whole intervals", 0, 99 * kSecond / 10, 2, 2, 2},
+      {"a window from 1:00 to 3:00, every 30 s, 4 columns", kMinute, 3 * kMinute, 30, 4, 1},
+      {"a window from 1:00 to 3:00, every 10 s, 4 columns", kMinute, 3 * kMinute, 10, 4, 3},
+      {"shorter than one interval: one cell", 0, 3 * kSecond, 60, 5, 1},
+      {"an empty window: one cell", kMinute, kMinute, 10, 5, 1},
+      {"one column", 0, 100 * kSecond, 10, 1, 10},
+      {"a day at a cell a second in one column: rows as counted", 0, 24 * 60 * kMinute, 1, 1,
+       86400},
+      {"no interval: the rows stay one", 0, kMinute, 0, 5, 1},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(row.rows, RowsForInterval(row.start, row.end, row.everySeconds, row.columns));
+  }
+  // A window of the longest time there is at a cell a second: no wrap, the most an int holds.
+  EXPECT_EQ(INT_MAX, RowsForInterval(0, LLONG_MAX, 1, 1));
 }
 
 }  // namespace
