@@ -53,6 +53,8 @@ struct AppSettingsBlock {
   // A cell every this many seconds, the rows following from the time window ("Every"); 0 (the
   // default) or less keeps the rows as set.
   int32_t EverySeconds = 0;
+  // A folder run leaves out the movies whose sheet is there already ("SkipExisting").
+  bool SkipExisting = false;
   // The language the settings file asks for ("Language=ja" or "en"); kSystem when it asks for
   // none.
   LanguageChoice language = LanguageChoice::kSystem;

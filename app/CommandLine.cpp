@@ -28,7 +28,8 @@ enum class SwitchKind {
   kHeader,
   kSkipBlank,
   kLanguage,
-  kEvery
+  kEvery,
+  kSkipExisting
 };
 
 struct SwitchName {
@@ -51,6 +52,7 @@ constexpr SwitchName kSwitches[] = {
     {"skipblank", SwitchKind::kSkipBlank, false},
     {"lang", SwitchKind::kLanguage, true},
     {"every", SwitchKind::kEvery, true},
+    {"skipexisting", SwitchKind::kSkipExisting, false},
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
@@ -145,6 +147,9 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
         options.everySeconds = static_cast<int>(seconds);
         break;
       }
+      case SwitchKind::kSkipExisting:
+        options.skipExisting = true;
+        break;
       case SwitchKind::kLanguage:
         if (value.CompareIgnoreCase("ja") == 0) {
           options.language = LanguageChoice::kJapanese;

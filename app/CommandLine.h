@@ -29,6 +29,8 @@ struct CommandLineOptions {
   bool skipBlank = false;
   // "/every:SECONDS": a cell every so many seconds, the rows following from the movie; 0 without.
   int everySeconds = 0;
+  // "/skipexisting": a folder run leaves out the movies whose sheet is there already.
+  bool skipExisting = false;
   // The answer to "overwrite?" in an unattended run: yes with the switch, otherwise no.
   bool overwrite = false;
   // The rest of the arguments; quotes are left for the main dialog to take off.

@@ -171,6 +171,7 @@ void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
   settings_.SkipBlank = settings_.SkipBlank || options.skipBlank;
   if (options.everySeconds > 0)
     settings_.EverySeconds = options.everySeconds;
+  settings_.SkipExisting = settings_.SkipExisting || options.skipExisting;
 }
 
 bool MainDialog::FolderMode() const {

@@ -69,6 +69,7 @@ void PreviewWindow::ShowCentred() {
 }
 
 void PreviewWindow::ShowStartingTitle() {
+  titleFormat_ = nullptr;
   SetText(ProgramText::Get(IDS_STARTING_TITLE));
 }
 
@@ -88,11 +89,30 @@ void PreviewWindow::ShowSavedTitle(const char* movieName) {
   ShowSheetTitle(ProgramText::Get(IDS_SAVED_TITLE), movieName);
 }
 
+void PreviewWindow::SetSkippedCount(int count) {
+  const bool changed = count != skipped_;
+  skipped_ = count;
+  // A sheet's title already shown counts them from now on.
+  if (changed && titleFormat_)
+    ShowSheetTitle(titleFormat_, titleName_.c_str());
+}
+
 void PreviewWindow::ShowSheetTitle(const char* format, const char* name) {
+  titleFormat_ = format;
+  if (name != titleName_.c_str())
+    titleName_ = name;
   TextBuffer title;
-  title.Reserve(static_cast<int>(std::strlen(name)) + kTitleRoom);
+  const char* skippedFormat = ProgramText::Get(IDS_SKIPPED_TITLE);
+  title.Reserve(static_cast<int>(std::strlen(name) + std::strlen(skippedFormat)) + kTitleRoom);
   std::snprintf(title.Chars(), title.Size(), format, static_cast<int>(sheetSize_.cx),
                 static_cast<int>(sheetSize_.cy), name);
+  if (skipped_ > 0) {
+    char skipped[64];
+    std::snprintf(skipped, sizeof(skipped), "%d", skipped_);
+    const int length = title.Length();
+    std::snprintf(title.Chars() + length, static_cast<size_t>(title.Size() - length), skippedFormat,
+                  skipped);
+  }
   SetText(title.Chars());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "app/RunView.h"
 #include "ui/controls/ScrollBarCtl.h"
 #include "ui/window/Window.h"
@@ -36,6 +38,7 @@ class PreviewWindow : public Window, public RunView {
   void PaintNow() override;
   // "出力完了 [WxH] movie", with the size ShowNewSheet was told.
   void ShowSavedTitle(const char* movieName) override;
+  void SetSkippedCount(int count) override;
   void EnableClosing() override;
   void Close() override { Destroy(); }
   HWND WindowHandle() const override { return Hwnd(); }
@@ -67,5 +70,10 @@ class PreviewWindow : public Window, public RunView {
   const SheetCanvas* sheet_ = nullptr;
   bool folderRun_ = false;
   // The current sheet's size, as run control reported it.
+  // Movies of the run skipped, for the titles; 0 leaves them as they are.
+  int skipped_ = 0;
+  // The sheet title shown last, to say a new count in; no format while a movie is opened.
+  const char* titleFormat_ = nullptr;
+  std::string titleName_;
   SIZE sheetSize_ = {0, 0};
 };

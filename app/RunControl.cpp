@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "app/AppSettings.h"
@@ -10,6 +12,7 @@
 #include "app/RunView.h"
 #include "base/CodePage932.h"
 #include "base/FileFinder.h"
+#include "base/FileHelpers.h"
 #include "base/Notifier.h"
 #include "base/PathLimits.h"
 #include "base/ProgramText.h"
@@ -91,7 +94,9 @@ void RunControl::Start() {
 int RunControl::ExitCode() const {
   if (!notifier_.Unattended())
     return kExitEverySheetSaved;
-  return savedSheets_ > 0 && failedSheets_ == 0 ? kExitEverySheetSaved : kExitSheetNotSaved;
+  // A sheet made before counts as made: a run again over a finished folder has done its work.
+  return savedSheets_ + skippedSheets_ > 0 && failedSheets_ == 0 ? kExitEverySheetSaved
+                                                                 : kExitSheetNotSaved;
 }
 
 bool RunControl::Begin() {
@@ -116,11 +121,15 @@ bool RunControl::Begin() {
     queueIndex_ = 0;
     serialNumber_ = settings_.Dir_StartNo;
   }
+  skippedSheets_ = 0;
+  view_.SetSkippedCount(0);
   host_.ShowHost(false);
   // Titled while still hidden: under Wine a shown window's frame is redrawn for a new title.
-  PrepareWorker();
+  const bool anyLeft = PrepareWorker();
   view_.ShowCentred();
-  if (!LaunchWorker())
+  if (!anyLeft)
+    EndRun();
+  else if (!LaunchWorker())
     view_.Close();
   return true;
 }
@@ -212,14 +221,39 @@ void RunControl::ReadJob() {
 }
 
 bool RunControl::StartWorker() {
-  PrepareWorker();
+  if (!PrepareWorker()) {
+    EndRun();
+    return true;
+  }
   return LaunchWorker();
 }
 
-void RunControl::PrepareWorker() {
+bool RunControl::PrepareWorker() {
   StopWorker();
   ReadJob();
+  if (!SkipMadeSheets())
+    return false;
   view_.ShowStartingTitle();
+  return true;
+}
+
+bool RunControl::SkipMadeSheets() {
+  if (!folderRun_ || !settings_.SkipExisting)
+    return true;
+  TextBuffer path(kPathCapacity);
+  for (;;) {
+    BuildOutputPath(job_.naming, path);
+    if (!FileExists(path.Chars()))
+      return true;
+    // Its number was the made sheet's: the next movie takes the next one, as in the first run.
+    ++skippedSheets_;
+    view_.SetSkippedCount(skippedSheets_);
+    ++queueIndex_;
+    ++serialNumber_;
+    if (queueIndex_ >= QueuedMovieCount())
+      return false;
+    ReadJob();
+  }
 }
 
 bool RunControl::LaunchWorker() {
@@ -296,6 +330,15 @@ void RunControl::RequestStop(::StopRequest request) {
 }
 
 void RunControl::EndRun() {
+  if (skippedSheets_ > 0 && notifier_.Unattended()) {
+    char count[16];
+    std::snprintf(count, sizeof(count), "%d", skippedSheets_);
+    TextBuffer text;
+    text.Reserve(static_cast<int>(std::strlen(ProgramText::Get(IDS_SKIPPED_SHEETS))) + 16);
+    std::snprintf(text.Chars(), static_cast<size_t>(text.Size()),
+                  ProgramText::Get(IDS_SKIPPED_SHEETS), count);
+    notifier_.Warn(text.Chars());
+  }
   // A window closed at once is not redrawn with its close command on first.
   if ((settings_.OptionFlags & kAutoClosePreview) || notifier_.Unattended()) {
     view_.Close();

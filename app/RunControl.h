@@ -97,7 +97,11 @@ class RunControl : public RunCommands, public RunEvents {
   // Reads the next movie's job and starts a worker on it; false when no thread could be had.
   bool StartWorker();
   // StartWorker in two steps: the job read and the window titled, then the worker made and started.
-  void PrepareWorker();
+  // False when every movie left was skipped: nothing is to be started.
+  bool PrepareWorker();
+  // With SkipExisting in a folder run, steps past the queue's movies whose sheet's path exists
+  // already, decided by the path alone, before a movie is opened. False when none is left.
+  bool SkipMadeSheets();
   bool LaunchWorker();
   // Asks a worker still running to stop everything, waits for it and lets it go, with what it
   // said that is still waiting.
@@ -117,6 +121,8 @@ class RunControl : public RunCommands, public RunEvents {
   // Sheets of this program's life, for the exit code.
   int savedSheets_ = 0;
   int failedSheets_ = 0;
+  // Movies of this run left out because their sheet was there already.
+  int skippedSheets_ = 0;
 
   // Written by the user-interface thread, read by the worker before every cell; relaxed loads
   // and stores are enough, the worker only has to see a change by its next cell.

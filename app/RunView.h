@@ -24,6 +24,9 @@ class RunView {
   virtual void PaintNow() = 0;
   // The title of a saved sheet of `movieName`.
   virtual void ShowSavedTitle(const char* movieName) = 0;
+  // How many movies of the run were skipped because their sheet was made already; the titles
+  // that follow say so when it is not 0.
+  virtual void SetSkippedCount(int count) = 0;
   // The run has ended: the window may be closed, the stop commands are grayed.
   virtual void EnableClosing() = 0;
   // Destroys the window; run control hears of it through the relay (WM_PREVIEW_GONE).

@@ -372,6 +372,74 @@ TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
   EXPECT_TRUE(IsWindowVisible(app.mainDialog.Hwnd()));
 }
 
+// With SkipExisting a folder run leaves out every movie whose sheet's path is there already,
+// before opening it: a run again over a finished folder opens nothing and saves nothing, and one
+// over a half-finished folder makes only the rest, numbered as the first run numbered them.
+TEST_F(WorkerRunTest, SkippingMadeSheetsOpensOnlyTheMoviesLeft) {
+  TestFolder folder("worker_skip_movies");
+  TestFolder output("worker_skip_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "b.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
+  RunFields fields;
+  fields.folderMode = true;
+  fields.input = folder.path;
+  fields.outputFolder = output.path;
+  fields.imageName = "sheet";
+  fields.percent = true;
+  fields.width = 50;
+  fields.height = 50;
+  fields.columns = 1;
+  fields.rows = 2;
+  SetRunFields(fields);
+  app.settings.SkipExisting = true;
+  auto starts = [](const RunOutcome& outcome) {
+    return std::count(outcome.titles.begin(), outcome.titles.end(), std::string(kStartingTitle));
+  };
+  const std::vector<std::string> sheets = {"sheet007.bmp", "sheet008.bmp", "sheet009.bmp"};
+
+  // Nothing made yet: all three, no word of skipping.
+  RunOutcome outcome = Run();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_TRUE(outcome.boxes.empty());
+  EXPECT_EQ(3, starts(outcome));
+  EXPECT_EQ(sheets, output.FileNames());
+  const SheetLayout bars = Layout(kBarsFrame, fields);
+  EXPECT_EQ(SavedTitle(bars, "c.avi"), Title(outcome.preview));
+  const std::string first = output.ReadFile("sheet007.bmp");
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+
+  // Everything made: no movie is opened, no file touched.
+  ASSERT_TRUE(output.WriteFile("sheet007.bmp", "made before"));
+  outcome = Run();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(0, starts(outcome));
+  EXPECT_EQ(sheets, output.FileNames());
+  EXPECT_EQ("made before", output.ReadFile("sheet007.bmp"));
+  EXPECT_EQ(10, app.run.SerialNumber());
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+
+  // The middle one gone: it alone is made again, under its own number, and the title counts the
+  // two skipped.
+  ASSERT_TRUE(DeleteFileA(output.PathOf("sheet008.bmp").c_str()));
+  outcome = Run();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(1, starts(outcome));
+  EXPECT_EQ(sheets, output.FileNames());
+  EXPECT_EQ("made before", output.ReadFile("sheet007.bmp"));
+  EXPECT_EQ(SavedTitle(bars, "b.avi") + " (作成済み 2 本を飛ばしました)", Title(outcome.preview));
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+
+  // Off, as designed: every movie again.
+  app.settings.SkipExisting = false;
+  outcome = Run();
+  EXPECT_EQ(3, starts(outcome));
+  EXPECT_EQ(SavedTitle(bars, "c.avi"), Title(outcome.preview));
+  EXPECT_NE("made before", output.ReadFile("sheet007.bmp"));
+  EXPECT_EQ(first, output.ReadFile("sheet007.bmp"));
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+}
+
 TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
   TestFolder folder("worker_stop_movies");
   TestFolder output("worker_stop_out");
