@@ -145,6 +145,38 @@ TEST(UnattendedRunTest, AFolderIsAFolderRunAndAMovieThatFailsIsNamedOnTheErrorSt
   EXPECT_EQ(kMissingFile, program.Settings());
 }
 
+// A folder run again with /skipexisting makes only what is missing, says on the error stream how
+// many movies it left out, and ends as done when nothing was left to make.
+TEST(UnattendedRunTest, SkipExistingMakesOnlyTheSheetsMissing) {
+  SKIP_WITHOUT_MOVIES();
+  ProgramCopy program("unattended_skip");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  ASSERT_TRUE(program.folder().MakeFolder("movies"));
+  ASSERT_TRUE(program.folder().MakeFolder("sheets"));
+  const std::string movies = program.folder().PathOf("movies");
+  for (const char* name : {"bars352.avi", "withsound.avi"})
+    ASSERT_TRUE(CopyFileA(TestMovie(name).c_str(), (movies + "\\" + name).c_str(), FALSE));
+  const std::string sheets = program.folder().PathOf("sheets");
+  const std::string arguments = "/skipexisting /out:" + sheets + " /bmp " + Quoted(movies);
+
+  ProgramResult result = program.Run(arguments, kRunTimeoutMs);
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_EQ(sheets + "\\bars352.bmp\r\n" + sheets + "\\withsound.bmp\r\n", result.output);
+  EXPECT_EQ("", result.errors);
+
+  ASSERT_TRUE(DeleteFileA((sheets + "\\withsound.bmp").c_str()));
+  result = program.Run(arguments, kRunTimeoutMs);
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_EQ(sheets + "\\withsound.bmp\r\n", result.output);
+  EXPECT_EQ("作成済みの 1 本の動画を飛ばしました\r\n", result.errors);
+
+  result = program.Run(arguments, kRunTimeoutMs);
+  EXPECT_EQ(0u, result.exitCode);
+  EXPECT_EQ("", result.output);
+  EXPECT_EQ("作成済みの 2 本の動画を飛ばしました\r\n", result.errors);
+  EXPECT_EQ(kMissingFile, program.Settings());
+}
+
 // The overwrite question, asked because the settings say so, takes its answer from the switch.
 TEST(UnattendedRunTest, TheOverwriteQuestionIsAnsweredByTheSwitch) {
   SKIP_WITHOUT_MOVIES();
