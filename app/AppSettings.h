@@ -55,6 +55,8 @@ struct AppSettingsBlock {
   int32_t EverySeconds = 0;
   // A folder run leaves out the movies whose sheet is there already ("SkipExisting").
   bool SkipExisting = false;
+  // A folder run takes the movies of its subfolders too, at any depth ("Recurse").
+  bool Recurse = false;
   // The language the settings file asks for ("Language=ja" or "en"); kSystem when it asks for
   // none.
   LanguageChoice language = LanguageChoice::kSystem;

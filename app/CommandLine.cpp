@@ -29,7 +29,8 @@ enum class SwitchKind {
   kSkipBlank,
   kLanguage,
   kEvery,
-  kSkipExisting
+  kSkipExisting,
+  kRecurse
 };
 
 struct SwitchName {
@@ -53,6 +54,7 @@ constexpr SwitchName kSwitches[] = {
     {"lang", SwitchKind::kLanguage, true},
     {"every", SwitchKind::kEvery, true},
     {"skipexisting", SwitchKind::kSkipExisting, false},
+    {"recurse", SwitchKind::kRecurse, false},
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
@@ -149,6 +151,9 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
       }
       case SwitchKind::kSkipExisting:
         options.skipExisting = true;
+        break;
+      case SwitchKind::kRecurse:
+        options.recurse = true;
         break;
       case SwitchKind::kLanguage:
         if (value.CompareIgnoreCase("ja") == 0) {

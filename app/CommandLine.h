@@ -31,6 +31,8 @@ struct CommandLineOptions {
   int everySeconds = 0;
   // "/skipexisting": a folder run leaves out the movies whose sheet is there already.
   bool skipExisting = false;
+  // "/recurse": a folder run takes the movies of its subfolders too.
+  bool recurse = false;
   // The answer to "overwrite?" in an unattended run: yes with the switch, otherwise no.
   bool overwrite = false;
   // The rest of the arguments; quotes are left for the main dialog to take off.

@@ -172,6 +172,7 @@ void MainDialog::ApplyCommandLine(const CommandLineOptions& options) {
   if (options.everySeconds > 0)
     settings_.EverySeconds = options.everySeconds;
   settings_.SkipExisting = settings_.SkipExisting || options.skipExisting;
+  settings_.Recurse = settings_.Recurse || options.recurse;
 }
 
 bool MainDialog::FolderMode() const {

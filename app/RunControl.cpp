@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
+#include <vector>
 
 #include "app/AppSettings.h"
 #include "app/ExitCodes.h"
@@ -27,6 +29,8 @@ constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 
 const char kEveryEntry[] = "\\*.*";
 const char kExtensionSeparator = ';';
+// Subfolders below this depth are left out: a chain of links could otherwise go on for ever.
+constexpr int kDeepestFolder = 64;
 // An item of the extension list this long or longer ends every scan, as an empty one does.
 constexpr int kExtensionItemLimit = 16;
 
@@ -142,29 +146,60 @@ bool RunControl::FillBatchQueue() {
     host_.ReadJobFields(fields);
     pattern.Assign(fields.moviePath.Chars());
   }
-  pattern.Append(kEveryEntry);
-  FileFinder finder;
-  if (!finder.First(pattern.Chars())) {
+  TextBuffer extensions;
+  extensions.Assign(settings_.Dir_ExtName.Chars());
+  std::set<FolderIdentity> visited;
+  if (!QueueFolder(pattern.Chars(), "", extensions, visited, 0)) {
     notifier_.Warn(ProgramText::Get(IDS_NO_FILES));
     return false;
   }
-  TextBuffer extensions;
-  extensions.Assign(settings_.Dir_ExtName.Chars());
-  TextBuffer name;
-  TextBuffer extension;
-  do {
-    // Also skips the dot entries: subfolders are not searched.
-    if (finder.IsDirectory())
-      continue;
-    finder.GetName(name);
-    name.GetExtension(extension);
-    if (IsListedExtension(extensions, extension))
-      batchQueue_.AddString(name.Chars());
-  } while (finder.Next());
-  finder.Close();
   if (QueuedMovieCount() == 0) {
     notifier_.Warn(ProgramText::Get(IDS_NO_MOVIES));
     return false;
+  }
+  return true;
+}
+
+bool RunControl::QueueFolder(const char* folder,
+                             const std::string& relative,
+                             const TextBuffer& extensions,
+                             std::set<FolderIdentity>& visited,
+                             int depth) {
+  // A folder reached again through a junction or a link, one that points back up included, is
+  // searched once.
+  FolderIdentity identity;
+  if (settings_.Recurse && IdentifyFolder(folder, identity) && !visited.insert(identity).second)
+    return true;
+  TextBuffer pattern(kPathCapacity);
+  pattern.Assign(folder);
+  pattern.Append(kEveryEntry);
+  FileFinder finder;
+  if (!finder.First(pattern.Chars()))
+    return false;
+  TextBuffer name;
+  TextBuffer extension;
+  std::vector<std::string> subfolders;
+  do {
+    finder.GetName(name);
+    if (finder.IsDirectory()) {
+      // The dot entries are this folder and the one above it.
+      if (settings_.Recurse && std::strcmp(name.Chars(), ".") != 0 &&
+          std::strcmp(name.Chars(), "..") != 0)
+        subfolders.push_back(name.Chars());
+      continue;
+    }
+    name.GetExtension(extension);
+    if (IsListedExtension(extensions, extension))
+      batchQueue_.AddString((relative + name.Chars()).c_str());
+  } while (finder.Next());
+  finder.Close();
+  if (depth >= kDeepestFolder)
+    return true;
+  for (const std::string& subfolder : subfolders) {
+    const std::string path = std::string(folder) + kPathSeparator + subfolder;
+    if (path.size() < static_cast<size_t>(kPathCapacity))
+      QueueFolder(path.c_str(), relative + subfolder + kPathSeparator, extensions, visited,
+                  depth + 1);
   }
   return true;
 }
@@ -195,6 +230,16 @@ void RunControl::ReadJob() {
     QueuedMovie(queueIndex_, job_.naming.movieName);
     job_.moviePath.Append(kPathSeparator);
     job_.moviePath.Append(job_.naming.movieName.Chars());
+    // A movie of a subfolder (Recurse): its sheet goes to the same subfolder of the output folder.
+    const int separator = job_.naming.movieName.LastIndexOf('\\');
+    if (separator > 0) {
+      TextBuffer relative;
+      job_.naming.movieName.CopyRange(relative, 0, separator);
+      for (TextBuffer* folder : {&job_.naming.movieFolder, &job_.naming.outputFolder}) {
+        folder->Append(kPathSeparator);
+        folder->Append(relative.Chars());
+      }
+    }
   } else {
     job_.naming.movieFolder.Clear();
   }
@@ -233,6 +278,9 @@ bool RunControl::PrepareWorker() {
   ReadJob();
   if (!SkipMadeSheets())
     return false;
+  // The output folder's subfolder of a movie found in a subfolder, made as needed.
+  if (folderRun_ && settings_.Recurse)
+    MakeFolders(job_.naming.outputFolder.Chars());
   view_.ShowStartingTitle();
   return true;
 }

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "app/RunCommands.h"
 #include "app/RunEventRelay.h"
 #include "app/RunEvents.h"
+#include "base/FileHelpers.h"
 #include "base/ScopedEvent.h"
 #include "capture/CaptureWorker.h"
 #include "capture/FrameSource.h"
@@ -91,6 +94,13 @@ class RunControl : public RunCommands, public RunEvents {
   // extension is in Dir_ExtName. True when at least one movie was queued; otherwise a warning
   // was shown.
   bool FillBatchQueue();
+  // Queues the movies of `folder` as `relative` plus their names, and with Recurse those of its
+  // subfolders, each folder once; false when the folder cannot be searched.
+  bool QueueFolder(const char* folder,
+                   const std::string& relative,
+                   const TextBuffer& extensions,
+                   std::set<FolderIdentity>& visited,
+                   int depth);
   // Start's steps; false when nothing started.
   bool Begin();
   void DestroyBatchQueue();

@@ -95,7 +95,7 @@ uint32_t* Bits32(int32_t* field) {
 // every key read is written and every key written is read. The keys after Dir_Col are written
 // only when set, so a file with all of them off is the file earlier versions wrote, and those
 // versions read a PNG choice as JPEG.
-constexpr int kKeyCount = 32;
+constexpr int kKeyCount = 33;
 std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
   return {{
       {"PrevWndW", Kind::kNumber32, 0, Bits32(&settings.PrevWndW), nullptr, kDefaultPrevWndW,
@@ -133,6 +133,7 @@ std::array<SettingKey, kKeyCount> SettingKeys(AppSettingsBlock& settings) {
       {"Every", Kind::kNumberWhenSet, 0, Bits32(&settings.EverySeconds), nullptr, 0, nullptr},
       {"SkipExisting", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr,
        &settings.SkipExisting},
+      {"Recurse", Kind::kOnOff, 0, nullptr, nullptr, 0, nullptr, nullptr, &settings.Recurse},
       // After ImgType, which it overrides.
       {"Png", Kind::kPngChoice, IDC_MAIN_PNG, nullptr, nullptr, 0, nullptr},
       // Last, so that every key before it stays where earlier versions wrote it.

@@ -25,6 +25,11 @@ else
   echo "test.sh: could not mount a small tmpfs; the full-disk cases will be skipped" >&2
 fi
 bash "$dir/make-test-movies.sh" && export PINDAREL_TEST_MOVIES="Z:${BUILD//\//\\}\\testmovies"
+# A folder holding a link back up to itself, as a junction can: a folder run through subfolders
+# must go round it once. Wine shows the link as a folder.
+loop=$BUILD/link-loop
+rm -rf "$loop" && mkdir -p "$loop/sub" && ln -s .. "$loop/sub/up"
+export PINDAREL_LINK_LOOP="Z:${loop//\//\\}"
 # The release archive, unpacked as a user would into a folder with a Japanese name.
 zipfile=$(bash "$dir/package.sh") || fail "the release archive could not be made"
 unpacked=$BUILD/package-test/ソフト表

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -437,6 +438,57 @@ TEST_F(WorkerRunTest, SkippingMadeSheetsOpensOnlyTheMoviesLeft) {
   EXPECT_EQ(SavedTitle(bars, "c.avi"), Title(outcome.preview));
   EXPECT_NE("made before", output.ReadFile("sheet007.bmp"));
   EXPECT_EQ(first, output.ReadFile("sheet007.bmp"));
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+}
+
+// With Recurse a folder run takes the movies of every subfolder, each folder once though a link
+// leads back up, and saves each sheet in the same subfolder of the output folder, made as needed;
+// the serial numbers run over the whole run in the sorted order of the relative paths.
+TEST_F(WorkerRunTest, ARunThroughSubfoldersMirrorsThemAndGoesRoundALoopOnce) {
+  const char* loop = std::getenv("PINDAREL_LINK_LOOP");
+  if (!loop)
+    GTEST_SKIP() << "PINDAREL_LINK_LOOP is not set: scripts/test.sh makes the folder with its link";
+  const std::string tree = loop;
+  ASSERT_TRUE(CopyFileA(Movie("bars352.avi").c_str(), (tree + "\\a.avi").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(Movie("portrait.avi").c_str(), (tree + "\\sub\\b.avi").c_str(), FALSE));
+  CreateDirectoryA((tree + "\\sub\\deeper").c_str(), nullptr);
+  ASSERT_TRUE(
+      CopyFileA(Movie("bars352.avi").c_str(), (tree + "\\sub\\deeper\\c.avi").c_str(), FALSE));
+  // Seen through the link, the tree's own root is a folder of the subfolder.
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\sub\\up\\a.avi").c_str()));
+  TestFolder output("worker_recurse_out");
+  RunFields fields;
+  fields.folderMode = true;
+  fields.input = tree;
+  fields.outputFolder = output.path;
+  fields.imageName = "sheet";
+  fields.percent = true;
+  fields.width = 50;
+  fields.height = 50;
+  fields.columns = 1;
+  fields.rows = 2;
+  SetRunFields(fields);
+  app.settings.Recurse = true;
+
+  RunOutcome outcome = Run();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_TRUE(outcome.boxes.empty());
+  EXPECT_EQ(3, app.run.QueueIndex());
+  // Three movies, none twice: the link's way round is not taken.
+  EXPECT_EQ((std::vector<std::string>{"sheet007.bmp"}), output.FileNames());
+  const SIZE portrait = BmpSize(output.PathOf("sub\\sheet008.bmp"));
+  EXPECT_EQ(Layout(kPortraitFrame, fields).sheetWidth, portrait.cx);
+  EXPECT_TRUE(Exists(output.PathOf("sub\\deeper\\sheet009.bmp")));
+  EXPECT_FALSE(Exists(output.PathOf("sub\\up")));
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+
+  // Off, as designed: the folder's own movies alone.
+  TestFolder plain("worker_recurse_off");
+  fields.outputFolder = plain.path;
+  SetRunFields(fields);
+  app.settings.Recurse = false;
+  outcome = Run();
+  EXPECT_EQ((std::vector<std::string>{"sheet007.bmp"}), plain.FileNames());
   PressPreviewCommand(IDM_PREVIEW_CLOSE);
 }
 
