@@ -24,6 +24,8 @@ bool FolderSettingsDialog::OnInitDialog(LRESULT*) {
   SetItemInt(IDC_FOLDER_DIGITS, Settings().Dir_Col, FALSE);
   SendItemMessage(IDC_FOLDER_START_NO_SPIN, UDM_SETRANGE, 0, kStartNoRange);
   SendItemMessage(IDC_FOLDER_DIGITS_SPIN, UDM_SETRANGE, 0, kDigitsRange);
+  CheckButton(IDC_FOLDER_RECURSE, Settings().Recurse ? BST_CHECKED : BST_UNCHECKED);
+  CheckButton(IDC_FOLDER_SKIP_EXISTING, Settings().SkipExisting ? BST_CHECKED : BST_UNCHECKED);
   return true;
 }
 
@@ -37,4 +39,6 @@ void FolderSettingsDialog::Store() {
   }
   Settings().Dir_StartNo = static_cast<int32_t>(GetItemInt(IDC_FOLDER_START_NO, FALSE));
   Settings().Dir_Col = static_cast<uint16_t>(GetItemInt(IDC_FOLDER_DIGITS, FALSE));
+  Settings().Recurse = IsButtonChecked(IDC_FOLDER_RECURSE) != 0;
+  Settings().SkipExisting = IsButtonChecked(IDC_FOLDER_SKIP_EXISTING) != 0;
 }

@@ -69,6 +69,31 @@ TEST_F(OptionDialogsTest, FolderDialogStoresWhatWasEnteredOnOk) {
   EXPECT_EQ(150, settings.Dir_Col);
 }
 
+// The two archive options show as they are set and are stored on OK alone.
+TEST_F(OptionDialogsTest, FolderDialogShowsAndStoresSubfoldersAndSkipping) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "both on" : "both off");
+    settings.Recurse = on;
+    settings.SkipExisting = on;
+    FolderSettingsDialog dialog(settings);
+    Run(dialog, IDD_FOLDER_SETTINGS, [&](HWND window) {
+      EXPECT_EQ(on, IsDlgButtonChecked(window, IDC_FOLDER_RECURSE) == BST_CHECKED);
+      EXPECT_EQ(on, IsDlgButtonChecked(window, IDC_FOLDER_SKIP_EXISTING) == BST_CHECKED);
+      ClickButton(window, IDC_FOLDER_RECURSE);
+      ClickButton(window, IDC_FOLDER_SKIP_EXISTING);
+      ClickButton(window, IDOK);
+    });
+    EXPECT_EQ(!on, settings.Recurse);
+    EXPECT_EQ(!on, settings.SkipExisting);
+    FolderSettingsDialog cancelled(settings);
+    Run(cancelled, IDD_FOLDER_SETTINGS, [&](HWND window) {
+      ClickButton(window, IDC_FOLDER_RECURSE);
+      ClickButton(window, IDCANCEL);
+    });
+    EXPECT_EQ(!on, settings.Recurse);
+  }
+}
+
 TEST_F(OptionDialogsTest, FolderDialogReadsBadNumbersAsZeroAndCutsLongLists) {
   settings.Dir_StartNo = 5;
   settings.Dir_Col = 5;

@@ -97,8 +97,8 @@ constexpr ExpectedControl kJpegControls[] = {
 };
 
 constexpr ExpectedControl kFolderControls[] = {
-    {IDOK, kButton, kDefaultButton, "OK", 94, 189, 50, 14},
-    {IDCANCEL, kButton, kPushButton, kCancel, 147, 189, 50, 14},
+    {IDOK, kButton, kDefaultButton, "OK", 94, 215, 50, 14},
+    {IDCANCEL, kButton, kPushButton, kCancel, 147, 215, 50, 14},
     {IDC_FOLDER_EXTENSIONS, kEdit, kTextEdit, "", 18, 21, 167, 14},
     {IDC_STATIC, kStatic, kLabel,
      // 複数の場合は、拡張子名を ' ； ' で区切ってください。\n[例] avi;wmv;mpg
@@ -125,6 +125,8 @@ constexpr ExpectedControl kFolderControls[] = {
     {IDC_STATIC, kStatic, kLabel,
      // （0で桁数を考慮しない）
      "（0で桁数を考慮しない）", 113, 159, 70, 9},
+    {IDC_FOLDER_RECURSE, kButton, kCheckBox, "サブフォルダの動画も作成する", 12, 188, 185, 11},
+    {IDC_FOLDER_SKIP_EXISTING, kButton, kCheckBox, "画像が既にある動画は飛ばす", 12, 200, 185, 11},
 };
 
 constexpr ExpectedControl kTimeControls[] = {
@@ -176,7 +178,7 @@ const ExpectedDialog kExpectedDialogs[] = {
      kAboutControls, std::size(kAboutControls)},
     {"jpeg", IDD_JPEG_SETTINGS, false, kOptionDialogStyle, 0, "JPEG設定", "", 193, 83, IDOK,
      kJpegControls, std::size(kJpegControls)},
-    {"folder", IDD_FOLDER_SETTINGS, false, kOptionDialogStyle, 0, "フォルダ変換設定", "", 203, 209,
+    {"folder", IDD_FOLDER_SETTINGS, false, kOptionDialogStyle, 0, "フォルダ変換設定", "", 203, 235,
      IDOK, kFolderControls, std::size(kFolderControls)},
     {"time", IDD_TIME_RANGE, false, kOptionDialogStyle, 0, "時間範囲設定", "", 170, 105, IDOK,
      kTimeControls, std::size(kTimeControls)},
