@@ -1,5 +1,7 @@
 #include "app/SheetSettingsDialog.h"
 
+#include <algorithm>
+
 #include "app/AppSettings.h"
 #include "resources/resource.h"
 
@@ -16,15 +18,22 @@ constexpr SheetOption kSheetOptions[] = {
     {IDC_SHEET_SKIP_BLANK, &AppSettingsBlock::SkipBlank},
 };
 
+// A day's seconds and more fit; a longer number is no interval a sheet can have.
+constexpr WPARAM kEveryDigits = 5;
+
 }  // namespace
 
 bool SheetSettingsDialog::OnInitDialog(LRESULT*) {
   for (const SheetOption& option : kSheetOptions)
     CheckButton(option.control, Settings().*option.setting ? BST_CHECKED : BST_UNCHECKED);
+  SendItemMessage(IDC_SHEET_EVERY, EM_SETLIMITTEXT, kEveryDigits, 0);
+  SetItemInt(IDC_SHEET_EVERY, static_cast<UINT>(std::max(0, Settings().EverySeconds)), FALSE);
   return true;
 }
 
 void SheetSettingsDialog::Store() {
   for (const SheetOption& option : kSheetOptions)
     Settings().*option.setting = IsButtonChecked(option.control);
+  // Digits only, five at most: an empty field is 0, the rows as set.
+  Settings().EverySeconds = static_cast<int32_t>(GetItemInt(IDC_SHEET_EVERY, FALSE));
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -48,6 +49,38 @@ TEST_F(OptionDialogsTest, SheetDialogShowsTheSettingsAndStoresClicksOnOk) {
     EXPECT_TRUE(IsWindowEnabled(main.Hwnd()));
     for (size_t i = 0; i < before.size(); ++i)
       EXPECT_NE(before[i], settings.*kSheetBoxes[i].setting) << i;
+  }
+}
+
+// The interval: shown as stored (a stored value below 0 as 0), digits only, five at most, stored
+// on OK; an emptied field is 0, the rows as set.
+TEST_F(OptionDialogsTest, SheetDialogShowsAndStoresTheInterval) {
+  struct Case {
+    int32_t before;
+    const char* shown;
+    const char* typed;  // null: left as shown
+    int32_t after;
+  };
+  const Case cases[] = {
+      {0, "0", nullptr, 0}, {60, "60", nullptr, 60}, {-5, "0", nullptr, 0},
+      {0, "0", "30", 30},   {30, "30", "", 0},       {0, "0", "1234567", 12345},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " then " + (c.typed ? c.typed : "nothing"));
+    settings.EverySeconds = c.before;
+    SheetSettingsDialog dialog(settings);
+    Run(dialog, IDD_SHEET_SETTINGS, [&](HWND window) {
+      char text[16] = {};
+      GetDlgItemTextA(window, IDC_SHEET_EVERY, text, sizeof(text));
+      EXPECT_STREQ(c.shown, text);
+      if (c.typed) {
+        SetDlgItemTextA(window, IDC_SHEET_EVERY, "");
+        SendDlgItemMessageA(window, IDC_SHEET_EVERY, EM_REPLACESEL, FALSE,
+                            reinterpret_cast<LPARAM>(c.typed));
+      }
+      ClickButton(window, IDOK);
+    });
+    EXPECT_EQ(c.after, settings.EverySeconds);
   }
 }
 

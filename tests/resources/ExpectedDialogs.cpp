@@ -161,8 +161,11 @@ constexpr ExpectedControl kSheetControls[] = {
     {IDC_SHEET_SKIP_BLANK, kButton, kCheckBox,
      // 無地のコマ（暗転など）を避ける(&B)
      "無地のコマ（暗転など）を避ける(&B)", 12, 42, 156, 12},
-    {IDOK, kButton, kDefaultButton, "OK", 69, 66, 50, 14},
-    {IDCANCEL, kButton, kPushButton, "ｷｬﾝｾﾙ", 122, 66, 50, 14},
+    {IDC_STATIC, kStatic, kLabel, "コマの間隔", 12, 62, 40, 9},
+    {IDC_SHEET_EVERY, kEdit, kDigitsEdit, "", 54, 59, 30, 14},
+    {IDC_STATIC, kStatic, kLabel, "秒（0 で使わない）", 88, 62, 88, 9},
+    {IDOK, kButton, kDefaultButton, "OK", 69, 82, 50, 14},
+    {IDCANCEL, kButton, kPushButton, "ｷｬﾝｾﾙ", 122, 82, 50, 14},
 };
 
 }  // namespace
@@ -182,7 +185,7 @@ const ExpectedDialog kExpectedDialogs[] = {
      IDOK, kFolderControls, std::size(kFolderControls)},
     {"time", IDD_TIME_RANGE, false, kOptionDialogStyle, 0, "時間範囲設定", "", 170, 105, IDOK,
      kTimeControls, std::size(kTimeControls)},
-    {"sheet", IDD_SHEET_SETTINGS, false, kOptionDialogStyle, 0, "一覧画像の設定", "", 180, 86, IDOK,
+    {"sheet", IDD_SHEET_SETTINGS, false, kOptionDialogStyle, 0, "一覧画像の設定", "", 180, 102, IDOK,
      kSheetControls, std::size(kSheetControls)},
 };
 
