@@ -116,6 +116,22 @@ class WorkerRunTest : public AppFixture {
     return outcome;
   }
 
+  // A folder run of `input` into `output`: cells at half the frame's size, one column of two,
+  // sheets named "sheet" and numbered.
+  static RunFields HalfSizeFolderRun(const std::string& input, const std::string& output) {
+    RunFields fields;
+    fields.folderMode = true;
+    fields.input = input;
+    fields.outputFolder = output;
+    fields.imageName = "sheet";
+    fields.percent = true;
+    fields.width = 50;
+    fields.height = 50;
+    fields.columns = 1;
+    fields.rows = 2;
+    return fields;
+  }
+
   SheetLayout Layout(SIZE frame, const RunFields& fields) const {
     SheetLayoutInput input;
     input.cellWidth = fields.width;
@@ -327,16 +343,7 @@ TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
   ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "d.mkv"));
-  RunFields fields;
-  fields.folderMode = true;
-  fields.input = folder.path;
-  fields.outputFolder = output.path;
-  fields.imageName = "sheet";
-  fields.percent = true;
-  fields.width = 50;
-  fields.height = 50;
-  fields.columns = 1;
-  fields.rows = 2;
+  RunFields fields = HalfSizeFolderRun(folder.path, output.path);
   SetRunFields(fields);
 
   const RunOutcome outcome = Run();
@@ -382,16 +389,7 @@ TEST_F(WorkerRunTest, SkippingMadeSheetsOpensOnlyTheMoviesLeft) {
   ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "b.avi"));
   ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
-  RunFields fields;
-  fields.folderMode = true;
-  fields.input = folder.path;
-  fields.outputFolder = output.path;
-  fields.imageName = "sheet";
-  fields.percent = true;
-  fields.width = 50;
-  fields.height = 50;
-  fields.columns = 1;
-  fields.rows = 2;
+  RunFields fields = HalfSizeFolderRun(folder.path, output.path);
   SetRunFields(fields);
   app.settings.SkipExisting = true;
   auto starts = [](const RunOutcome& outcome) {
@@ -457,16 +455,7 @@ TEST_F(WorkerRunTest, ARunThroughSubfoldersMirrorsThemAndGoesRoundALoopOnce) {
   // Seen through the link, the tree's own root is a folder of the subfolder.
   ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\sub\\up\\a.avi").c_str()));
   TestFolder output("worker_recurse_out");
-  RunFields fields;
-  fields.folderMode = true;
-  fields.input = tree;
-  fields.outputFolder = output.path;
-  fields.imageName = "sheet";
-  fields.percent = true;
-  fields.width = 50;
-  fields.height = 50;
-  fields.columns = 1;
-  fields.rows = 2;
+  RunFields fields = HalfSizeFolderRun(tree, output.path);
   SetRunFields(fields);
   app.settings.Recurse = true;
 

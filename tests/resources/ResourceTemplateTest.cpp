@@ -134,6 +134,38 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
+// What every template of a dialog shares in either language: the frame, the menu, no class,
+// the font's weight and style (the face and character set are each language's), and each
+// control's id, class and styles in template order.
+void ExpectTheDialogsFrameAndControls(const ExpectedDialog& expected,
+                                      const DialogTemplate& actual,
+                                      BYTE charSet) {
+  EXPECT_EQ(expected.extended, actual.extended);
+  EXPECT_EQ(Hex(expected.style), Hex(actual.style));
+  EXPECT_EQ(Hex(expected.exStyle), Hex(actual.exStyle));
+  EXPECT_EQ(0, actual.x);
+  EXPECT_EQ(0, actual.y);
+  EXPECT_EQ(expected.cx, actual.cx);
+  EXPECT_EQ(expected.cy, actual.cy);
+  EXPECT_EQ(expected.menu, actual.menu);
+  EXPECT_EQ("", actual.className);
+  EXPECT_EQ(0, actual.italic);
+  if (actual.extended) {
+    EXPECT_EQ(FW_NORMAL, actual.weight);
+    EXPECT_EQ(charSet, actual.charSet);
+  }
+  ASSERT_EQ(expected.controlCount, actual.items.size());
+  for (size_t i = 0; i < expected.controlCount; ++i) {
+    const ExpectedControl& control = expected.controls[i];
+    const DialogTemplateItem& item = actual.items[i];
+    SCOPED_TRACE(Label(control, i));
+    EXPECT_EQ(control.id, item.id);
+    EXPECT_TRUE(SameClass(item.className, control.className)) << item.className;
+    EXPECT_EQ(Hex(control.style), Hex(item.style));
+    EXPECT_EQ(Hex(0), Hex(item.exStyle));
+  }
+}
+
 // What the template itself holds, byte for byte as the resource compiler wrote it.
 TEST(DialogTemplates, HoldExactlyTheExpectedControls) {
   for (size_t d = 0; d < kExpectedDialogCount; ++d) {
@@ -142,32 +174,16 @@ TEST(DialogTemplates, HoldExactlyTheExpectedControls) {
     DialogTemplate actual;
     ASSERT_EQ(1, ReadDialogTemplate(GetModuleHandleA(nullptr), expected.id, Language::kJapanese,
                                     &actual));
-    EXPECT_EQ(expected.extended, actual.extended);
-    EXPECT_EQ(Hex(expected.style), Hex(actual.style));
-    EXPECT_EQ(Hex(expected.exStyle), Hex(actual.exStyle));
-    EXPECT_EQ(0, actual.x);
-    EXPECT_EQ(0, actual.y);
-    EXPECT_EQ(expected.cx, actual.cx);
-    EXPECT_EQ(expected.cy, actual.cy);
-    EXPECT_EQ(expected.menu, actual.menu);
-    EXPECT_EQ("", actual.className);
+    ExpectTheDialogsFrameAndControls(expected, actual, SHIFTJIS_CHARSET);
     EXPECT_EQ(expected.caption, actual.caption);
     EXPECT_EQ(kDialogPointSize, actual.pointSize);
     EXPECT_EQ(kDialogFace, actual.face);
-    EXPECT_EQ(0, actual.italic);
-    if (actual.extended) {
-      EXPECT_EQ(FW_NORMAL, actual.weight);
-      EXPECT_EQ(SHIFTJIS_CHARSET, actual.charSet);
-    }
     ASSERT_EQ(expected.controlCount, actual.items.size());
+    // And each control's text and place exactly.
     for (size_t i = 0; i < expected.controlCount; ++i) {
       const ExpectedControl& control = expected.controls[i];
       const DialogTemplateItem& item = actual.items[i];
       SCOPED_TRACE(Label(control, i));
-      EXPECT_EQ(control.id, item.id);
-      EXPECT_TRUE(SameClass(item.className, control.className)) << item.className;
-      EXPECT_EQ(Hex(control.style), Hex(item.style));
-      EXPECT_EQ(Hex(0), Hex(item.exStyle));
       EXPECT_EQ(control.text, item.text);
       EXPECT_EQ(control.x, item.x);
       EXPECT_EQ(control.y, item.y);
@@ -188,31 +204,17 @@ TEST(DialogTemplates, EnglishTwinsHoldTheJapaneseControls) {
     DialogTemplate english;
     ASSERT_EQ(1, ReadDialogTemplate(GetModuleHandleA(nullptr), japanese.id, Language::kEnglish,
                                     &english));
-    EXPECT_EQ(japanese.extended, english.extended);
-    EXPECT_EQ(Hex(japanese.style), Hex(english.style));
-    EXPECT_EQ(Hex(japanese.exStyle), Hex(english.exStyle));
-    EXPECT_EQ(japanese.menu, english.menu);
-    EXPECT_EQ("", english.className);
-    EXPECT_EQ(japanese.cx, english.cx);
-    EXPECT_EQ(japanese.cy, english.cy);
+    ExpectTheDialogsFrameAndControls(japanese, english, DEFAULT_CHARSET);
     EXPECT_FALSE(english.caption.empty());
     EXPECT_TRUE(IsAscii(english.caption)) << english.caption;
     EXPECT_EQ(kEnglishFace, english.face);
     EXPECT_EQ(kEnglishPointSize, english.pointSize);
-    EXPECT_EQ(0, english.italic);
-    if (english.extended) {
-      EXPECT_EQ(FW_NORMAL, english.weight);
-      EXPECT_EQ(DEFAULT_CHARSET, english.charSet);
-    }
     ASSERT_EQ(japanese.controlCount, english.items.size());
+    // Texts of their own, inside the dialog.
     for (size_t i = 0; i < japanese.controlCount; ++i) {
       const ExpectedControl& control = japanese.controls[i];
       const DialogTemplateItem& item = english.items[i];
       SCOPED_TRACE(Label(control, i));
-      EXPECT_EQ(control.id, item.id);
-      EXPECT_TRUE(SameClass(item.className, control.className)) << item.className;
-      EXPECT_EQ(Hex(control.style), Hex(item.style));
-      EXPECT_EQ(Hex(0), Hex(item.exStyle));
       EXPECT_EQ(*control.text == '\0', item.text.empty()) << item.text;
       if (IsIcon(control)) {
         EXPECT_EQ(control.text, item.text);
