@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,10 +137,12 @@ bool IsAscii(const std::string& text) {
 
 // What every template of a dialog shares in either language: the frame, the menu, no class,
 // the font's weight and style (the face and character set are each language's), and each
-// control's id, class and styles in template order.
-void ExpectTheDialogsFrameAndControls(const ExpectedDialog& expected,
-                                      const DialogTemplate& actual,
-                                      BYTE charSet) {
+// control's id, class and styles in template order, with what `alsoEach` checks of each control.
+void ExpectTheDialogsFrameAndControls(
+    const ExpectedDialog& expected,
+    const DialogTemplate& actual,
+    BYTE charSet,
+    const std::function<void(const ExpectedControl&, const DialogTemplateItem&)>& alsoEach) {
   EXPECT_EQ(expected.extended, actual.extended);
   EXPECT_EQ(Hex(expected.style), Hex(actual.style));
   EXPECT_EQ(Hex(expected.exStyle), Hex(actual.exStyle));
@@ -163,6 +166,7 @@ void ExpectTheDialogsFrameAndControls(const ExpectedDialog& expected,
     EXPECT_TRUE(SameClass(item.className, control.className)) << item.className;
     EXPECT_EQ(Hex(control.style), Hex(item.style));
     EXPECT_EQ(Hex(0), Hex(item.exStyle));
+    alsoEach(control, item);
   }
 }
 
@@ -174,22 +178,19 @@ TEST(DialogTemplates, HoldExactlyTheExpectedControls) {
     DialogTemplate actual;
     ASSERT_EQ(1, ReadDialogTemplate(GetModuleHandleA(nullptr), expected.id, Language::kJapanese,
                                     &actual));
-    ExpectTheDialogsFrameAndControls(expected, actual, SHIFTJIS_CHARSET);
     EXPECT_EQ(expected.caption, actual.caption);
     EXPECT_EQ(kDialogPointSize, actual.pointSize);
     EXPECT_EQ(kDialogFace, actual.face);
-    ASSERT_EQ(expected.controlCount, actual.items.size());
     // And each control's text and place exactly.
-    for (size_t i = 0; i < expected.controlCount; ++i) {
-      const ExpectedControl& control = expected.controls[i];
-      const DialogTemplateItem& item = actual.items[i];
-      SCOPED_TRACE(Label(control, i));
-      EXPECT_EQ(control.text, item.text);
-      EXPECT_EQ(control.x, item.x);
-      EXPECT_EQ(control.y, item.y);
-      EXPECT_EQ(control.cx, item.cx);
-      EXPECT_EQ(control.cy, item.cy);
-    }
+    ExpectTheDialogsFrameAndControls(
+        expected, actual, SHIFTJIS_CHARSET,
+        [](const ExpectedControl& control, const DialogTemplateItem& item) {
+          EXPECT_EQ(control.text, item.text);
+          EXPECT_EQ(control.x, item.x);
+          EXPECT_EQ(control.y, item.y);
+          EXPECT_EQ(control.cx, item.cx);
+          EXPECT_EQ(control.cy, item.cy);
+        });
   }
 }
 
@@ -204,30 +205,27 @@ TEST(DialogTemplates, EnglishTwinsHoldTheJapaneseControls) {
     DialogTemplate english;
     ASSERT_EQ(1, ReadDialogTemplate(GetModuleHandleA(nullptr), japanese.id, Language::kEnglish,
                                     &english));
-    ExpectTheDialogsFrameAndControls(japanese, english, DEFAULT_CHARSET);
     EXPECT_FALSE(english.caption.empty());
     EXPECT_TRUE(IsAscii(english.caption)) << english.caption;
     EXPECT_EQ(kEnglishFace, english.face);
     EXPECT_EQ(kEnglishPointSize, english.pointSize);
-    ASSERT_EQ(japanese.controlCount, english.items.size());
     // Texts of their own, inside the dialog.
-    for (size_t i = 0; i < japanese.controlCount; ++i) {
-      const ExpectedControl& control = japanese.controls[i];
-      const DialogTemplateItem& item = english.items[i];
-      SCOPED_TRACE(Label(control, i));
-      EXPECT_EQ(*control.text == '\0', item.text.empty()) << item.text;
-      if (IsIcon(control)) {
-        EXPECT_EQ(control.text, item.text);
-      }
-      EXPECT_TRUE(IsAscii(item.text)) << item.text;
-      EXPECT_GE(item.x, 0);
-      EXPECT_GE(item.y, 0);
-      EXPECT_LE(item.x + item.cx, english.cx);
-      // A combo box's height holds its dropped list, which may reach past the dialog.
-      if (!SameClass(item.className, "ComboBox")) {
-        EXPECT_LE(item.y + item.cy, english.cy);
-      }
-    }
+    ExpectTheDialogsFrameAndControls(
+        japanese, english, DEFAULT_CHARSET,
+        [&english](const ExpectedControl& control, const DialogTemplateItem& item) {
+          EXPECT_EQ(*control.text == '\0', item.text.empty()) << item.text;
+          if (IsIcon(control)) {
+            EXPECT_EQ(control.text, item.text);
+          }
+          EXPECT_TRUE(IsAscii(item.text)) << item.text;
+          EXPECT_GE(item.x, 0);
+          EXPECT_GE(item.y, 0);
+          EXPECT_LE(item.x + item.cx, english.cx);
+          // A combo box's height holds its dropped list, which may reach past the dialog.
+          if (!SameClass(item.className, "ComboBox")) {
+            EXPECT_LE(item.y + item.cy, english.cy);
+          }
+        });
   }
 }
 
