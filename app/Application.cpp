@@ -47,6 +47,7 @@ bool Application::Open(const CommandLineOptions& options) {
     return Open(options.moviePath.Chars());
   notifier.UseStandardStreams();
   run.AnswerOverwriteWith(options.overwrite ? OverwriteAnswer::kYes : OverwriteAnswer::kNo);
+  run.UseJobs(options.jobs);
   // A movie file opens while the windows are made (a folder's movies open one by one later).
   if (options.moviePath.Length() > 0) {
     TextBuffer path;

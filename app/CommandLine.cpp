@@ -30,7 +30,8 @@ enum class SwitchKind {
   kLanguage,
   kEvery,
   kSkipExisting,
-  kRecurse
+  kRecurse,
+  kJobs
 };
 
 struct SwitchName {
@@ -55,6 +56,7 @@ constexpr SwitchName kSwitches[] = {
     {"every", SwitchKind::kEvery, true},
     {"skipexisting", SwitchKind::kSkipExisting, false},
     {"recurse", SwitchKind::kRecurse, false},
+    {"jobs", SwitchKind::kJobs, true},
 };
 
 // Copies one switch from `at` into `token` without its quotes: /out:"C:\a b" and "/out:C:\a b"
@@ -79,6 +81,16 @@ const char* ReadSwitch(const char* at, TextBuffer& token) {
   }
   *kept = '\0';
   return at;
+}
+
+// A switch's value of whole digits from 1 to `most`.
+bool ReadWholeNumber(const TextBuffer& value, long most, int& number) {
+  char* end = nullptr;
+  const long read = std::strtol(value.Chars(), &end, 10);
+  if (!end || *end != '\0' || read < 1 || read > most)
+    return false;
+  number = static_cast<int>(read);
+  return true;
 }
 
 // Applies one switch; false with `message` set when it is unknown or lacks its value.
@@ -140,13 +152,19 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
       case SwitchKind::kEvery: {
         // Whole seconds from 1 to a day's: anything else is no interval a sheet can have.
         constexpr long kMostSeconds = 86400;
-        char* end = nullptr;
-        const long seconds = std::strtol(value.Chars(), &end, 10);
-        if (!end || *end != '\0' || seconds < 1 || seconds > kMostSeconds) {
+        if (!ReadWholeNumber(value, kMostSeconds, options.everySeconds)) {
           message = ProgramText::Get(IDS_BAD_VALUE);
           return false;
         }
-        options.everySeconds = static_cast<int>(seconds);
+        break;
+      }
+      case SwitchKind::kJobs: {
+        // More movies at once than a processor group has cores only wait for each other.
+        constexpr long kMostJobs = 64;
+        if (!ReadWholeNumber(value, kMostJobs, options.jobs)) {
+          message = ProgramText::Get(IDS_BAD_VALUE);
+          return false;
+        }
         break;
       }
       case SwitchKind::kSkipExisting:

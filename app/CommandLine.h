@@ -33,6 +33,9 @@ struct CommandLineOptions {
   bool skipExisting = false;
   // "/recurse": a folder run takes the movies of its subfolders too.
   bool recurse = false;
+  // "/jobs:N": an unattended folder run makes N movies at once; 0 without, for as many as the
+  // machine allows.
+  int jobs = 0;
   // The answer to "overwrite?" in an unattended run: yes with the switch, otherwise no.
   bool overwrite = false;
   // The rest of the arguments; quotes are left for the main dialog to take off.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,10 +21,15 @@
 #include "base/ProgramText.h"
 #include "base/TextBuffer.h"
 #include "base/TextSeparators.h"
+#include "base/UsableCores.h"
+#include "base/WideText.h"
 #include "capture/FrameSourceFactory.h"
 #include "sheet/OutputNaming.h"
 
 namespace {
+
+// What one movie of a run making several at once may take: the reads' budget and a large sheet.
+constexpr DWORDLONG kJobMemoryBytes = 320ULL * 1024 * 1024;
 
 constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 
@@ -77,13 +83,15 @@ RunControl::RunControl(AppSettingsBlock& settings,
       view_(view),
       sources_(sources),
       notifier_(notifier),
-      relay_(*this, *this, stopRequest_) {
+      relay_(*this, *this, stopRequest_),
+      output_(notifier) {
   // Failing here, it is tried again when a run starts.
   relay_.Create();
 }
 
 RunControl::~RunControl() {
   StopWorker();
+  StopSideJobs();
 }
 
 void RunControl::Start() {
@@ -123,8 +131,15 @@ bool RunControl::Begin() {
       return false;
     }
     queueIndex_ = 0;
+    nextEntry_ = 0;
     serialNumber_ = settings_.Dir_StartNo;
   }
+  output_.Reset();
+  mostAtOnce_ = 0;
+  jobs_ = 1;
+  jobs_ = ChooseJobs();
+  coresPerJob_ = jobs_ > 1 ? std::max(1, UsableCores() / jobs_) : 0;
+  source_->UseCores(coresPerJob_);
   skippedSheets_ = 0;
   view_.SetSkippedCount(0);
   host_.ShowHost(false);
@@ -135,7 +150,130 @@ bool RunControl::Begin() {
     EndRun();
   else if (!LaunchWorker())
     view_.Close();
+  else
+    StartSideJobs();
+  if (anyLeft)
+    NoteMoviesAtOnce();
   return true;
+}
+
+int RunControl::ChooseJobs() {
+  // The preview shows one sheet to a person; a numbered sheet's number waits on the movies
+  // before it.
+  if (!folderRun_ || !notifier_.Unattended() || settings_.Dir_Flag != 0)
+    return 1;
+  int jobs = jobsAsked_;
+  if (jobs <= 0) {
+    jobs = UsableCores();
+    MEMORYSTATUSEX memory = {};
+    memory.dwLength = sizeof(memory);
+    if (GlobalMemoryStatusEx(&memory))
+      jobs = static_cast<int>(
+          std::min<DWORDLONG>(static_cast<DWORDLONG>(jobs),
+                              std::max<DWORDLONG>(1, memory.ullAvailPhys / kJobMemoryBytes)));
+  }
+  jobs = std::min(jobs, QueuedMovieCount());
+  if (jobs <= 1 || QueueSharesASheet())
+    return 1;
+  return jobs;
+}
+
+bool RunControl::QueueSharesASheet() {
+  MovieJob job;
+  TextBuffer path(kPathCapacity);
+  std::set<std::wstring> paths;
+  for (int32_t entry = 0; entry < QueuedMovieCount(); ++entry) {
+    ReadJob(job, entry);
+    BuildOutputPath(job.naming, path);
+    // Compared as the file system compares names, without regard to case.
+    std::wstring wide = WideFromUtf8(path.Chars());
+    if (!wide.empty())
+      CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
+    if (!paths.insert(wide).second)
+      return true;
+  }
+  return false;
+}
+
+void RunControl::StartSideJobs() {
+  for (int slot = 0; slot < jobs_ - 1; ++slot) {
+    std::unique_ptr<FrameSource> source = sources_.MakeSource();
+    if (!source)
+      return;
+    source->UseCores(coresPerJob_);
+    std::unique_ptr<SideJob> side(new (std::nothrow) SideJob(slot, relay_, std::move(source)));
+    if (!side)
+      return;
+    sideJobs_.push_back(std::move(side));
+    if (!StartSideJob(*sideJobs_.back()))
+      return;
+  }
+}
+
+bool RunControl::StartSideJob(SideJob& side) {
+  if (stopRequest_.load(std::memory_order_relaxed) == ::StopRequest::kAll)
+    return false;
+  int32_t entry = 0;
+  if (!TakeEntry(side.Job(), entry))
+    return false;
+  side.SetEntry(entry);
+  if (side.Start()) {
+    NoteMoviesAtOnce();
+    return true;
+  }
+  // No thread: the movie goes back to the queue for the workers still running.
+  nextEntry_ = entry;
+  return false;
+}
+
+void RunControl::NoteMoviesAtOnce() {
+  int busy = worker_ ? 1 : 0;
+  for (const std::unique_ptr<SideJob>& side : sideJobs_)
+    busy += side->Busy() ? 1 : 0;
+  mostAtOnce_ = std::max(mostAtOnce_, busy);
+}
+
+bool RunControl::SideJobsBusy() const {
+  for (const std::unique_ptr<SideJob>& side : sideJobs_) {
+    if (side->Busy())
+      return true;
+  }
+  return false;
+}
+
+void RunControl::StopSideJobs() {
+  for (std::unique_ptr<SideJob>& side : sideJobs_)
+    side->StopAll();
+  for (std::unique_ptr<SideJob>& side : sideJobs_) {
+    if (side->Busy())
+      ++failedSheets_;
+    side->Finish();
+  }
+  sideJobs_.clear();
+}
+
+void RunControl::OnSideJobFinished(int slot, bool saved) {
+  // A side job of a run that is over has nothing more to tell.
+  if (slot < 0 || static_cast<size_t>(slot) >= sideJobs_.size() || !sideJobs_[slot]->Busy())
+    return;
+  SideJob& side = *sideJobs_[static_cast<size_t>(slot)];
+  side.Finish();
+  ++(saved ? savedSheets_ : failedSheets_);
+  output_.Done(side.Entry());
+  if (StartSideJob(side))
+    return;
+  if (stopRequest_.load(std::memory_order_relaxed) == ::StopRequest::kAll) {
+    // The preview's movie, stopped too, closes the window; without one, the last side job does.
+    if (!worker_ && !SideJobsBusy())
+      view_.Close();
+    return;
+  }
+  EndRunIfIdle();
+}
+
+void RunControl::EndRunIfIdle() {
+  if (!worker_ && !SideJobsBusy())
+    EndRun();
 }
 
 bool RunControl::FillBatchQueue() {
@@ -222,52 +360,53 @@ void RunControl::QueuedMovie(int index, TextBuffer& name) {
     batchQueue_.GetText(index, name);
 }
 
-void RunControl::ReadJob() {
-  host_.ReadJobFields(job_);
+void RunControl::ReadJob(MovieJob& job, int32_t entry) {
+  host_.ReadJobFields(job);
   if (folderRun_) {
     // The dialog's input is the folder; the movie is the queue's current entry in it.
-    job_.naming.movieFolder.Assign(job_.moviePath.Chars());
-    QueuedMovie(queueIndex_, job_.naming.movieName);
-    job_.moviePath.Append(kPathSeparator);
-    job_.moviePath.Append(job_.naming.movieName.Chars());
+    job.naming.movieFolder.Assign(job.moviePath.Chars());
+    QueuedMovie(entry, job.naming.movieName);
+    job.moviePath.Append(kPathSeparator);
+    job.moviePath.Append(job.naming.movieName.Chars());
     // A movie of a subfolder (Recurse): its sheet goes to the same subfolder of the output folder.
-    const int separator = job_.naming.movieName.LastIndexOf('\\');
+    const int separator = job.naming.movieName.LastIndexOf('\\');
     if (separator > 0) {
       TextBuffer relative;
-      job_.naming.movieName.CopyRange(relative, 0, separator);
-      for (TextBuffer* folder : {&job_.naming.movieFolder, &job_.naming.outputFolder}) {
+      job.naming.movieName.CopyRange(relative, 0, separator);
+      for (TextBuffer* folder : {&job.naming.movieFolder, &job.naming.outputFolder}) {
         folder->Append(kPathSeparator);
         folder->Append(relative.Chars());
       }
     }
   } else {
-    job_.naming.movieFolder.Clear();
+    job.naming.movieFolder.Clear();
   }
-  job_.moviePath.GetFileNamePart(job_.naming.movieName);
-  job_.timeStart = settings_.TimeStart;
-  job_.timeEnd = settings_.TimeEnd;
-  job_.naming.folderRun = folderRun_;
-  job_.naming.dirFlag = settings_.Dir_Flag;
-  job_.naming.dirExFlag = settings_.Dir_ExFlag;
-  job_.naming.dirCol = settings_.Dir_Col;
-  job_.naming.serialNumber = serialNumber_;
-  job_.confirmOverwrite = (settings_.OptionFlags & kConfirmOverwrite) != 0;
-  job_.jpegQuality = settings_.JPEGQuality;
-  job_.progressive = settings_.Progress;
-  job_.stampTimes = settings_.Stamp;
-  job_.headerBand = settings_.Header;
-  job_.skipBlank = settings_.SkipBlank;
-  job_.everySeconds = settings_.EverySeconds > 0 ? settings_.EverySeconds : 0;
-  job_.quietWarnings = folderRun_ && (settings_.OptionFlags & kQuietFolderErrors);
-  job_.notifier = &notifier_;
-  job_.overwriteAnswer = overwriteAnswer_;
-  job_.observer = &relay_;
-  job_.cellPainted = cellPainted_.Handle();
+  job.moviePath.GetFileNamePart(job.naming.movieName);
+  job.timeStart = settings_.TimeStart;
+  job.timeEnd = settings_.TimeEnd;
+  job.naming.folderRun = folderRun_;
+  job.naming.dirFlag = settings_.Dir_Flag;
+  job.naming.dirExFlag = settings_.Dir_ExFlag;
+  job.naming.dirCol = settings_.Dir_Col;
+  job.naming.serialNumber = serialNumber_;
+  job.confirmOverwrite = (settings_.OptionFlags & kConfirmOverwrite) != 0;
+  job.jpegQuality = settings_.JPEGQuality;
+  job.progressive = settings_.Progress;
+  job.stampTimes = settings_.Stamp;
+  job.headerBand = settings_.Header;
+  job.skipBlank = settings_.SkipBlank;
+  job.everySeconds = settings_.EverySeconds > 0 ? settings_.EverySeconds : 0;
+  job.quietWarnings = folderRun_ && (settings_.OptionFlags & kQuietFolderErrors);
+  // Several movies at once: each one's messages wait for those of the movies before it.
+  job.notifier = jobs_ > 1 ? &output_.Hold(entry) : &notifier_;
+  job.overwriteAnswer = overwriteAnswer_;
+  job.observer = &relay_;
+  job.cellPainted = cellPainted_.Handle();
 }
 
 bool RunControl::StartWorker() {
   if (!PrepareWorker()) {
-    EndRun();
+    EndRunIfIdle();
     return true;
   }
   return LaunchWorker();
@@ -275,33 +414,39 @@ bool RunControl::StartWorker() {
 
 bool RunControl::PrepareWorker() {
   StopWorker();
-  ReadJob();
-  if (!SkipMadeSheets())
-    return false;
-  // The output folder's subfolder of a movie found in a subfolder, made as needed.
-  if (folderRun_ && settings_.Recurse)
-    MakeFolders(job_.naming.outputFolder.Chars());
+  if (folderRun_) {
+    if (!TakeEntry(job_, queueIndex_))
+      return false;
+  } else {
+    ReadJob(job_, 0);
+  }
   view_.ShowStartingTitle();
   return true;
 }
 
-bool RunControl::SkipMadeSheets() {
-  if (!folderRun_ || !settings_.SkipExisting)
-    return true;
+bool RunControl::TakeEntry(MovieJob& job, int32_t& entry) {
   TextBuffer path(kPathCapacity);
   for (;;) {
-    BuildOutputPath(job_.naming, path);
+    entry = nextEntry_;
+    if (entry >= QueuedMovieCount())
+      return false;
+    ++nextEntry_;
+    ReadJob(job, entry);
+    if (!settings_.SkipExisting)
+      break;
+    BuildOutputPath(job.naming, path);
     if (!FileExists(path.Chars()))
-      return true;
+      break;
     // Its number was the made sheet's: the next movie takes the next one, as in the first run.
     ++skippedSheets_;
     view_.SetSkippedCount(skippedSheets_);
-    ++queueIndex_;
     ++serialNumber_;
-    if (queueIndex_ >= QueuedMovieCount())
-      return false;
-    ReadJob();
+    output_.Done(entry);
   }
+  // The output folder's subfolder of a movie found in a subfolder, made as needed.
+  if (settings_.Recurse)
+    MakeFolders(job.naming.outputFolder.Chars());
+  return true;
 }
 
 bool RunControl::LaunchWorker() {
@@ -354,6 +499,8 @@ void RunControl::OnJobFinished(bool saved) {
     worker_.reset();
   }
   ++(saved ? savedSheets_ : failedSheets_);
+  if (folderRun_)
+    output_.Done(queueIndex_);
   if (!saved) {
     if (!folderRun_ || stopRequest_.load(std::memory_order_relaxed) == ::StopRequest::kAll) {
       view_.Close();
@@ -362,22 +509,25 @@ void RunControl::OnJobFinished(bool saved) {
     stopRequest_.store(::StopRequest::kNone, std::memory_order_relaxed);
   }
   if (folderRun_) {
-    ++queueIndex_;
     if (saved)
       ++serialNumber_;
-    if (queueIndex_ < QueuedMovieCount()) {
-      StartWorkerOrEndRun();
-      return;
-    }
+    StartWorkerOrEndRun();
+    return;
   }
   EndRun();
 }
 
 void RunControl::RequestStop(::StopRequest request) {
   stopRequest_.store(request, std::memory_order_relaxed);
+  // Stopping the preview's movie leaves the others be.
+  if (request == ::StopRequest::kAll) {
+    for (std::unique_ptr<SideJob>& side : sideJobs_)
+      side->StopAll();
+  }
 }
 
 void RunControl::EndRun() {
+  output_.ReleaseAll();
   if (skippedSheets_ > 0 && notifier_.Unattended()) {
     char count[16];
     std::snprintf(count, sizeof(count), "%d", skippedSheets_);
@@ -397,6 +547,8 @@ void RunControl::EndRun() {
 
 void RunControl::OnPreviewDestroyed() {
   StopWorker();
+  StopSideJobs();
+  output_.ReleaseAll();
   DestroyBatchQueue();
   sheet_.Release();
   source_.reset();

@@ -6,10 +6,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/QueueOrderedOutput.h"
 #include "app/RunCommands.h"
 #include "app/RunEventRelay.h"
 #include "app/RunEvents.h"
+#include "app/SideJob.h"
 #include "base/FileHelpers.h"
 #include "base/ScopedEvent.h"
 #include "capture/CaptureWorker.h"
@@ -55,6 +58,13 @@ class RunControl : public RunCommands, public RunEvents {
   void Start();
   // How an unattended run answers the overwrite question.
   void AnswerOverwriteWith(OverwriteAnswer answer) { overwriteAnswer_ = answer; }
+  // How many movies an unattended folder run makes at once: 0 for as many as the cores and the
+  // memory allow. A person's runs, and runs whose sheets are numbered, make one at a time.
+  void UseJobs(int jobs) { jobsAsked_ = jobs; }
+  // The movies the current run makes at once; 1 but in an unattended folder run.
+  int Jobs() const { return jobs_; }
+  // The most movies the current run has been making at the same time.
+  int MostMoviesAtOnce() const { return mostAtOnce_; }
   // What the program ends with: kExitEverySheetSaved for a person's session; for an unattended
   // run, whether it saved a sheet and no sheet failed.
   int ExitCode() const;
@@ -74,6 +84,8 @@ class RunControl : public RunCommands, public RunEvents {
   bool OnOverwriteAsked() override;
   // The worker's end: the next movie of a folder run, or the end of the run.
   void OnJobFinished(bool saved) override;
+  // A side job's end: its next movie, or, once nothing is left for anyone, the end of the run.
+  void OnSideJobFinished(int slot, bool saved) override;
 
   ::StopRequest StopRequest() const { return stopRequest_.load(std::memory_order_relaxed); }
   bool FolderRun() const { return folderRun_; }
@@ -109,16 +121,35 @@ class RunControl : public RunCommands, public RunEvents {
   // StartWorker in two steps: the job read and the window titled, then the worker made and started.
   // False when every movie left was skipped: nothing is to be started.
   bool PrepareWorker();
-  // With SkipExisting in a folder run, steps past the queue's movies whose sheet's path exists
-  // already, decided by the path alone, before a movie is opened. False when none is left.
-  bool SkipMadeSheets();
+  // Takes the next queue entry nobody has taken for `job` and reads the job of it; false when
+  // none is left. With SkipExisting, steps past the movies whose sheet's path exists already,
+  // decided by the path alone, before a movie is opened.
+  bool TakeEntry(MovieJob& job, int32_t& entry);
   bool LaunchWorker();
+  // How many movies the run just queued makes at once.
+  int ChooseJobs();
+  // Whether two movies of the queue would have the same sheet: made at once, they would race
+  // for the file, so such a run makes one at a time, as the sheets always were made.
+  bool QueueSharesASheet();
+  // The side jobs of a run making several movies at once, each started on the next movie.
+  void StartSideJobs();
+  // The next movie for `side`; false when none is left or no thread could be had.
+  bool StartSideJob(SideJob& side);
+  bool SideJobsBusy() const;
+  void NoteMoviesAtOnce();
+  // Stops every side job, waits for them and lets them go; a movie they had not finished counts
+  // as not made.
+  void StopSideJobs();
+  // Ends the run once no worker is left.
+  void EndRunIfIdle();
   // Asks a worker still running to stop everything, waits for it and lets it go, with what it
   // said that is still waiting.
   void StopWorker();
   // Starts the worker; when no thread can be had, the run ends as a stop of all would end it.
   void StartWorkerOrEndRun();
-  void ReadJob();
+  // The job of the queue entry `entry` (or of the file run, `entry` 0) from the host's fields and
+  // the settings.
+  void ReadJob(MovieJob& job, int32_t entry);
   // The run is over: the window may be closed, the stop commands mean nothing any more.
   void EndRun();
 
@@ -138,7 +169,15 @@ class RunControl : public RunCommands, public RunEvents {
   // and stores are enough, the worker only has to see a change by its next cell.
   std::atomic<::StopRequest> stopRequest_{::StopRequest::kNone};
   bool folderRun_ = false;
+  int jobsAsked_ = 0;
+  int jobs_ = 1;
+  int mostAtOnce_ = 0;
+  // The cores each movie may use when several are made at once.
+  int coresPerJob_ = 0;
+  // The preview's movie: the queue entry its worker makes.
   int32_t queueIndex_ = 0;
+  // The first queue entry no worker has taken.
+  int32_t nextEntry_ = 0;
   int32_t serialNumber_ = 0;
   // The movies of a folder run, sorted by the list box itself; a window only during one.
   ListBoxCtl batchQueue_;
@@ -152,4 +191,8 @@ class RunControl : public RunCommands, public RunEvents {
   std::unique_ptr<FrameSource> source_;
   // The current movie's; none between movies.
   std::unique_ptr<CaptureWorker> worker_;
+  // The messages of the movies of a run making several at once, in queue order.
+  QueueOrderedOutput output_;
+  // Last: they write to the relay and the output, and are waited for before those go.
+  std::vector<std::unique_ptr<SideJob>> sideJobs_;
 };

@@ -60,8 +60,16 @@ void RunEventRelay::CellLanded() {
 }
 
 void RunEventRelay::Finished(bool saved) {
+  PostLastWord(WM_JOB_FINISHED, saved ? 1 : 0, 0);
+}
+
+void RunEventRelay::SideJobFinished(int slot, bool saved) {
+  PostLastWord(WM_SIDE_JOB_FINISHED, saved ? 1 : 0, slot);
+}
+
+void RunEventRelay::PostLastWord(UINT message, WPARAM wParam, LPARAM lParam) {
   // A full queue empties as the user-interface thread handles its messages.
-  while (!PostEvent(WM_JOB_FINISHED, saved ? 1 : 0, 0)) {
+  while (!PostEvent(message, wParam, lParam)) {
     const HWND target = target_.load();
     if (!target || !IsWindow(target))
       return;
@@ -103,6 +111,9 @@ bool RunEventRelay::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return true;
     case WM_JOB_FINISHED:
       events_.OnJobFinished(wParam != 0);
+      return true;
+    case WM_SIDE_JOB_FINISHED:
+      events_.OnSideJobFinished(static_cast<int>(lParam), wParam != 0);
       return true;
     case WM_RUN_STOP:
       commands_.RequestStop(static_cast<StopRequest>(wParam));

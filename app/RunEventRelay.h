@@ -19,12 +19,15 @@ constexpr char kRunRelayClassName[] = "PindyRunRelay";
 // lParam height), WM_SHEET_ROW (wParam the row's top in sheet pixels), WM_SHEET_CELL,
 // WM_ASK_OVERWRITE (the question, answered through an event) and last WM_JOB_FINISHED (wParam 1
 // when the sheet was saved, else 0). Nothing is allocated for them: a message that is never
-// handled leaves nothing behind.
+// handled leaves nothing behind. A movie made beside the preview's (an unattended folder run
+// making several at once) tells only its end: WM_SIDE_JOB_FINISHED (wParam as WM_JOB_FINISHED,
+// lParam its slot).
 constexpr UINT WM_JOB_FINISHED = WM_USER + 1;
 constexpr UINT WM_SHEET_READY = WM_USER + 2;
 constexpr UINT WM_SHEET_ROW = WM_USER + 3;
 constexpr UINT WM_SHEET_CELL = WM_USER + 4;
 constexpr UINT WM_ASK_OVERWRITE = WM_USER + 5;
+constexpr UINT WM_SIDE_JOB_FINISHED = WM_USER + 8;
 
 // The one way a worker's word reaches the user-interface thread: the worker's observer, which
 // posts every call to a message-only window made on that thread, whose procedure hands it to
@@ -54,6 +57,8 @@ class RunEventRelay : public Window, public WorkerObserver {
   void Finished(bool saved) override;
   // Handed on as the others, while the worker waits for the answer or for a stop request.
   bool AllowOverwrite(const char* path) override;
+  // The last word of the worker of the side job in `slot`, from its thread; posted as Finished is.
+  void SideJobFinished(int slot, bool saved);
 
   bool OnDestroy() override;
   bool OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -61,6 +66,8 @@ class RunEventRelay : public Window, public WorkerObserver {
  private:
   // Whether the message could be posted.
   bool PostEvent(UINT message, WPARAM wParam, LPARAM lParam);
+  // Posted however full the queue is, while the window lasts.
+  void PostLastWord(UINT message, WPARAM wParam, LPARAM lParam);
 
   RunEvents& events_;
   RunCommands& commands_;

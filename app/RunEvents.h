@@ -14,6 +14,8 @@ class RunEvents {
   virtual bool OnOverwriteAsked() = 0;
   // The worker's last word; its thread ends at once. `saved` when the sheet was saved.
   virtual void OnJobFinished(bool saved) = 0;
+  // The same of the side job in `slot`, a movie made beside the preview's.
+  virtual void OnSideJobFinished(int slot, bool saved) = 0;
 
  protected:
   ~RunEvents() = default;

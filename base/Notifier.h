@@ -8,6 +8,7 @@
 class Notifier {
  public:
   Notifier() = default;
+  virtual ~Notifier() = default;
   Notifier(const Notifier&) = delete;
   Notifier& operator=(const Notifier&) = delete;
 
@@ -19,9 +20,13 @@ class Notifier {
   // A warning: the standard warning box (its result) for a person; unattended, one line on the
   // error stream, "subject: text" when a subject is given, with the text's line breaks as blanks
   // (IDOK).
-  int Warn(const char* text, const char* subject = nullptr) const;
+  virtual int Warn(const char* text, const char* subject = nullptr) const;
   // One line on standard output in an unattended run; nothing otherwise.
-  void Print(const char* line) const;
+  virtual void Print(const char* line) const;
+
+ protected:
+  // For a notifier that stands in for an unattended one without streams of its own.
+  void MarkUnattended() { unattended_ = true; }
 
  private:
   bool unattended_ = false;

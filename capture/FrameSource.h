@@ -56,6 +56,9 @@ class FrameSource {
     (void)interval;
     (void)count;
   }
+  // The cores the source's reading may keep busy, where several movies are read at once; 0 for
+  // all the process may use.
+  virtual void UseCores(int cores) { (void)cores; }
   // Lets go of the movie; safe after a failed Open and safe twice.
   virtual void Close() = 0;
 };

@@ -1,5 +1,7 @@
 #include "capture/MovieSource.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "base/ProgramText.h"
@@ -101,15 +103,17 @@ void MovieSource::ExpectMoments(LONGLONG first, LONGLONG interval, int count) {
   reader_.Stop();
   if (engine_ != Engine::kLibav)
     return;
-  const int cores = UsableCores();
+  const int usable = UsableCores();
+  const int cores = cores_ > 0 ? std::min(cores_, usable) : usable;
   if (reader_.Start(libav_, path_.Chars(), first, interval, count, cores)) {
     readAhead_ = true;
     return;
   }
-  // Read alone, with frame threads: as many as the memory allows, where a picture is large.
+  // Read alone, with frame threads: as many as the memory allows, where a picture is large, and
+  // no more than the cores this movie has of its own.
   const int threads =
       ReadPlan::ThreadsAlone(cores, libav_.PictureBytes(), libav_.DecoderPictures());
-  if (threads < cores)
+  if (threads < usable)
     libav_.UseDecoderThreads(threads);
 }
 

@@ -37,6 +37,7 @@ class MovieSource : public FrameSource {
   // The libraries read the moments ahead through two decoders where they split into runs
   // between key frames (see ParallelReader).
   void ExpectMoments(LONGLONG first, LONGLONG interval, int count) override;
+  void UseCores(int cores) override { cores_ = cores; }
   void Close() override;
   // Starts the libraries opening `path` on a thread of their own; an Open of the same path then
   // takes what they found, waiting if need be. The program starts this before it makes its
@@ -80,6 +81,8 @@ class MovieSource : public FrameSource {
   MovieSummary streams_;
   bool haveSpan_ = false;
   bool readAhead_ = false;
+  // 0: every core the process may use.
+  int cores_ = 0;
   TextBuffer aheadPath_;
   LibavSource::OpenResult aheadResult_ = LibavSource::OpenResult::kFailed;
   bool aheadStarted_ = false;

@@ -145,6 +145,54 @@ TEST(UnattendedRunTest, AFolderIsAFolderRunAndAMovieThatFailsIsNamedOnTheErrorSt
   EXPECT_EQ(kMissingFile, program.Settings());
 }
 
+// An unattended folder run makes several movies at once: the same sheets, byte for byte, and the
+// same lines in the queue's order as one movie at a time, though the long movie queued first ends
+// last; the movie that fails stops none of the others, and the exit code is the same.
+TEST(UnattendedRunTest, ManyMoviesAtOnceMakeTheSameSheetsAndLinesAsOneAtATime) {
+  SKIP_WITHOUT_MOVIES();
+  ProgramCopy program("unattended_jobs");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", "[set]\r\nDir_ExtName=avi;mp4;ts\r\n"));
+  ASSERT_TRUE(program.folder().MakeFolder("movies"));
+  const std::string movies = program.folder().PathOf("movies");
+  const char* const queue[][2] = {
+      {"keys.ts", "a.ts"},      {"notmovie.avi", "b.avi"},  {"bars352.avi", "c.avi"},
+      {"bars320.mp4", "d.mp4"}, {"withsound.avi", "e.avi"}, {"colours720.mp4", "f.mp4"},
+  };
+  for (const auto& movie : queue)
+    ASSERT_TRUE(CopyFileA(TestMovie(movie[0]).c_str(), (movies + "\\" + movie[1]).c_str(), FALSE));
+
+  struct Row {
+    const char* jobs;
+    const char* folder;
+    ProgramResult result;
+  };
+  Row rows[] = {{"/jobs:1", "one", {}}, {"/jobs:4", "four", {}}};
+  for (Row& row : rows) {
+    ASSERT_TRUE(program.folder().MakeFolder(row.folder));
+    row.result =
+        program.Run(std::string(row.jobs) + " /bmp /out:" + program.folder().PathOf(row.folder) +
+                        " " + Quoted(movies),
+                    kRunTimeoutMs);
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.jobs);
+    const std::string sheets = program.folder().PathOf(row.folder);
+    EXPECT_EQ(1u, row.result.exitCode);
+    std::string output;
+    for (const char* name : {"a", "c", "d", "e", "f"})
+      output += sheets + "\\" + name + ".bmp\r\n";
+    EXPECT_EQ(output, row.result.output);
+    EXPECT_EQ(movies + "\\b.avi: ｻﾎﾟｰﾄされていないﾌｫｰﾏｯﾄです\r\n", row.result.errors);
+  }
+  for (const char* name : {"a", "c", "d", "e", "f"}) {
+    SCOPED_TRACE(name);
+    const std::string one = program.folder().ReadFile(std::string("one\\") + name + ".bmp");
+    EXPECT_TRUE(IsBmp(one));
+    EXPECT_EQ(one, program.folder().ReadFile(std::string("four\\") + name + ".bmp"));
+  }
+}
+
 // A folder run again with /skipexisting makes only what is missing, says on the error stream how
 // many movies it left out, and ends as done when nothing was left to make.
 TEST(UnattendedRunTest, SkipExistingMakesOnlyTheSheetsMissing) {

@@ -151,6 +151,10 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
       {"/every:1.5 m.avi", "/every:1.5", "スイッチの値が正しくありません"},
       {"/every:86401 m.avi", "/every:86401", "スイッチの値が正しくありません"},
       {"/every m.avi", "/every", kNoValue},
+      {"/jobs:0 C:\\f", "/jobs:0", "スイッチの値が正しくありません"},
+      {"/jobs:65 C:\\f", "/jobs:65", "スイッチの値が正しくありません"},
+      {"/jobs:two C:\\f", "/jobs:two", "スイッチの値が正しくありません"},
+      {"/jobs C:\\f", "/jobs", kNoValue},
   };
   for (const BadSwitchCase& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -161,14 +165,24 @@ TEST(CommandLineTest, UnknownSwitchesAndMissingValuesAreNamed) {
   }
 }
 
-// "/every:SECONDS" asks for a cell every so many seconds, from one to a day's; it starts the run.
-TEST(CommandLineTest, EveryTakesWholeSeconds) {
-  for (const auto& c : {std::make_pair("/every:1 m.avi", 1), std::make_pair("/every:60 m.avi", 60),
-                        std::make_pair("/every:86400 m.avi", 86400)}) {
-    SCOPED_TRACE(c.first);
-    const Parsed parsed(c.first);
+// "/every:SECONDS" asks for a cell every so many seconds, from one to a day's, and "/jobs:N" for
+// so many movies at once, from 1 to 64; either starts the run.
+TEST(CommandLineTest, EveryAndJobsTakeWholeNumbers) {
+  struct Case {
+    const char* arguments;
+    int everySeconds;
+    int jobs;
+  };
+  const Case cases[] = {
+      {"/every:1 m.avi", 1, 0}, {"/every:60 m.avi", 60, 0}, {"/every:86400 m.avi", 86400, 0},
+      {"/jobs:1 C:\\f", 0, 1},  {"/JOBS:64 C:\\f", 0, 64},  {"/jobs:8 /every:10 C:\\f", 10, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Parsed parsed(c.arguments);
     ASSERT_TRUE(parsed.accepted);
-    EXPECT_EQ(c.second, parsed.options.everySeconds);
+    EXPECT_EQ(c.everySeconds, parsed.options.everySeconds);
+    EXPECT_EQ(c.jobs, parsed.options.jobs);
     EXPECT_TRUE(parsed.options.unattended);
   }
 }

@@ -13,6 +13,7 @@
 #include "PreviewTestSupport.h"
 #include "TitleRecorder.h"
 #include "app/AppSettings.h"
+#include "app/ExitCodes.h"
 #include "app/RunControl.h"
 #include "gtest/gtest.h"
 #include "resources/resource.h"
@@ -609,6 +610,176 @@ TEST_F(WorkerRunTest, FinishedJobsWithMoviesLeftStartTheNextWorker) {
     EXPECT_EQ((row.saved ? 1u : 0u) + (row.nextSaved ? 1u : 0u), output.FileNames().size());
     app.previewWindow.Destroy();
   }
+}
+
+// A folder run stopped halfway and started again with SkipExisting makes the movies it had not
+// made, and leaves the sheets it had made as they were.
+TEST_F(WorkerRunTest, AnInterruptedRunStartedAgainWithSkippingMakesOnlyTheRest) {
+  TestFolder folder("worker_resume_movies");
+  TestFolder output("worker_resume_out");
+  for (const char* name : {"a.avi", "b.avi", "c.avi", "d.avi"})
+    ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), name));
+  RunFields fields = HalfSizeFolderRun(folder.path, output.path);
+  // Enough cells that the stop lands while the second movie fills.
+  fields.rows = 12;
+  SetRunFields(fields);
+  app.settings.SkipExisting = true;
+  auto starts = [](const RunOutcome& outcome) {
+    return std::count(outcome.titles.begin(), outcome.titles.end(), std::string(kStartingTitle));
+  };
+
+  RunOutcome outcome = Run([&] {
+    PumpUntil([&] { return output.Exists("sheet007.bmp"); }, kRunTimeoutMs);
+    PressPreviewCommand(IDM_PREVIEW_STOP_ALL);
+  });
+  ASSERT_TRUE(outcome.destroyed);
+  const std::vector<std::string> made = output.FileNames();
+  ASSERT_GE(made.size(), 1u);
+  ASSERT_LT(made.size(), 4u) << "the run was over before the stop";
+  std::vector<std::string> before;
+  for (const std::string& name : made)
+    before.push_back(output.ReadFile(name));
+  // Marked, so a sheet made again would show.
+  for (const std::string& name : made)
+    ASSERT_TRUE(output.WriteFile(name, "made before " + name));
+
+  outcome = Run();
+  ASSERT_TRUE(outcome.ended);
+  EXPECT_EQ(static_cast<std::ptrdiff_t>(4 - made.size()), starts(outcome));
+  EXPECT_EQ(
+      (std::vector<std::string>{"sheet007.bmp", "sheet008.bmp", "sheet009.bmp", "sheet010.bmp"}),
+      output.FileNames());
+  for (const std::string& name : made)
+    EXPECT_EQ("made before " + name, output.ReadFile(name));
+  // What the second run made is what the first would have made.
+  for (const char* name : {"sheet008.bmp", "sheet009.bmp", "sheet010.bmp"}) {
+    if (std::find(made.begin(), made.end(), name) == made.end()) {
+      EXPECT_EQ(before[0], output.ReadFile(name)) << name;
+    }
+  }
+  PressPreviewCommand(IDM_PREVIEW_CLOSE);
+}
+
+// The process's standard streams go to files of the test's own while it lasts, so that what an
+// unattended run writes can be read back.
+class StreamsToFiles {
+ public:
+  explicit StreamsToFiles(const TestFolder& folder) : folder_(folder) {
+    oldOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    oldError_ = GetStdHandle(STD_ERROR_HANDLE);
+    output_ = Create("output.txt");
+    error_ = Create("error.txt");
+    SetStdHandle(STD_OUTPUT_HANDLE, output_);
+    SetStdHandle(STD_ERROR_HANDLE, error_);
+  }
+  ~StreamsToFiles() {
+    SetStdHandle(STD_OUTPUT_HANDLE, oldOutput_);
+    SetStdHandle(STD_ERROR_HANDLE, oldError_);
+    CloseHandle(output_);
+    CloseHandle(error_);
+  }
+  StreamsToFiles(const StreamsToFiles&) = delete;
+  StreamsToFiles& operator=(const StreamsToFiles&) = delete;
+
+  std::string Output() const { return folder_.ReadFile("output.txt"); }
+  std::string Errors() const { return folder_.ReadFile("error.txt"); }
+
+ private:
+  HANDLE Create(const char* name) const {
+    return CreateFileA(folder_.PathOf(name).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+
+  const TestFolder& folder_;
+  HANDLE oldOutput_ = nullptr;
+  HANDLE oldError_ = nullptr;
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  HANDLE error_ = INVALID_HANDLE_VALUE;
+};
+
+// An unattended folder run as the command line starts one, asking for `jobs` movies at once;
+// the program's end, which it asks for, takes the main dialog with it.
+class UnattendedFolderRunTest : public WorkerRunTest {
+ protected:
+  struct Result {
+    std::string output;
+    std::string errors;
+    int exitCode = -1;
+  };
+
+  Result RunUnattended(const RunFields& fields, int jobs) {
+    TestFolder streams("worker_unattended_streams");
+    Result result;
+    {
+      StreamsToFiles redirected(streams);
+      app.notifier.UseStandardStreams();
+      app.run.AnswerOverwriteWith(OverwriteAnswer::kNo);
+      app.run.UseJobs(jobs);
+      SetRunFields(fields);
+      Run();
+      result.exitCode = app.run.ExitCode();
+    }
+    result.output = streams.ReadFile("output.txt");
+    result.errors = streams.ReadFile("error.txt");
+    return result;
+  }
+};
+
+// Several movies at once, each on a worker of its own beside the preview's: every sheet made,
+// the lines in the queue's order, and the movie that fails stops none of the others.
+TEST_F(UnattendedFolderRunTest, MakesSeveralMoviesAtOnceWithTheLinesInQueueOrder) {
+  TestFolder folder("worker_jobs_movies");
+  TestFolder output("worker_jobs_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("withsound.avi"), "a.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
+  for (const char* name : {"c.avi", "d.avi", "e.avi", "f.avi"})
+    ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), name));
+  app.settings.Dir_Flag = 0;
+  const Result result = RunUnattended(HalfSizeFolderRun(folder.path, output.path), 3);
+
+  EXPECT_EQ(3, app.run.Jobs());
+  EXPECT_EQ(3, app.run.MostMoviesAtOnce());
+  std::string lines;
+  for (const char* name : {"a", "c", "d", "e", "f"})
+    lines += output.PathOf(std::string(name) + ".bmp") + "\r\n";
+  EXPECT_EQ(lines, result.output);
+  EXPECT_EQ(folder.PathOf("b.avi") + ": " + kTextFileRefused + "\r\n", result.errors);
+  EXPECT_EQ(kExitSheetNotSaved, result.exitCode);
+  EXPECT_EQ((std::vector<std::string>{"a.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}),
+            output.FileNames());
+  EXPECT_EQ(output.ReadFile("c.bmp"), output.ReadFile("f.bmp"));
+}
+
+// A sheet's number depends on whether the movies before it were saved, and two movies with one
+// sheet's name would race for the file: such runs make one movie at a time, as always.
+TEST_F(UnattendedFolderRunTest, NumberedSheetsAreMadeOneAtATime) {
+  TestFolder folder("worker_jobs_numbered");
+  TestFolder output("worker_jobs_numbered_out");
+  for (const char* name : {"a.avi", "b.avi", "c.avi"})
+    ASSERT_TRUE(folder.CopyIn(Movie(name[0] == 'b' ? "notmovie.avi" : "bars352.avi"), name));
+  const Result result = RunUnattended(HalfSizeFolderRun(folder.path, output.path), 3);
+  EXPECT_EQ(1, app.run.Jobs());
+  EXPECT_EQ(1, app.run.MostMoviesAtOnce());
+  EXPECT_EQ(output.PathOf("sheet007.bmp") + "\r\n" + output.PathOf("sheet008.bmp") + "\r\n",
+            result.output);
+}
+
+TEST_F(UnattendedFolderRunTest, MoviesSharingASheetNameAreMadeOneAtATime) {
+  TestFolder folder("worker_jobs_shared");
+  TestFolder output("worker_jobs_shared_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "a.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "A.mpg"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "b.avi"));
+  app.settings.Dir_Flag = 0;
+  app.settings.Dir_ExtName.Assign("avi;mpg");
+  const Result result = RunUnattended(HalfSizeFolderRun(folder.path, output.path), 3);
+  EXPECT_EQ(1, app.run.Jobs());
+  EXPECT_EQ(1, app.run.MostMoviesAtOnce());
+  EXPECT_EQ(kExitEverySheetSaved, result.exitCode);
+  // The later movie's sheet replaced the earlier one's, as one movie at a time always did.
+  EXPECT_EQ(Layout(kBarsFrame, HalfSizeFolderRun("", "")).sheetWidth,
+            BmpSize(output.PathOf("a.bmp")).cx);
 }
 
 }  // namespace

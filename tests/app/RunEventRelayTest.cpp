@@ -35,6 +35,9 @@ class RecordingEvents : public RunEvents, public RunCommands {
     return answer;
   }
   void OnJobFinished(bool saved) override { See(saved ? "saved" : "not saved"); }
+  void OnSideJobFinished(int slot, bool saved) override {
+    See("side " + std::to_string(slot) + (saved ? " saved" : " not saved"));
+  }
 
   bool answer = false;
   std::vector<std::string> events;
@@ -103,6 +106,12 @@ TEST_F(RunEventRelayTest, EventsFromAnotherThreadArriveOnThisThreadInOrderEachOn
     relay->Finished(true);
   });
   worker.join();
+  // Side jobs tell only their end, tagged with their slot.
+  std::thread sides([&] {
+    relay->SideJobFinished(2, true);
+    relay->SideJobFinished(0, false);
+  });
+  sides.join();
   EXPECT_TRUE(events.events.empty()) << "handled on the worker's thread";
 
   PumpMessages();
@@ -112,6 +121,8 @@ TEST_F(RunEventRelayTest, EventsFromAnotherThreadArriveOnThisThreadInOrderEachOn
     expected.insert(expected.end(), kColumns, "cell");
   }
   expected.push_back("saved");
+  expected.push_back("side 2 saved");
+  expected.push_back("side 0 not saved");
   EXPECT_EQ(expected, events.events);
   EXPECT_EQ(std::vector<DWORD>(expected.size(), GetCurrentThreadId()), events.threads);
 }
