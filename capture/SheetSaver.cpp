@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "base/FileHelpers.h"
 #include "base/Notifier.h"
 #include "base/ProgramText.h"
 #include "base/TextBuffer.h"
+#include "base/WideText.h"
 #include "capture/MovieJob.h"
 #include "capture/WorkerObserver.h"
 #include "capture/WorkerWarning.h"
@@ -14,6 +17,10 @@
 #include "sheet/OutputNaming.h"
 
 namespace {
+
+const char kPartSuffix[] = ".part";
+// The most UTF-16 units one name of a path may have.
+constexpr size_t kLongestName = 255;
 
 // The overwrite question's answer: asked of a person through the observer, or given before an
 // unattended run.
@@ -43,6 +50,27 @@ bool Write(const MovieJob& job, const DibImage& sheet, const char* path) {
   return sheet.SaveJpeg(path, job.jpegQuality, job.progressive);
 }
 
+// Written under another name first, then given the sheet's: a write cut short (the process
+// ended, the disk full) leaves no partial sheet under the sheet's name, which a run skipping
+// made sheets would take for made, and leaves an older sheet of that name as it was.
+bool WriteWhole(const MovieJob& job, const DibImage& sheet, const char* path) {
+  TextBuffer part;
+  part.Assign(path);
+  part.Append(kPartSuffix);
+  // A path or a name the file system could not take with the suffix is written as it stands.
+  const std::wstring wide = WideFromUtf8(part.Chars());
+  const size_t name = wide.find_last_of(L"\\/");
+  const size_t nameLength = name == std::wstring::npos ? wide.size() : wide.size() - name - 1;
+  if (wide.size() >= MAX_PATH || nameLength > kLongestName)
+    return Write(job, sheet, path);
+  if (!Write(job, sheet, part.Chars()))
+    return false;
+  if (MoveFileExA(part.Chars(), path, MOVEFILE_REPLACE_EXISTING))
+    return true;
+  DeleteFileA(part.Chars());
+  return false;
+}
+
 }  // namespace
 
 bool SaveSheet(const MovieJob& job, const DibImage& sheet) {
@@ -54,7 +82,7 @@ bool SaveSheet(const MovieJob& job, const DibImage& sheet) {
       return false;
   }
 
-  const bool written = Write(job, sheet, path.Chars());
+  const bool written = WriteWhole(job, sheet, path.Chars());
   if (!written)
     WorkerWarning(job, ProgramText::Get(IDS_SAVE_FAILED));
   else if (job.notifier)

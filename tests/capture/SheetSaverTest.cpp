@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -237,6 +238,43 @@ TEST_F(SaveSheetTest, WithoutConfirmationAnExistingFileIsReplacedSilently) {
   EXPECT_TRUE(Save(IDNO, boxes));
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Reference("ref.bmp", true, 0, 0), ReadWholeFile(out.PathOf("sheet.bmp")));
+}
+
+// A sheet takes its name only once it is whole: nothing is left beside it, and a save that runs
+// out of room (the test script's 64 KiB disk) leaves the older sheet of that name as it was,
+// where the write used to empty it first and then delete it.
+TEST_F(SaveSheetTest, ASheetTakesItsNameOnlyWhenWhole) {
+  for (ImageFormat format : {ImageFormat::kBmp, ImageFormat::kJpeg, ImageFormat::kPng}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    job.naming.format = format;
+    std::vector<MessageBoxSeen> boxes;
+    EXPECT_TRUE(Save(IDOK, boxes));
+    const std::vector<std::string> names = out.FileNames();
+    ASSERT_EQ(1u, names.size());
+    EXPECT_EQ(std::string::npos, names[0].find(".part"));
+    ASSERT_TRUE(DeleteFileA(out.PathOf(names[0]).c_str()));
+  }
+
+  const char* full = std::getenv("PINDAREL_FULL_DISK");
+  if (!full)
+    GTEST_SKIP() << "PINDAREL_FULL_DISK is not set (scripts/test.sh sets it)";
+  // 300 x 300 pixels of noise are about 270 KB of BMP, four times the disk.
+  DibImage large;
+  ASSERT_TRUE(large.Create(300, 300, 24, nullptr));
+  unsigned state = 12345;
+  for (size_t i = 0; i < static_cast<size_t>(large.Stride()) * large.Height(); ++i) {
+    state = state * 1103515245u + 12345u;
+    large.Bits()[i] = static_cast<BYTE>(state >> 16);
+  }
+  job.naming.outputFolder.Assign(full);
+  job.naming.format = ImageFormat::kBmp;
+  job.quietWarnings = true;
+  const std::string older = std::string(full) + "\\sheet.bmp";
+  ASSERT_TRUE(WriteWholeFile(older, kMarker));
+  EXPECT_FALSE(SaveSheet(job, large));
+  EXPECT_EQ(kMarker, ReadWholeFile(older));
+  EXPECT_FALSE(FileExists((older + ".part").c_str()));
+  DeleteFileA(older.c_str());
 }
 
 TEST_F(SaveSheetTest, ConfirmationWithoutAnExistingFileAsksNothing) {
