@@ -30,6 +30,10 @@ namespace {
 
 // What one movie of a run making several at once may take: the reads' budget and a large sheet.
 constexpr DWORDLONG kJobMemoryBytes = 320ULL * 1024 * 1024;
+// The most movies at once the program chooses by itself. Beyond about eight the threads spend
+// their time waiting on each other's locks (measured under Wine on 15 cores: 200 small movies
+// took 2.2 s at eight at once, 3.2 s at ten and 32 s at fifteen, with 35 times the CPU time).
+constexpr int kMostChosenJobs = 8;
 
 constexpr UINT kOverwriteStyle = MB_YESNO | MB_ICONQUESTION;
 
@@ -164,7 +168,7 @@ int RunControl::ChooseJobs() {
     return 1;
   int jobs = jobsAsked_;
   if (jobs <= 0) {
-    jobs = UsableCores();
+    jobs = std::min(UsableCores(), kMostChosenJobs);
     MEMORYSTATUSEX memory = {};
     memory.dwLength = sizeof(memory);
     if (GlobalMemoryStatusEx(&memory))
