@@ -1,7 +1,9 @@
 // The real Pindarel.exe run by a script: switches, standard streams, exit codes.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/app/ProgramCopy.h"
@@ -223,6 +225,75 @@ TEST(UnattendedRunTest, SkipExistingMakesOnlyTheSheetsMissing) {
   EXPECT_EQ("", result.output);
   EXPECT_EQ("作成済みの 2 本の動画を飛ばしました\r\n", result.errors);
   EXPECT_EQ(kMissingFile, program.Settings());
+}
+
+// A folder run ended the hard way in its middle (the process killed, as closing its console does)
+// and started again with /skipexisting makes the sheets it had not made: none is made twice, and
+// no sheet it was still writing is left under a sheet's name for the second run to skip.
+TEST(UnattendedRunTest, AKilledRunStartedAgainWithSkippingMakesTheRest) {
+  SKIP_WITHOUT_MOVIES();
+  ProgramCopy program("unattended_killed");
+  ASSERT_TRUE(program.copied()) << ProgramPath();
+  // Many cells a movie, so that the run is still going when its first sheet is there.
+  ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", "[set]\r\nCol=4\r\nRow=24\r\n"));
+  ASSERT_TRUE(program.folder().MakeFolder("movies"));
+  ASSERT_TRUE(program.folder().MakeFolder("sheets"));
+  const std::string movies = program.folder().PathOf("movies");
+  const std::string sheets = program.folder().PathOf("sheets");
+  constexpr int kMovies = 16;
+  std::vector<std::string> names;
+  for (int movie = 0; movie < kMovies; ++movie) {
+    names.push_back(std::string(1, static_cast<char>('a' + movie)));
+    ASSERT_TRUE(CopyFileA(TestMovie("withsound.avi").c_str(),
+                          (movies + "\\" + names.back() + ".avi").c_str(), FALSE));
+  }
+  const std::string arguments = "/skipexisting /bmp /out:" + sheets + " " + Quoted(movies);
+
+  ASSERT_TRUE(program.Start(arguments));
+  bool first = false;
+  for (DWORD waited = 0; !first && waited < kRunTimeoutMs; waited += 10) {
+    first = program.folder().Exists("sheets\\a.bmp");
+    if (!first)
+      Sleep(10);
+  }
+  ASSERT_TRUE(first);
+  TerminateProcess(program.process(), 9);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(program.process(), kRunTimeoutMs));
+  std::vector<std::string> made;
+  for (const std::string& name : names) {
+    if (program.folder().Exists("sheets\\" + name + ".bmp"))
+      made.push_back(name);
+  }
+  ASSERT_LT(made.size(), names.size()) << "the run was over before it was ended";
+  const std::string sheet = program.folder().ReadFile("sheets\\a.bmp");
+  ASSERT_TRUE(IsBmp(sheet));
+  for (const std::string& name : made)
+    EXPECT_EQ(sheet, program.folder().ReadFile("sheets\\" + name + ".bmp")) << name;
+  // Marked, so a sheet made again would show.
+  for (const std::string& name : made)
+    ASSERT_TRUE(program.folder().WriteFile("sheets\\" + name + ".bmp", "made before"));
+
+  const ProgramResult result = program.Run(arguments, kRunTimeoutMs);
+  EXPECT_EQ(0u, result.exitCode);
+  std::string output;
+  for (const std::string& name : names) {
+    const std::string path = "sheets\\" + name + ".bmp";
+    if (std::find(made.begin(), made.end(), name) != made.end()) {
+      EXPECT_EQ("made before", program.folder().ReadFile(path)) << name;
+    } else {
+      output += sheets + "\\" + name + ".bmp\r\n";
+      EXPECT_EQ(sheet, program.folder().ReadFile(path)) << name;
+    }
+  }
+  EXPECT_EQ(output, result.output);
+  EXPECT_EQ("作成済みの " + std::to_string(made.size()) + " 本の動画を飛ばしました\r\n",
+            result.errors);
+  // What the killed run was writing has been written over and renamed.
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((sheets + "\\*.part").c_str(), &entry);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, search) << entry.cFileName;
+  if (search != INVALID_HANDLE_VALUE)
+    FindClose(search);
 }
 
 // The overwrite question, asked because the settings say so, takes its answer from the switch.
