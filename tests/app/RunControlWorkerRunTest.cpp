@@ -18,6 +18,7 @@
 #include "gtest/gtest.h"
 #include "resources/resource.h"
 #include "sheet/SheetLayout.h"
+#include "tests/common/StreamsToFiles.h"
 
 namespace {
 
@@ -660,44 +661,6 @@ TEST_F(WorkerRunTest, AnInterruptedRunStartedAgainWithSkippingMakesOnlyTheRest) 
   PressPreviewCommand(IDM_PREVIEW_CLOSE);
 }
 
-// The process's standard streams go to files of the test's own while it lasts, so that what an
-// unattended run writes can be read back.
-class StreamsToFiles {
- public:
-  explicit StreamsToFiles(const TestFolder& folder) : folder_(folder) {
-    oldOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
-    oldError_ = GetStdHandle(STD_ERROR_HANDLE);
-    output_ = Create("output.txt");
-    error_ = Create("error.txt");
-    SetStdHandle(STD_OUTPUT_HANDLE, output_);
-    SetStdHandle(STD_ERROR_HANDLE, error_);
-  }
-  ~StreamsToFiles() {
-    SetStdHandle(STD_OUTPUT_HANDLE, oldOutput_);
-    SetStdHandle(STD_ERROR_HANDLE, oldError_);
-    CloseHandle(output_);
-    CloseHandle(error_);
-  }
-  StreamsToFiles(const StreamsToFiles&) = delete;
-  StreamsToFiles& operator=(const StreamsToFiles&) = delete;
-
-  std::string Output() const { return folder_.ReadFile("output.txt"); }
-  std::string Errors() const { return folder_.ReadFile("error.txt"); }
-
- private:
-  HANDLE Create(const char* name) const {
-    return CreateFileA(folder_.PathOf(name).c_str(), GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-
-  const TestFolder& folder_;
-  HANDLE oldOutput_ = nullptr;
-  HANDLE oldError_ = nullptr;
-  HANDLE output_ = INVALID_HANDLE_VALUE;
-  HANDLE error_ = INVALID_HANDLE_VALUE;
-};
-
 // An unattended folder run as the command line starts one, asking for `jobs` movies at once;
 // the program's end, which it asks for, takes the main dialog with it.
 class UnattendedFolderRunTest : public WorkerRunTest {
@@ -709,19 +672,17 @@ class UnattendedFolderRunTest : public WorkerRunTest {
   };
 
   Result RunUnattended(const RunFields& fields, int jobs) {
-    TestFolder streams("worker_unattended_streams");
+    StreamsToFiles streams;
+    EXPECT_TRUE(streams.Ready());
+    app.notifier.UseStandardStreams();
+    app.run.AnswerOverwriteWith(OverwriteAnswer::kNo);
+    app.run.UseJobs(jobs);
+    SetRunFields(fields);
+    Run();
     Result result;
-    {
-      StreamsToFiles redirected(streams);
-      app.notifier.UseStandardStreams();
-      app.run.AnswerOverwriteWith(OverwriteAnswer::kNo);
-      app.run.UseJobs(jobs);
-      SetRunFields(fields);
-      Run();
-      result.exitCode = app.run.ExitCode();
-    }
-    result.output = streams.ReadFile("output.txt");
-    result.errors = streams.ReadFile("error.txt");
+    result.exitCode = app.run.ExitCode();
+    result.output = streams.Output();
+    result.errors = streams.Errors();
     return result;
   }
 };

@@ -7,7 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/common/MessageBoxAnswerer.h"
-#include "tests/common/TestFolder.h"
+#include "tests/common/StreamsToFiles.h"
 
 namespace {
 
@@ -15,57 +15,13 @@ namespace {
 // that what an unattended run writes can be read back; the old handles come back afterwards.
 class NotifierTest : public testing::Test {
  protected:
-  void SetUp() override {
-    oldOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
-    oldError_ = GetStdHandle(STD_ERROR_HANDLE);
-    output_ = Create("output.txt");
-    error_ = Create("error.txt");
-    ASSERT_NE(INVALID_HANDLE_VALUE, output_);
-    ASSERT_NE(INVALID_HANDLE_VALUE, error_);
-    SetStdHandle(STD_OUTPUT_HANDLE, output_);
-    SetStdHandle(STD_ERROR_HANDLE, error_);
-  }
+  void SetUp() override { ASSERT_TRUE(streams_.Ready()); }
 
-  void TearDown() override {
-    SetStdHandle(STD_OUTPUT_HANDLE, oldOutput_);
-    SetStdHandle(STD_ERROR_HANDLE, oldError_);
-    if (output_ != INVALID_HANDLE_VALUE)
-      CloseHandle(output_);
-    if (error_ != INVALID_HANDLE_VALUE)
-      CloseHandle(error_);
-  }
-
-  std::string Output() const { return Read("output.txt"); }
-  std::string Errors() const { return Read("error.txt"); }
+  std::string Output() const { return streams_.Output(); }
+  std::string Errors() const { return streams_.Errors(); }
 
  private:
-  // Read beside the handle that still writes to the file.
-  std::string Read(const char* name) const {
-    HANDLE file =
-        CreateFileA(folder_.PathOf(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-      return "<cannot be read>";
-    std::string bytes;
-    char chunk[256];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-      bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-  }
-
-  HANDLE Create(const char* name) const {
-    return CreateFileA(folder_.PathOf(name).c_str(), GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-
-  TestFolder folder_{"notifier"};
-  HANDLE oldOutput_ = nullptr;
-  HANDLE oldError_ = nullptr;
-  HANDLE output_ = INVALID_HANDLE_VALUE;
-  HANDLE error_ = INVALID_HANDLE_VALUE;
+  StreamsToFiles streams_;
 };
 
 // "動画ファイルを開けません" and "読めません" in code page 932; ソ and 表 end in the byte '\\'.
