@@ -671,14 +671,16 @@ class UnattendedFolderRunTest : public WorkerRunTest {
     int exitCode = -1;
   };
 
-  Result RunUnattended(const RunFields& fields, int jobs) {
+  Result RunUnattended(const RunFields& fields,
+                       int jobs,
+                       const std::function<void()>& afterStart = {}) {
     StreamsToFiles streams;
     EXPECT_TRUE(streams.Ready());
     app.notifier.UseStandardStreams();
     app.run.AnswerOverwriteWith(OverwriteAnswer::kNo);
     app.run.UseJobs(jobs);
     SetRunFields(fields);
-    Run();
+    Run(afterStart);
     Result result;
     result.exitCode = app.run.ExitCode();
     result.output = streams.Output();
@@ -710,6 +712,31 @@ TEST_F(UnattendedFolderRunTest, MakesSeveralMoviesAtOnceWithTheLinesInQueueOrder
   EXPECT_EQ((std::vector<std::string>{"a.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}),
             output.FileNames());
   EXPECT_EQ(output.ReadFile("c.bmp"), output.ReadFile("f.bmp"));
+}
+
+// Stopping everything stops the movies beside the preview's too: the run ends at once, with
+// what was saved said in queue order, and the exit code of a sheet not saved.
+TEST_F(UnattendedFolderRunTest, StopAllStopsEveryMovieBeingMade) {
+  TestFolder folder("worker_jobs_stop");
+  TestFolder output("worker_jobs_stop_out");
+  for (const char* name : {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi", "f.avi"})
+    ASSERT_TRUE(folder.CopyIn(Movie("withsound.avi"), name));
+  app.settings.Dir_Flag = 0;
+  RunFields fields = HalfSizeFolderRun(folder.path, output.path);
+  fields.rows = 40;
+  const Result result =
+      RunUnattended(fields, 3, [this] { PressPreviewCommand(IDM_PREVIEW_STOP_ALL); });
+
+  EXPECT_EQ(3, app.run.MostMoviesAtOnce());
+  EXPECT_EQ(kExitSheetNotSaved, result.exitCode);
+  EXPECT_EQ("", result.errors);
+  // Whatever was saved before the stop came, said in the queue's order.
+  const std::vector<std::string> saved = output.FileNames();
+  EXPECT_LT(saved.size(), 3u);
+  std::string lines;
+  for (const std::string& name : saved)
+    lines += output.PathOf(name) + "\r\n";
+  EXPECT_EQ(lines, result.output);
 }
 
 // A sheet's number depends on whether the movies before it were saved, and two movies with one
