@@ -137,6 +137,7 @@ bool RunControl::Begin() {
     queueIndex_ = 0;
     nextEntry_ = 0;
     serialNumber_ = settings_.Dir_StartNo;
+    numbered_.Reset(serialNumber_, QueuedMovieCount());
   }
   output_.Reset();
   mostAtOnce_ = 0;
@@ -162,9 +163,9 @@ bool RunControl::Begin() {
 }
 
 int RunControl::ChooseJobs() {
-  // The preview shows one sheet to a person; a numbered sheet's number waits on the movies
-  // before it.
-  if (!folderRun_ || !notifier_.Unattended() || settings_.Dir_Flag != 0)
+  // The preview shows one sheet to a person. Whether a numbered sheet was made before is known
+  // only once its number is, after the movies before it.
+  if (!folderRun_ || !notifier_.Unattended() || (settings_.Dir_Flag != 0 && settings_.SkipExisting))
     return 1;
   int jobs = jobsAsked_;
   if (jobs <= 0) {
@@ -177,7 +178,8 @@ int RunControl::ChooseJobs() {
                               std::max<DWORDLONG>(1, memory.ullAvailPhys / kJobMemoryBytes)));
   }
   jobs = std::min(jobs, QueuedMovieCount());
-  if (jobs <= 1 || QueueSharesASheet())
+  // Numbered sheets never share a name.
+  if (jobs <= 1 || (settings_.Dir_Flag == 0 && QueueSharesASheet()))
     return 1;
   return jobs;
 }
@@ -246,6 +248,7 @@ bool RunControl::SideJobsBusy() const {
 }
 
 void RunControl::StopSideJobs() {
+  numbered_.Stop();
   for (std::unique_ptr<SideJob>& side : sideJobs_)
     side->StopAll();
   for (std::unique_ptr<SideJob>& side : sideJobs_) {
@@ -263,7 +266,10 @@ void RunControl::OnSideJobFinished(int slot, bool saved) {
   SideJob& side = *sideJobs_[static_cast<size_t>(slot)];
   side.Finish();
   ++(saved ? savedSheets_ : failedSheets_);
+  if (saved)
+    ++serialNumber_;
   output_.Done(side.Entry());
+  numbered_.Done(side.Entry(), saved);
   if (StartSideJob(side))
     return;
   if (stopRequest_.load(std::memory_order_relaxed) == ::StopRequest::kAll) {
@@ -403,6 +409,9 @@ void RunControl::ReadJob(MovieJob& job, int32_t entry) {
   job.quietWarnings = folderRun_ && (settings_.OptionFlags & kQuietFolderErrors);
   // Several movies at once: each one's messages wait for those of the movies before it.
   job.notifier = jobs_ > 1 ? &output_.Hold(entry) : &notifier_;
+  // And a numbered sheet waits for its number.
+  job.saveTurn = jobs_ > 1 && settings_.Dir_Flag != 0 ? &numbered_ : nullptr;
+  job.queueEntry = entry;
   job.overwriteAnswer = overwriteAnswer_;
   job.observer = &relay_;
   job.cellPainted = cellPainted_.Handle();
@@ -446,6 +455,7 @@ bool RunControl::TakeEntry(MovieJob& job, int32_t& entry) {
     view_.SetSkippedCount(skippedSheets_);
     ++serialNumber_;
     output_.Done(entry);
+    numbered_.Done(entry, true);
   }
   // The output folder's subfolder of a movie found in a subfolder, made as needed.
   if (settings_.Recurse)
@@ -461,8 +471,10 @@ bool RunControl::LaunchWorker() {
 void RunControl::StopWorker() {
   if (!worker_)
     return;
-  // A worker waiting for an answer gives up on a stop; one about to end is let end.
+  // A worker waiting for an answer gives up on a stop, as does one waiting for its sheet's
+  // number; one about to end is let end.
   stopRequest_.store(::StopRequest::kAll, std::memory_order_relaxed);
+  numbered_.Stop();
   worker_->Join();
   worker_.reset();
   relay_.Discard();
@@ -503,8 +515,10 @@ void RunControl::OnJobFinished(bool saved) {
     worker_.reset();
   }
   ++(saved ? savedSheets_ : failedSheets_);
-  if (folderRun_)
+  if (folderRun_) {
     output_.Done(queueIndex_);
+    numbered_.Done(queueIndex_, saved);
+  }
   if (!saved) {
     if (!folderRun_ || stopRequest_.load(std::memory_order_relaxed) == ::StopRequest::kAll) {
       view_.Close();
@@ -525,6 +539,7 @@ void RunControl::RequestStop(::StopRequest request) {
   stopRequest_.store(request, std::memory_order_relaxed);
   // Stopping the preview's movie leaves the others be.
   if (request == ::StopRequest::kAll) {
+    numbered_.Stop();
     for (std::unique_ptr<SideJob>& side : sideJobs_)
       side->StopAll();
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/NumberedSaves.h"
 #include "app/QueueOrderedOutput.h"
 #include "app/RunCommands.h"
 #include "app/RunEventRelay.h"
@@ -59,7 +60,8 @@ class RunControl : public RunCommands, public RunEvents {
   // How an unattended run answers the overwrite question.
   void AnswerOverwriteWith(OverwriteAnswer answer) { overwriteAnswer_ = answer; }
   // How many movies an unattended folder run makes at once: 0 for as many as the cores and the
-  // memory allow. A person's runs, and runs whose sheets are numbered, make one at a time.
+  // memory allow. A person's runs, and runs that skip numbered sheets made before, make one at a
+  // time.
   void UseJobs(int jobs) { jobsAsked_ = jobs; }
   // The movies the current run makes at once; 1 but in an unattended folder run.
   int Jobs() const { return jobs_; }
@@ -193,6 +195,8 @@ class RunControl : public RunCommands, public RunEvents {
   std::unique_ptr<CaptureWorker> worker_;
   // The messages of the movies of a run making several at once, in queue order.
   QueueOrderedOutput output_;
+  // The numbers of their sheets, when the sheets are numbered.
+  NumberedSaves numbered_;
   // Last: they write to the relay and the output, and are waited for before those go.
   std::vector<std::unique_ptr<SideJob>> sideJobs_;
 };

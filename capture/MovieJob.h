@@ -10,6 +10,7 @@
 #include "sheet/SheetLayout.h"
 
 class Notifier;
+class SaveTurn;
 class WorkerObserver;
 
 // How the overwrite question is answered: by a person, or in advance for an unattended run.
@@ -46,6 +47,10 @@ struct MovieJob {
   OverwriteAnswer overwriteAnswer = OverwriteAnswer::kAsk;
   uint16_t jpegQuality = 0;
   uint16_t progressive = 0;
+  // Where numbered sheets of several movies made at once wait for their number: the movie's
+  // queue entry is asked for it; null to take naming.serialNumber as it stands.
+  SaveTurn* saveTurn = nullptr;
+  int32_t queueEntry = 0;
 
   // Warnings stay unseen (a folder run with quiet errors).
   bool quietWarnings = false;

@@ -10,6 +10,7 @@
 #include "base/TextBuffer.h"
 #include "base/WideText.h"
 #include "capture/MovieJob.h"
+#include "capture/SaveTurn.h"
 #include "capture/WorkerObserver.h"
 #include "capture/WorkerWarning.h"
 #include "imaging/DibImage.h"
@@ -75,7 +76,10 @@ bool WriteWhole(const MovieJob& job, const DibImage& sheet, const char* path) {
 
 bool SaveSheet(const MovieJob& job, const DibImage& sheet) {
   TextBuffer path;
-  BuildOutputPath(job.naming, path);
+  int32_t serialNumber = job.naming.serialNumber;
+  if (job.saveTurn && !job.saveTurn->AwaitTurn(job.queueEntry, serialNumber))
+    return false;
+  BuildOutputPath(job.naming, serialNumber, path);
 
   if (job.confirmOverwrite && FileExists(path.Chars())) {
     if (!AnswerOverwrite(job, path.Chars()))

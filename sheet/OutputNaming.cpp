@@ -59,15 +59,15 @@ void AppendFormatted(TextBuffer& text, const char* format, ...) {
   va_end(args);
 }
 
-void AppendSerialName(const OutputNameInput& input, TextBuffer& path) {
+void AppendSerialName(const OutputNameInput& input, int32_t serialNumber, TextBuffer& path) {
   path.Append(input.imageName.Chars());
   if (input.dirCol == 0) {
-    AppendFormatted(path, kSerialFormat, input.serialNumber);
+    AppendFormatted(path, kSerialFormat, serialNumber);
     return;
   }
   char format[kFormatSize];
   std::snprintf(format, sizeof(format), kPaddedSerialFormatFormat, static_cast<int>(input.dirCol));
-  AppendFormatted(path, format, input.serialNumber);
+  AppendFormatted(path, format, serialNumber);
 }
 
 void AppendMovieName(const OutputNameInput& input, TextBuffer& path) {
@@ -94,12 +94,16 @@ void AppendMovieName(const OutputNameInput& input, TextBuffer& path) {
 }  // namespace
 
 void BuildOutputPath(const OutputNameInput& input, TextBuffer& path) {
+  BuildOutputPath(input, input.serialNumber, path);
+}
+
+void BuildOutputPath(const OutputNameInput& input, int32_t serialNumber, TextBuffer& path) {
   path.Assign(input.outputFolder.Chars());
   path.Append(kPathSeparator);
   if (!input.folderRun)
     path.Append(input.imageName.Chars());
   else if (input.dirFlag != 0)
-    AppendSerialName(input, path);
+    AppendSerialName(input, serialNumber, path);
   else
     AppendMovieName(input, path);
   path.Append(ExtensionOf(input.format));

@@ -27,6 +27,8 @@ struct OutputNameInput {
 // ".png".
 // Never fails; a missing movie counts as 0 bytes. The movie's size is read from the disk.
 void BuildOutputPath(const OutputNameInput& input, TextBuffer& path);
+// The same with `serialNumber` in place of the input's own.
+void BuildOutputPath(const OutputNameInput& input, int32_t serialNumber, TextBuffer& path);
 
 // Whether the answer to the overwrite question lets the sheet replace the file: only a Yes does,
 // so a question that could not be shown never counts as consent.

@@ -739,18 +739,53 @@ TEST_F(UnattendedFolderRunTest, StopAllStopsEveryMovieBeingMade) {
   EXPECT_EQ(lines, result.output);
 }
 
-// A sheet's number depends on whether the movies before it were saved, and two movies with one
-// sheet's name would race for the file: such runs make one movie at a time, as always.
-TEST_F(UnattendedFolderRunTest, NumberedSheetsAreMadeOneAtATime) {
+// Numbered sheets made several at once take the numbers one movie at a time gives them: each in
+// queue order, none for the movie that fails. Skipping numbered sheets made before needs each
+// number before its movie is opened, so such a run makes one at a time.
+TEST_F(UnattendedFolderRunTest, NumberedSheetsTakeTheirNumbersInQueueOrder) {
   TestFolder folder("worker_jobs_numbered");
   TestFolder output("worker_jobs_numbered_out");
+  ASSERT_TRUE(folder.CopyIn(Movie("withsound.avi"), "a.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "c.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "d.avi"));
+  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "e.avi"));
+  RunFields fields = HalfSizeFolderRun(folder.path, output.path);
+  fields.rows = 6;
+  const Result result = RunUnattended(fields, 3);
+
+  EXPECT_EQ(3, app.run.Jobs());
+  EXPECT_EQ(3, app.run.MostMoviesAtOnce());
+  std::string lines;
+  for (const char* name : {"sheet007.bmp", "sheet008.bmp", "sheet009.bmp", "sheet010.bmp"})
+    lines += output.PathOf(name) + "\r\n";
+  EXPECT_EQ(lines, result.output);
+  EXPECT_EQ(folder.PathOf("b.avi") + ": " + kTextFileRefused + "\r\n", result.errors);
+  EXPECT_EQ(11, app.run.SerialNumber());
+  const int portrait = Layout(kPortraitFrame, fields).sheetWidth;
+  const int bars = Layout(kBarsFrame, fields).sheetWidth;
+  const int sound = Layout({320, 240}, fields).sheetWidth;
+  ASSERT_NE(portrait, bars);
+  ASSERT_NE(sound, bars);
+  EXPECT_EQ(sound, BmpSize(output.PathOf("sheet007.bmp")).cx);
+  EXPECT_EQ(portrait, BmpSize(output.PathOf("sheet008.bmp")).cx);
+  EXPECT_EQ(bars, BmpSize(output.PathOf("sheet009.bmp")).cx);
+  EXPECT_EQ(portrait, BmpSize(output.PathOf("sheet010.bmp")).cx);
+}
+
+TEST_F(UnattendedFolderRunTest, SkippingNumberedSheetsMakesOneAtATime) {
+  TestFolder folder("worker_jobs_numbered_skip");
+  TestFolder output("worker_jobs_numbered_skip_out");
   for (const char* name : {"a.avi", "b.avi", "c.avi"})
-    ASSERT_TRUE(folder.CopyIn(Movie(name[0] == 'b' ? "notmovie.avi" : "bars352.avi"), name));
+    ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), name));
+  ASSERT_TRUE(output.WriteFile("sheet008.bmp", "made before"));
+  app.settings.SkipExisting = true;
   const Result result = RunUnattended(HalfSizeFolderRun(folder.path, output.path), 3);
   EXPECT_EQ(1, app.run.Jobs());
   EXPECT_EQ(1, app.run.MostMoviesAtOnce());
-  EXPECT_EQ(output.PathOf("sheet007.bmp") + "\r\n" + output.PathOf("sheet008.bmp") + "\r\n",
+  EXPECT_EQ(output.PathOf("sheet007.bmp") + "\r\n" + output.PathOf("sheet009.bmp") + "\r\n",
             result.output);
+  EXPECT_EQ("made before", output.ReadFile("sheet008.bmp"));
 }
 
 TEST_F(UnattendedFolderRunTest, MoviesSharingASheetNameAreMadeOneAtATime) {
