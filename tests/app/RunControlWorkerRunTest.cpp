@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AppFixture.h"
@@ -92,6 +94,16 @@ class WorkerRunTest : public AppFixture {
   }
 
   std::string Movie(const char* name) const { return movies_ + "\\" + name; }
+  // Copies of the test movies into `folder`: each pair a test movie and the name of its copy.
+  ::testing::AssertionResult CopyMovies(
+      const TestFolder& folder,
+      std::initializer_list<std::pair<const char*, const char*>> copies) const {
+    for (const auto& copy : copies) {
+      if (!folder.CopyIn(Movie(copy.first), copy.second))
+        return ::testing::AssertionFailure() << copy.first << " was not copied to " << copy.second;
+    }
+    return ::testing::AssertionSuccess();
+  }
 
   // Presses "作成", lets `afterStart` act on the started run, then keeps the messages flowing
   // until the run has ended or its window is gone. Every box shown meanwhile is answered.
@@ -341,10 +353,10 @@ TEST_F(WorkerRunTest, AWorkerWaitingForTheOverwriteAnswerGivesUpOnAStop) {
 TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
   TestFolder folder("worker_folder_movies");
   TestFolder output("worker_folder_out");
-  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "d.mkv"));
+  ASSERT_TRUE(CopyMovies(folder, {{"notmovie.avi", "b.avi"},
+                                  {"portrait.avi", "A.avi"},
+                                  {"bars352.avi", "c.avi"},
+                                  {"bars352.avi", "d.mkv"}}));
   RunFields fields = HalfSizeFolderRun(folder.path, output.path);
   SetRunFields(fields);
 
@@ -388,9 +400,8 @@ TEST_F(WorkerRunTest, AFolderRunNumbersTheSavedSheetsInQueueOrder) {
 TEST_F(WorkerRunTest, SkippingMadeSheetsOpensOnlyTheMoviesLeft) {
   TestFolder folder("worker_skip_movies");
   TestFolder output("worker_skip_out");
-  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "b.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
+  ASSERT_TRUE(CopyMovies(
+      folder, {{"portrait.avi", "A.avi"}, {"bars352.avi", "b.avi"}, {"bars352.avi", "c.avi"}}));
   RunFields fields = HalfSizeFolderRun(folder.path, output.path);
   SetRunFields(fields);
   app.settings.SkipExisting = true;
@@ -486,9 +497,8 @@ TEST_F(WorkerRunTest, ARunThroughSubfoldersMirrorsThemAndGoesRoundALoopOnce) {
 TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
   TestFolder folder("worker_stop_movies");
   TestFolder output("worker_stop_out");
-  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "A.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "c.avi"));
+  ASSERT_TRUE(CopyMovies(
+      folder, {{"portrait.avi", "A.avi"}, {"notmovie.avi", "b.avi"}, {"bars352.avi", "c.avi"}}));
   RunFields fields;
   fields.folderMode = true;
   fields.input = folder.path;
@@ -745,11 +755,11 @@ TEST_F(UnattendedFolderRunTest, StopAllStopsEveryMovieBeingMade) {
 TEST_F(UnattendedFolderRunTest, NumberedSheetsTakeTheirNumbersInQueueOrder) {
   TestFolder folder("worker_jobs_numbered");
   TestFolder output("worker_jobs_numbered_out");
-  ASSERT_TRUE(folder.CopyIn(Movie("withsound.avi"), "a.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("notmovie.avi"), "b.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "c.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "d.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "e.avi"));
+  ASSERT_TRUE(CopyMovies(folder, {{"withsound.avi", "a.avi"},
+                                  {"notmovie.avi", "b.avi"},
+                                  {"portrait.avi", "c.avi"},
+                                  {"bars352.avi", "d.avi"},
+                                  {"portrait.avi", "e.avi"}}));
   RunFields fields = HalfSizeFolderRun(folder.path, output.path);
   fields.rows = 6;
   const Result result = RunUnattended(fields, 3);
@@ -791,9 +801,8 @@ TEST_F(UnattendedFolderRunTest, SkippingNumberedSheetsMakesOneAtATime) {
 TEST_F(UnattendedFolderRunTest, MoviesSharingASheetNameAreMadeOneAtATime) {
   TestFolder folder("worker_jobs_shared");
   TestFolder output("worker_jobs_shared_out");
-  ASSERT_TRUE(folder.CopyIn(Movie("portrait.avi"), "a.avi"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "A.mpg"));
-  ASSERT_TRUE(folder.CopyIn(Movie("bars352.avi"), "b.avi"));
+  ASSERT_TRUE(CopyMovies(
+      folder, {{"portrait.avi", "a.avi"}, {"bars352.avi", "A.mpg"}, {"bars352.avi", "b.avi"}}));
   app.settings.Dir_Flag = 0;
   app.settings.Dir_ExtName.Assign("avi;mpg");
   const Result result = RunUnattended(HalfSizeFolderRun(folder.path, output.path), 3);
