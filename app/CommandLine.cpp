@@ -149,19 +149,15 @@ bool ApplySwitch(const TextBuffer& token, CommandLineOptions& options, const cha
       case SwitchKind::kSkipBlank:
         options.skipBlank = true;
         break;
-      case SwitchKind::kEvery: {
-        // Whole seconds from 1 to a day's: anything else is no interval a sheet can have.
-        constexpr long kMostSeconds = 86400;
-        if (!ReadWholeNumber(value, kMostSeconds, options.everySeconds)) {
-          message = ProgramText::Get(IDS_BAD_VALUE);
-          return false;
-        }
-        break;
-      }
+      case SwitchKind::kEvery:
       case SwitchKind::kJobs: {
-        // More movies at once than a processor group has cores only wait for each other.
+        // Whole seconds from 1 to a day's: anything else is no interval a sheet can have. More
+        // movies at once than a processor group has cores only wait for each other.
+        constexpr long kMostSeconds = 86400;
         constexpr long kMostJobs = 64;
-        if (!ReadWholeNumber(value, kMostJobs, options.jobs)) {
+        const bool every = known.kind == SwitchKind::kEvery;
+        if (!ReadWholeNumber(value, every ? kMostSeconds : kMostJobs,
+                             every ? options.everySeconds : options.jobs)) {
           message = ProgramText::Get(IDS_BAD_VALUE);
           return false;
         }

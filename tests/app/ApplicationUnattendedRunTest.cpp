@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -40,6 +41,21 @@ std::string CaptureFixture(const char* name) {
   std::string path = __FILE__;
   path = path.substr(0, path.find_last_of("/\\") + 1) + "../capture/fixtures/" + name;
   return path[0] == '/' ? "Z:" + path : path;
+}
+
+// A folder run's folders beside the program: "movies", with each pair's test movie copied in
+// under the pair's second name, and an empty "sheets".
+using MovieCopies = std::vector<std::pair<std::string, std::string>>;
+::testing::AssertionResult MakeMovieFolder(const ProgramCopy& program, const MovieCopies& copies) {
+  if (!program.folder().MakeFolder("movies") || !program.folder().MakeFolder("sheets"))
+    return ::testing::AssertionFailure() << "the folders cannot be made";
+  const std::string movies = program.folder().PathOf("movies");
+  for (const auto& copy : copies) {
+    if (!CopyFileA(TestMovie(copy.first.c_str()).c_str(), (movies + "\\" + copy.second).c_str(),
+                   FALSE))
+      return ::testing::AssertionFailure() << copy.first << " was not copied to " << copy.second;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // A damaged 10-bit H.264 movie keeps Wine's DirectShow decoder busy for minutes: the run gives up
@@ -127,11 +143,10 @@ TEST(UnattendedRunTest, AFolderIsAFolderRunAndAMovieThatFailsIsNamedOnTheErrorSt
   SKIP_WITHOUT_MOVIES();
   ProgramCopy program("unattended_folder");
   ASSERT_TRUE(program.copied()) << ProgramPath();
-  ASSERT_TRUE(program.folder().MakeFolder("movies"));
-  ASSERT_TRUE(program.folder().MakeFolder("sheets"));
+  ASSERT_TRUE(MakeMovieFolder(program, {{"bars352.avi", "bars352.avi"},
+                                        {"notmovie.avi", "notmovie.avi"},
+                                        {"withsound.avi", "withsound.avi"}}));
   const std::string movies = program.folder().PathOf("movies");
-  for (const char* name : {"bars352.avi", "notmovie.avi", "withsound.avi"})
-    ASSERT_TRUE(CopyFileA(TestMovie(name).c_str(), (movies + "\\" + name).c_str(), FALSE));
   const std::string sheets = program.folder().PathOf("sheets");
 
   const ProgramResult result =
@@ -155,14 +170,13 @@ TEST(UnattendedRunTest, ManyMoviesAtOnceMakeTheSameSheetsAndLinesAsOneAtATime) {
   ProgramCopy program("unattended_jobs");
   ASSERT_TRUE(program.copied()) << ProgramPath();
   ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", "[set]\r\nDir_ExtName=avi;mp4;ts\r\n"));
-  ASSERT_TRUE(program.folder().MakeFolder("movies"));
+  ASSERT_TRUE(MakeMovieFolder(program, {{"keys.ts", "a.ts"},
+                                        {"notmovie.avi", "b.avi"},
+                                        {"bars352.avi", "c.avi"},
+                                        {"bars320.mp4", "d.mp4"},
+                                        {"withsound.avi", "e.avi"},
+                                        {"colours720.mp4", "f.mp4"}}));
   const std::string movies = program.folder().PathOf("movies");
-  const char* const queue[][2] = {
-      {"keys.ts", "a.ts"},      {"notmovie.avi", "b.avi"},  {"bars352.avi", "c.avi"},
-      {"bars320.mp4", "d.mp4"}, {"withsound.avi", "e.avi"}, {"colours720.mp4", "f.mp4"},
-  };
-  for (const auto& movie : queue)
-    ASSERT_TRUE(CopyFileA(TestMovie(movie[0]).c_str(), (movies + "\\" + movie[1]).c_str(), FALSE));
 
   struct Row {
     const char* jobs;
@@ -201,11 +215,9 @@ TEST(UnattendedRunTest, SkipExistingMakesOnlyTheSheetsMissing) {
   SKIP_WITHOUT_MOVIES();
   ProgramCopy program("unattended_skip");
   ASSERT_TRUE(program.copied()) << ProgramPath();
-  ASSERT_TRUE(program.folder().MakeFolder("movies"));
-  ASSERT_TRUE(program.folder().MakeFolder("sheets"));
+  ASSERT_TRUE(MakeMovieFolder(
+      program, {{"bars352.avi", "bars352.avi"}, {"withsound.avi", "withsound.avi"}}));
   const std::string movies = program.folder().PathOf("movies");
-  for (const char* name : {"bars352.avi", "withsound.avi"})
-    ASSERT_TRUE(CopyFileA(TestMovie(name).c_str(), (movies + "\\" + name).c_str(), FALSE));
   const std::string sheets = program.folder().PathOf("sheets");
   const std::string arguments = "/skipexisting /out:" + sheets + " /bmp " + Quoted(movies);
 
@@ -236,17 +248,16 @@ TEST(UnattendedRunTest, AKilledRunStartedAgainWithSkippingMakesTheRest) {
   ASSERT_TRUE(program.copied()) << ProgramPath();
   // Many cells a movie, so that the run is still going when its first sheet is there.
   ASSERT_TRUE(program.folder().WriteFile("Pindarel.ini", "[set]\r\nCol=4\r\nRow=24\r\n"));
-  ASSERT_TRUE(program.folder().MakeFolder("movies"));
-  ASSERT_TRUE(program.folder().MakeFolder("sheets"));
-  const std::string movies = program.folder().PathOf("movies");
-  const std::string sheets = program.folder().PathOf("sheets");
   constexpr int kMovies = 16;
   std::vector<std::string> names;
+  MovieCopies copies;
   for (int movie = 0; movie < kMovies; ++movie) {
     names.push_back(std::string(1, static_cast<char>('a' + movie)));
-    ASSERT_TRUE(CopyFileA(TestMovie("withsound.avi").c_str(),
-                          (movies + "\\" + names.back() + ".avi").c_str(), FALSE));
+    copies.push_back({"withsound.avi", names.back() + ".avi"});
   }
+  ASSERT_TRUE(MakeMovieFolder(program, copies));
+  const std::string movies = program.folder().PathOf("movies");
+  const std::string sheets = program.folder().PathOf("sheets");
   const std::string arguments = "/skipexisting /bmp /out:" + sheets + " " + Quoted(movies);
 
   ASSERT_TRUE(program.Start(arguments));

@@ -499,16 +499,11 @@ TEST_F(WorkerRunTest, StoppingInAFolderRunSkipsOneMovieOrEndsTheRun) {
   TestFolder output("worker_stop_out");
   ASSERT_TRUE(CopyMovies(
       folder, {{"portrait.avi", "A.avi"}, {"notmovie.avi", "b.avi"}, {"bars352.avi", "c.avi"}}));
-  RunFields fields;
-  fields.folderMode = true;
-  fields.input = folder.path;
-  fields.outputFolder = output.path;
+  RunFields fields = HalfSizeFolderRun(folder.path, output.path);
   fields.imageName = "stop";
   // Sheets as large as their frames tell the movies apart.
-  fields.percent = true;
   fields.width = 100;
   fields.height = 100;
-  fields.columns = 1;
   fields.rows = 1;
   SetRunFields(fields);
   // The failing movie stays quiet here.
