@@ -22,6 +22,15 @@ class StuckDirectShowEnvironment : public testing::Environment {
         "%s %d test%s.\n(A DirectShow call given up on still runs: ended without "
         "unloading the libraries.)\n",
         passed ? "[  PASSED  ]" : "[  FAILED  ]", count, count == 1 ? "" : "s");
+    // Named again at the end, where a log cut short in the middle still shows them.
+    for (int s = 0; s < tests.total_test_suite_count(); ++s) {
+      const testing::TestSuite& suite = *tests.GetTestSuite(s);
+      for (int t = 0; t < suite.total_test_count(); ++t) {
+        const testing::TestInfo& info = *suite.GetTestInfo(t);
+        if (info.result()->Failed())
+          std::printf("[  FAILED  ] %s.%s\n", suite.name(), info.name());
+      }
+    }
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), passed ? 0 : 1);
   }
